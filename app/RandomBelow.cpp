@@ -1,0 +1,3 @@
+#include "app/RandomBelow.h"
+
+uint32_t RandomState = 0;

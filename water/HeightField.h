@@ -1,0 +1,30 @@
+#pragma once
+// The water surface: two pages of 16-bit heights, [page][column][row], so the
+// cells of one column are adjacent. One page holds the newest surface, the
+// other the surface one step earlier.
+
+#include <cstdint>
+
+inline constexpr int FieldColumns = 277;  // x = 0..276
+inline constexpr int FieldRows = 186;     // y = 0..185
+inline constexpr int PageCells = FieldColumns * FieldRows;
+
+extern int16_t HeightField[2][FieldColumns][FieldRows];
+extern uint8_t CurrentPage;
+extern uint8_t NextPage;
+
+// Zeroes page CurrentPage and page NextPage.
+void ClearHeightField();
+
+// Presses a disc of heights centred on (x, y) into page CurrentPage, replacing
+// what was there; a disc whose bounding square would reach the outermost ring
+// is refused whole.
+void StampDrop(int32_t x, int32_t y, int32_t radius, int16_t strength);
+
+// One damped wave step: reads both pages, overwrites page NextPage. Uses the
+// neighbourhood of this build.
+void PropagateRipples();
+
+// The two neighbourhoods, each available in either build.
+void PropagateRipplesTwelve();  // 12 neighbours / 6 over 2..274 x 2..183
+void PropagateRipplesFour();    // 4 neighbours / 2 over 1..275 x 1..184

@@ -1,0 +1,3 @@
+set(VORLUME_WATER_SOURCES
+  water/HeightField.h water/HeightField.cpp
+)
