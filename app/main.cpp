@@ -1,1 +1,20 @@
-int main(){}
+// Vorlume: real-time picture effects computed on the CPU. The program reads no
+// command line; Qt is given only the program's name.
+
+#include <QApplication>
+
+#include "app/TfrmVorlume.h"
+#include "platform/LargeStack.h"
+#include "platform/TApplication.h"
+
+int main(int, char** argv) {
+    return RunWithLargeStack([argv] {
+        int qtArgc = 1;
+        QApplication qtApplication(qtArgc, argv);
+        TApplication application;
+        TfrmVorlume frmVorlume;
+        application.SetMainForm(&frmVorlume);
+        frmVorlume.show();
+        return application.Run();
+    });
+}

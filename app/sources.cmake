@@ -4,4 +4,10 @@ set(VORLUME_APP_PIXEL_SOURCES
   app/RandomBelow.h app/RandomBelow.cpp
 )
 set(VORLUME_APP_WINDOW_SOURCES
+  app/StoredForm.h app/StoredForm.cpp
+  app/StopRequested.h
+  app/TfrmVorlume.h app/TfrmVorlume.cpp
+  app/EffectRun.cpp
+  app/FadeClicks.cpp
+  app/UnbuiltClicks.cpp
 )

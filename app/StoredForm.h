@@ -1,0 +1,45 @@
+#pragma once
+// The window's stored description: every setting of the window, its display
+// area, the panel and the eleven buttons, in one readable place.
+
+#include <QString>
+#include <span>
+
+class TfrmVorlume;
+class QObject;
+class QPushButton;
+
+namespace StoredForm {
+
+inline constexpr const char* Caption = "Vorlume";
+inline constexpr int ClientWidth = 276;
+inline constexpr int ClientHeight = 241;
+inline constexpr int DisplayWidth = 276;   // DXDraw1 at the starting size
+inline constexpr int DisplayHeight = 185;
+inline constexpr int PanelHeight = 56;     // Panel1 keeps it at the bottom edge
+inline constexpr int FontPixelSize = 11;   // 8 point at 96 pixels per inch
+// "MS Sans Serif" where it exists; DejaVu Sans Condensed fits the 45-pixel buttons.
+inline constexpr const char* FontFamilies[] = {"MS Sans Serif", "DejaVu Sans Condensed"};
+inline constexpr const char* PictureResource = ":/vorlume/picture.dib";
+inline constexpr const char* IconResource = ":/vorlume/vorlume.ico";
+
+using ClickHandler = void (TfrmVorlume::*)(QObject* Sender);
+using ButtonMember = QPushButton* TfrmVorlume::*;
+
+struct ButtonSetting {
+    ButtonMember member;
+    const char* name;
+    int left;
+    int top;
+    int width;
+    int height;
+    const char* caption;
+    int tabOrder;
+    ClickHandler onClick;
+    bool bold;
+};
+
+// The buttons in panel coordinates, in the order the window declares them.
+std::span<const ButtonSetting> Buttons();
+
+}  // namespace StoredForm

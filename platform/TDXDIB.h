@@ -1,0 +1,9 @@
+#pragma once
+// A non-visual holder of one image, owned by the window.
+
+#include "platform/TDIB.h"
+
+class TDXDIB {
+public:
+    TDIB DIB;
+};

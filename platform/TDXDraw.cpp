@@ -1,0 +1,150 @@
+#include "platform/TDXDraw.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "platform/VBlankClock.h"
+
+namespace {
+
+bool IsGreyRamp(const TPalette& palette) {
+    for (int i = 0; i < 256; ++i) {
+        const TRGBQuad& entry = palette[i];
+        if (entry.rgbRed != i || entry.rgbGreen != i || entry.rgbBlue != i) return false;
+    }
+    return true;
+}
+
+QList<QRgb> ColourTable(const TPalette& palette) {
+    QList<QRgb> table;
+    table.reserve(256);
+    for (const TRGBQuad& entry : palette) table.append(qRgb(entry.rgbRed, entry.rgbGreen, entry.rgbBlue));
+    return table;
+}
+
+double DevicePixelRatioOf(const QWidget* widget) { return widget->devicePixelRatioF(); }
+
+}  // namespace
+
+TDXDraw::TDXDraw(QWidget* parent) : QWidget(parent) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    // The display hears of the close request before the window's own handler.
+    if (parent != nullptr) parent->window()->installEventFilter(this);
+}
+
+QSize TDXDraw::DisplaySize() const {
+    const double ratio = DevicePixelRatioOf(this);
+    return {static_cast<int>(std::lround(width() * ratio)),
+            static_cast<int>(std::lround(height() * ratio))};
+}
+
+int TDXDraw::DisplayWidth() const { return DisplaySize().width(); }
+int TDXDraw::DisplayHeight() const { return DisplaySize().height(); }
+
+bool TDXDraw::CanDraw() const { return initialized_ && !finalized_ && !backBuffer_.isNull(); }
+
+void TDXDraw::Initialize() {
+    initialized_ = true;
+    MakeBlackBackBuffer();
+}
+
+void TDXDraw::Finalize() {
+    finalized_ = true;
+    backBuffer_ = QImage();
+}
+
+void TDXDraw::MakeBlackBackBuffer() {
+    const QSize size = DisplaySize();
+    if (size.isEmpty()) {
+        backBuffer_ = QImage();
+        return;
+    }
+    backBuffer_ = QImage(size, QImage::Format_Grayscale8);
+    backBuffer_.fill(0);
+    update();
+}
+
+void TDXDraw::PutImage(const TDIB& image) {
+    backBuffer_ = QImage();
+    if (image.Empty()) {
+        throw EDXDrawError("Cannot create a back buffer of " + std::to_string(image.Width()) +
+                           " x " + std::to_string(image.Height()) + " pixels");
+    }
+    const bool grey = IsGreyRamp(image.ColorTable());
+    QImage buffer(image.Width(), image.Height(),
+                  grey ? QImage::Format_Grayscale8 : QImage::Format_Indexed8);
+    if (buffer.isNull()) {
+        throw EDXDrawError("Out of memory for a back buffer of " + std::to_string(image.Width()) +
+                           " x " + std::to_string(image.Height()) + " pixels");
+    }
+    if (!grey) buffer.setColorTable(ColourTable(image.ColorTable()));
+    for (int y = 0; y < image.Height(); ++y) {
+        std::memcpy(buffer.scanLine(y), image.ScanLine(y), static_cast<std::size_t>(image.Width()));
+    }
+    backBuffer_ = std::move(buffer);
+}
+
+void TDXDraw::Flip() {
+    if (!CanDraw()) return;
+    WaitForVBlank(screen());
+    repaint();
+    if (OnFlip) OnFlip(backBuffer_);
+}
+
+QPoint TDXDraw::BufferOffset() const {
+    const QSize display = DisplaySize();
+    // Integer division truncates toward zero, also for a negative difference.
+    return {(display.width() - backBuffer_.width()) / 2,
+            (display.height() - backBuffer_.height()) / 2};
+}
+
+bool TDXDraw::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close && watched == window()) Finalize();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TDXDraw::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!initialized_ && !finalized_) Initialize();
+}
+
+void TDXDraw::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!initialized_ || finalized_) return;
+    // A new size means a new back buffer, black until the next frame.
+    if (backBuffer_.isNull() || backBuffer_.size() != DisplaySize()) MakeBlackBackBuffer();
+}
+
+void TDXDraw::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Button));
+    if (backBuffer_.isNull()) return;
+    // Device pixels map one to one to image pixels, whatever the scale factor.
+    const double ratio = DevicePixelRatioOf(this);
+    QImage shown = backBuffer_;
+    shown.setDevicePixelRatio(ratio);
+    const QPoint offset = BufferOffset();
+    painter.drawImage(QPointF(offset.x() / ratio, offset.y() / ratio), shown);
+}
+
+QPoint TDXDraw::DisplayPosition(const QPointF& logical) const {
+    const double ratio = DevicePixelRatioOf(this);
+    return {static_cast<int>(std::floor(logical.x() * ratio)),
+            static_cast<int>(std::floor(logical.y() * ratio))};
+}
+
+void TDXDraw::mousePressEvent(QMouseEvent* event) {
+    const QPoint p = DisplayPosition(event->position());
+    if (OnMouseDown) OnMouseDown(event->button(), event->modifiers(), p.x(), p.y());
+}
+
+void TDXDraw::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = DisplayPosition(event->position());
+    if (OnMouseMove) OnMouseMove(event->modifiers(), p.x(), p.y());
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The display area: a back buffer shown unscaled and centred in the widget.
+// It sets itself up when first shown, keeps a black buffer of its own size
+// until a frame is presented, and shuts down when its window is asked to close.
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+#include <stdexcept>
+
+#include "platform/TDIB.h"
+
+// Raised when the display cannot take an image.
+class EDXDrawError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class TDXDraw : public QWidget {
+    Q_OBJECT
+public:
+    using MouseDownHandler =
+        std::function<void(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)>;
+    using MouseMoveHandler = std::function<void(Qt::KeyboardModifiers shift, int x, int y)>;
+    using FlipObserver = std::function<void(const QImage& shown)>;
+
+    explicit TDXDraw(QWidget* parent);
+
+    // The display area's size in screen pixels (one image pixel each).
+    int DisplayWidth() const;
+    int DisplayHeight() const;
+
+    // Set up, not shut down, and with a back buffer.
+    bool CanDraw() const;
+    bool Initialized() const { return initialized_; }
+
+    // Replaces the back buffer by the image, unscaled, through its palette.
+    // An empty image leaves the display without a back buffer and raises an error.
+    void PutImage(const TDIB& image);
+    // Waits for the vertical blank, then shows the back buffer centred.
+    void Flip();
+
+    const QImage& BackBuffer() const { return backBuffer_; }
+    // Top-left corner of the back buffer within the display area (may be negative).
+    QPoint BufferOffset() const;
+
+    MouseDownHandler OnMouseDown;
+    MouseMoveHandler OnMouseMove;
+    // Told of every image shown by Flip (for recording).
+    FlipObserver OnFlip;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    void Initialize();
+    void Finalize();
+    void MakeBlackBackBuffer();
+    QSize DisplaySize() const;
+    QPoint DisplayPosition(const QPointF& logical) const;
+
+    bool initialized_ = false;
+    bool finalized_ = false;
+    QImage backBuffer_;
+};

@@ -1,0 +1,65 @@
+#include "app/LookupTables.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "water/HeightField.h"
+
+class LookupTables : public testing::Test {
+protected:
+    void SetUp() override { BuildTables(); }
+};
+
+TEST_F(LookupTables, RefractionEntries) {
+    struct Case {
+        int slope;
+        int entry;
+    };
+    for (const Case c : {Case{0, 0}, Case{15, 0}, Case{-15, 0}, Case{16, 1}, Case{-16, 1},
+                         Case{19, 1}, Case{-19, 1}, Case{127, 7}, Case{-127, 7}, Case{128, 8},
+                         Case{-128, 8}, Case{139, 8}, Case{140, 9}, Case{247, 15}, Case{248, 16},
+                         Case{255, 16}, Case{-256, 16}}) {
+        EXPECT_EQ(RefractionTable[c.slope + SlopeOffset], c.entry) << "slope " << c.slope;
+    }
+    for (int s = 1; s <= 255; ++s) {
+        EXPECT_EQ(RefractionTable[s + SlopeOffset], RefractionTable[-s + SlopeOffset]) << s;
+    }
+    EXPECT_EQ(std::accumulate(std::begin(RefractionTable), std::end(RefractionTable), 0), 3928);
+}
+
+TEST_F(LookupTables, SinesAndCosinesOfTellingEntries) {
+    EXPECT_EQ(SinTable[0], 0.0f);
+    EXPECT_EQ(CosTable[0], 1.0f);
+    EXPECT_FLOAT_EQ(SinTable[1], 0.0122956f);
+    EXPECT_FLOAT_EQ(CosTable[1], 0.9999244f);
+    EXPECT_FLOAT_EQ(SinTable[128], 0.9999953f);
+    EXPECT_NEAR(CosTable[128], -0.0030740f, 1e-7);
+    EXPECT_NEAR(SinTable[256], -0.0061479f, 1e-7);
+    EXPECT_FLOAT_EQ(CosTable[256], -0.9999811f);
+    EXPECT_FLOAT_EQ(SinTable[384], -0.9999575f);
+    EXPECT_NEAR(CosTable[384], 0.0092218f, 1e-7);
+    EXPECT_EQ(CosTable[511], 1.0f);
+    // 360 degrees in extended precision: a tiny positive sine, not double's -2.4e-16.
+    EXPECT_GT(SinTable[511], 0.0f);
+    EXPECT_LT(SinTable[511], 1e-18f);
+    EXPECT_EQ(SinTable[896 & AngleMask], SinTable[384]);
+    EXPECT_EQ(SinTable[512 & AngleMask], SinTable[0]);
+}
+
+TEST_F(LookupTables, LargestSineStaysBelowOne) {
+    EXPECT_EQ(*std::max_element(std::begin(SinTable), std::end(SinTable)), SinTable[128]);
+    EXPECT_LT(SinTable[128], 1.0f);
+}
+
+TEST(LookupTablesBuild, ClearsTheHeightField) {
+    CurrentPage = 0;
+    NextPage = 0;
+    HeightField[0][10][10] = 5;
+    HeightField[1][10][10] = 7;
+    BuildTables();
+    EXPECT_EQ(HeightField[0][10][10], 0);
+    // Both indices are 0 before any water scene, so only page 0 is cleared.
+    EXPECT_EQ(HeightField[1][10][10], 7);
+    HeightField[1][10][10] = 0;
+}

@@ -1,0 +1,77 @@
+#include <QFontInfo>
+#include <QFrame>
+#include <QFontMetrics>
+
+#include "WindowFixture.h"
+#include "app/BuildVariant.h"
+
+namespace {
+
+struct ExpectedButton {
+    const char* name;
+    QRect place;  // in panel coordinates
+    const char* caption;
+};
+
+const ExpectedButton kButtonsInTabOrder[] = {
+    {"Fade1", {3, 3, 45, 25}, "fade1"},
+    {"Fade2", {48, 3, 45, 25}, "fade2"},
+    {"Fade3", {93, 3, 45, 25}, "fade3"},
+    {"Rotate", {138, 3, 45, 25}, "rotate"},
+    {"Distort", {183, 3, 45, 25}, "distort"},
+    {"Distort2", {228, 3, 45, 25}, "distort2"},
+    {"Ink", {3, 28, 45, 25}, "ink"},
+    {"Water", {48, 28, 45, 25}, "water"},
+    {"Rain", {93, 28, 45, 25}, "rain"},
+    {"Reset", {228, 28, 45, 25}, "reset"},
+    {"PlayWater", {138, 28, 90, 25},
+     BuildVariant::Number == 1 ? "sailer && bouncer" : "play with water"},
+};
+
+}  // namespace
+
+using WindowLayout = WindowFixture;
+
+TEST_F(WindowLayout, WindowDisplayAndPanelAtStartingSize) {
+    EXPECT_EQ(form->windowTitle(), "Vorlume");
+    EXPECT_EQ(form->size(), QSize(276, 241));
+    EXPECT_EQ(form->DXDraw1->geometry(), QRect(0, 0, 276, 185));
+    EXPECT_EQ(form->Panel1->geometry(), QRect(0, 185, 276, 56));
+    EXPECT_FALSE(form->windowIcon().isNull());
+}
+
+TEST_F(WindowLayout, ButtonsHavePlacesCaptionsAndTabOrder) {
+    QWidget* previous = nullptr;
+    for (const ExpectedButton& expected : kButtonsInTabOrder) {
+        SCOPED_TRACE(expected.name);
+        QPushButton* button = form->ButtonNamed(QString::fromLatin1(expected.name));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->parentWidget(), form->Panel1);
+        EXPECT_EQ(button->geometry(), expected.place);
+        EXPECT_EQ(button->text(), QString::fromLatin1(expected.caption));
+        EXPECT_EQ(button->font().bold(), QString::fromLatin1(expected.name) == "Reset");
+        if (previous != nullptr) EXPECT_EQ(previous->nextInFocusChain(), button);
+        previous = button;
+    }
+}
+
+TEST_F(WindowLayout, CaptionsFitTheirButtons) {
+    for (const ExpectedButton& expected : kButtonsInTabOrder) {
+        QPushButton* button = form->ButtonNamed(QString::fromLatin1(expected.name));
+        // "&&" is shown as one ampersand.
+        const QString shown = button->text().replace("&&", "&");
+        const int textWidth = QFontMetrics(button->font()).horizontalAdvance(shown);
+        EXPECT_LT(textWidth, button->width() - 4) << expected.name;
+    }
+    EXPECT_EQ(form->font().pixelSize(), 11);
+}
+
+TEST_F(WindowLayout, PanelKeepsItsHeightAtTheBottomWhenResized) {
+    ResizeDisplay(500, 400);
+    EXPECT_EQ(form->DXDraw1->geometry(), QRect(0, 0, 500, 400));
+    EXPECT_EQ(form->Panel1->geometry(), QRect(0, 400, 500, 56));
+    EXPECT_EQ(form->Fade1->geometry(), QRect(3, 3, 45, 25));
+    ResizeDisplay(100, 0);
+    EXPECT_EQ(form->DXDraw1->height(), 0);
+    EXPECT_EQ(form->Panel1->geometry(), QRect(0, 0, 100, 56));
+}
