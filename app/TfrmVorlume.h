@@ -75,4 +75,8 @@ private:
     void StartEffectRun();
     // Presents the working image and processes messages; true when the run must stop.
     bool EndFrame();
+    // Start of every water scene, and its frame loop around the scene's own drops.
+    void StartWaterScene();
+    template <typename Drops>
+    void RunWaterScene(Drops&& dropsOfFrame);
 };

@@ -9,5 +9,7 @@ set(VORLUME_APP_WINDOW_SOURCES
   app/TfrmVorlume.h app/TfrmVorlume.cpp
   app/EffectRun.cpp
   app/FadeClicks.cpp
-  app/UnbuiltClicks.cpp
+  app/TurnClicks.cpp
+  app/InkClick.cpp
+  app/WaterScenes.cpp
 )

@@ -3,6 +3,11 @@
 #include <limits>
 #include <string>
 
+namespace {
+// Far beyond any display; larger requests are mistakes, not images.
+constexpr std::int64_t MaxImageBytes = std::int64_t{1} << 32;
+}  // namespace
+
 TPalette GreyRampPalette() {
     TPalette palette;
     for (int i = 0; i < 256; ++i) {
@@ -27,8 +32,7 @@ void TDIB::SetSize(int width, int height, int bitCount) {
     // Rows are padded to whole 32-bit words.
     const std::int64_t rowBytes = ((static_cast<std::int64_t>(width) * bitCount + 31) / 32) * 4;
     const std::int64_t total = rowBytes * height;
-    if (rowBytes > std::numeric_limits<int>::max() ||
-        static_cast<std::uint64_t>(total) > bits_.max_size()) {
+    if (rowBytes > std::numeric_limits<int>::max() || total > MaxImageBytes) {
         throw EDIBError("Image of " + std::to_string(width) + " x " + std::to_string(height) +
                         " pixels is too large");
     }

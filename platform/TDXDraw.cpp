@@ -47,7 +47,7 @@ QSize TDXDraw::DisplaySize() const {
 int TDXDraw::DisplayWidth() const { return DisplaySize().width(); }
 int TDXDraw::DisplayHeight() const { return DisplaySize().height(); }
 
-bool TDXDraw::CanDraw() const { return initialized_ && !finalized_ && !backBuffer_.isNull(); }
+bool TDXDraw::CanDraw() const { return initialized_ && !finalized_ && hasBackBuffer_; }
 
 void TDXDraw::Initialize() {
     initialized_ = true;
@@ -56,11 +56,13 @@ void TDXDraw::Initialize() {
 
 void TDXDraw::Finalize() {
     finalized_ = true;
+    hasBackBuffer_ = false;
     backBuffer_ = QImage();
 }
 
 void TDXDraw::MakeBlackBackBuffer() {
     const QSize size = DisplaySize();
+    hasBackBuffer_ = true;
     if (size.isEmpty()) {
         backBuffer_ = QImage();
         return;
@@ -71,6 +73,7 @@ void TDXDraw::MakeBlackBackBuffer() {
 }
 
 void TDXDraw::PutImage(const TDIB& image) {
+    hasBackBuffer_ = false;
     backBuffer_ = QImage();
     if (image.Empty()) {
         throw EDXDrawError("Cannot create a back buffer of " + std::to_string(image.Width()) +
@@ -88,6 +91,7 @@ void TDXDraw::PutImage(const TDIB& image) {
         std::memcpy(buffer.scanLine(y), image.ScanLine(y), static_cast<std::size_t>(image.Width()));
     }
     backBuffer_ = std::move(buffer);
+    hasBackBuffer_ = true;
 }
 
 void TDXDraw::Flip() {
@@ -118,7 +122,7 @@ void TDXDraw::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (!initialized_ || finalized_) return;
     // A new size means a new back buffer, black until the next frame.
-    if (backBuffer_.isNull() || backBuffer_.size() != DisplaySize()) MakeBlackBackBuffer();
+    if (!hasBackBuffer_ || backBuffer_.size() != DisplaySize()) MakeBlackBackBuffer();
 }
 
 void TDXDraw::paintEvent(QPaintEvent*) {

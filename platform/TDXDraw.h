@@ -66,5 +66,8 @@ private:
 
     bool initialized_ = false;
     bool finalized_ = false;
+    // A display area without width or height still has its (empty) back buffer;
+    // only a failed PutImage or the shut-down loses it.
+    bool hasBackBuffer_ = false;
     QImage backBuffer_;
 };

@@ -3,4 +3,10 @@ set(VORLUME_PLATFORM_PIXEL_SOURCES
   platform/DibReader.h platform/DibReader.cpp
 )
 set(VORLUME_PLATFORM_WINDOW_SOURCES
+  platform/TDXDIB.h
+  platform/ErrorBox.h platform/ErrorBox.cpp
+  platform/VBlankClock.h platform/VBlankClock.cpp
+  platform/LargeStack.h platform/LargeStack.cpp
+  platform/TApplication.h platform/TApplication.cpp
+  platform/TDXDraw.h platform/TDXDraw.cpp
 )

@@ -13,6 +13,11 @@ extern int16_t HeightField[2][FieldColumns][FieldRows];
 extern uint8_t CurrentPage;
 extern uint8_t NextPage;
 
+// Heights and slopes are signed 16-bit and wrap modulo 2^16; they never saturate.
+constexpr int16_t Wrap16(int32_t value) {
+    return static_cast<int16_t>(value);
+}
+
 // Zeroes page CurrentPage and page NextPage.
 void ClearHeightField();
 

@@ -31,14 +31,16 @@ TEST_F(LookupTables, RefractionEntries) {
 TEST_F(LookupTables, SinesAndCosinesOfTellingEntries) {
     EXPECT_EQ(SinTable[0], 0.0f);
     EXPECT_EQ(CosTable[0], 1.0f);
-    EXPECT_FLOAT_EQ(SinTable[1], 0.0122956f);
-    EXPECT_FLOAT_EQ(CosTable[1], 0.9999244f);
-    EXPECT_FLOAT_EQ(SinTable[128], 0.9999953f);
-    EXPECT_NEAR(CosTable[128], -0.0030740f, 1e-7);
-    EXPECT_NEAR(SinTable[256], -0.0061479f, 1e-7);
-    EXPECT_FLOAT_EQ(CosTable[256], -0.9999811f);
-    EXPECT_FLOAT_EQ(SinTable[384], -0.9999575f);
-    EXPECT_NEAR(CosTable[384], 0.0092218f, 1e-7);
+    // The listed values carry seven decimals.
+    constexpr float Listed = 6e-8f;
+    EXPECT_NEAR(SinTable[1], 0.0122956f, Listed);
+    EXPECT_NEAR(CosTable[1], 0.9999244f, Listed);
+    EXPECT_NEAR(SinTable[128], 0.9999953f, Listed);
+    EXPECT_NEAR(CosTable[128], -0.0030740f, Listed);
+    EXPECT_NEAR(SinTable[256], -0.0061479f, Listed);
+    EXPECT_NEAR(CosTable[256], -0.9999811f, Listed);
+    EXPECT_NEAR(SinTable[384], -0.9999575f, Listed);
+    EXPECT_NEAR(CosTable[384], 0.0092218f, Listed);
     EXPECT_EQ(CosTable[511], 1.0f);
     // 360 degrees in extended precision: a tiny positive sine, not double's -2.4e-16.
     EXPECT_GT(SinTable[511], 0.0f);

@@ -1,0 +1,119 @@
+// The water scenes run until the window is closed; the mouse stirs the water
+// at any time, with or without a scene.
+
+#include "app/BuildVariant.h"
+#include "app/LookupTables.h"
+#include "app/RandomBelow.h"
+#include "app/TfrmVorlume.h"
+#include "platform/TDXDraw.h"
+#include "water/HeightField.h"
+#include "water/RenderWater.h"
+
+namespace {
+
+constexpr int32_t RainRadius = 10;
+constexpr int16_t RainStrength = 25;
+constexpr int32_t RainLeft = 40;
+constexpr uint32_t RainColumns = 236;
+constexpr int32_t RainTop = 40;
+constexpr uint32_t RainRows = 145;
+
+constexpr int32_t PoolRadius = 40;  // the large dimple pressed at the start
+constexpr int16_t PoolStrength = -100;
+constexpr int32_t SailerRadius = 4;  // both moving drops
+constexpr int16_t SailerStrength = -500;
+constexpr int16_t SailerOrbitCorner = 80;  // (80, 80) sets the circle's radius
+constexpr int16_t SailerAngleStep = 8;
+constexpr int16_t BouncerLow = 4;
+constexpr int16_t BouncerRight = 272;
+constexpr int16_t BouncerBottom = 181;
+
+constexpr int32_t MouseDownRadius = 15;
+constexpr int16_t MouseDownStrength = -4;
+constexpr int16_t MouseMoveStrength = -64;
+// Moves count only strictly inside the picture's extent.
+constexpr int MoveAreaWidth = 276;
+constexpr int MoveAreaHeight = 185;
+
+// Sums of the scenes' 16-bit coordinates wrap like the values they hold.
+int16_t Add16(int16_t a, int16_t b) { return static_cast<int16_t>(a + b); }
+
+}  // namespace
+
+// Every scene: size the working image from the display area, start from
+// whatever surface is there, and run until a close stops it.
+template <typename Drops>
+void TfrmVorlume::RunWaterScene(Drops&& dropsOfFrame) {
+    TDIB& image = DXDIB1.DIB;
+    do {
+        dropsOfFrame();
+        PropagateRipples();
+        RenderWater(Background.DIB, image);
+        std::swap(CurrentPage, NextPage);
+    } while (!EndFrame());
+}
+
+void TfrmVorlume::StartWaterScene() {
+    StartEffectRun();
+    DXDIB1.DIB.SetSize(DXDraw1->DisplayWidth(), DXDraw1->DisplayHeight(), 8);
+    CurrentPage = 0;
+    NextPage = 1;
+}
+
+void TfrmVorlume::WaterClick(QObject*) {
+    StartWaterScene();
+    RunWaterScene([] {});
+}
+
+void TfrmVorlume::RainClick(QObject*) {
+    StartWaterScene();
+    RunWaterScene([] {
+        // x is drawn before y.
+        const auto x = static_cast<int16_t>(RainLeft + static_cast<int32_t>(RandomBelow(RainColumns)));
+        const auto y = static_cast<int16_t>(RainTop + static_cast<int32_t>(RandomBelow(RainRows)));
+        StampDrop(x, y, RainRadius, RainStrength);
+    });
+}
+
+void TfrmVorlume::PlayWaterClick(QObject*) {
+    StartWaterScene();
+    const auto cx = static_cast<int16_t>(Background.DIB.Width() / 2);
+    const auto cy = static_cast<int16_t>(Background.DIB.Height() / 2);
+    int16_t h = 0;
+    int16_t bx = 4;
+    int16_t by = 4;
+    int16_t vx = 4;
+    int16_t vy = 3;
+    StampDrop(cx, cy, PoolRadius, PoolStrength);
+
+    RunWaterScene([&] {
+        // The sailer circles the middle, one table step of 8 per frame.
+        const int k = h & AngleMask;
+        const double s = SinTable[k];
+        const double c = CosTable[k];
+        const double u = SailerOrbitCorner - cx;
+        const double v = SailerOrbitCorner - cy;
+        const auto sailerX = Add16(cx, static_cast<int16_t>(static_cast<int32_t>(u * s + v * c)));
+        const auto sailerY = Add16(cy, static_cast<int16_t>(static_cast<int32_t>(u * c - v * s)));
+        h = Add16(h, SailerAngleStep);
+        StampDrop(sailerX, sailerY, SailerRadius, SailerStrength);
+
+        // The bouncer is stamped where it stood, then moves; it turns only
+        // after overshooting a wall by one step.
+        StampDrop(bx, by, SailerRadius, SailerStrength);
+        bx = Add16(bx, vx);
+        by = Add16(by, vy);
+        if (bx < BouncerLow || bx > BouncerRight) vx = static_cast<int16_t>(-vx);
+        if (by < BouncerLow || by > BouncerBottom) vy = static_cast<int16_t>(-vy);
+    });
+}
+
+void TfrmVorlume::DXDraw1MouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y) {
+    StampDrop(X, Y, MouseDownRadius, MouseDownStrength);
+}
+
+void TfrmVorlume::DXDraw1MouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y) {
+    if (X > 0 && X < MoveAreaWidth && Y > 0 && Y < MoveAreaHeight) {
+        StampDrop(X, Y, BuildVariant::MouseMoveDropRadius, MouseMoveStrength);
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The per-byte operations of the fades (Part 2.1). Each treats an image's pixel
+// block as one flat run of WidthBytes x Height bytes, counted from the block's
+// start (the bottom row); the padding bytes at the end of each row are
+// processed exactly like pixel bytes.
+
+#include <cstdint>
+
+#include "platform/TDIB.h"
+
+// Every byte of the image's pixel block becomes value.
+// EDIBError when the image is empty.
+void FillImage(TDIB& image, uint8_t value);
+
+// target byte k = min(source byte k, level), unsigned.
+// EDIBError, before any byte is written, when either image is empty or they
+// differ in width, height or bits per pixel. The messages call the source
+// "the picture" and the target "the working image", their roles in the fades.
+void LowerToLevel(const TDIB& source, TDIB& target, uint8_t level);
+
+// target byte k = max(source byte k, level), unsigned. Errors as LowerToLevel.
+void RaiseToLevel(const TDIB& source, TDIB& target, uint8_t level);

@@ -1,0 +1,14 @@
+#pragma once
+// Geometry checks that the per-pixel routines make before they touch pixels,
+// so that a wrong-sized image gives an EDIBError instead of a stray write.
+
+#include "platform/TDIB.h"
+
+// EDIBError "The <role> is empty" when the image has no pixels.
+void RequireImageNotEmpty(const TDIB& image, const char* role);
+
+// EDIBError unless both images are non-empty and have the same width, height
+// and bits per pixel. The roles name the images in the message, e.g.
+// "The working image is 300 x 200, not the picture's 276 x 185".
+void RequireSameGeometry(const TDIB& source, const char* sourceRole, const TDIB& target,
+                         const char* targetRole);

@@ -1,0 +1,55 @@
+#include "effects/Ink.h"
+
+#include "app/RandomBelow.h"
+#include "effects/DarkenPixel.h"
+
+namespace {
+
+// A dimension less one as the bound of RandomBelow; never below 0.
+uint32_t SpotBound(int pictureSide) {
+    return pictureSide > 1 ? static_cast<uint32_t>(pictureSide - 1) : 0U;
+}
+
+// Column j and, where they exist, its left and right neighbours of a row above
+// or below the dark pixel.
+void DarkenNeighbourRow(uint8_t* row, int j, int lastColumn) {
+    row[j] = DarkenPixel(row[j], InkEdgeDarkening);
+    if (j > 0) row[j - 1] = DarkenPixel(row[j - 1], InkDiagonalDarkening);
+    if (j < lastColumn) row[j + 1] = DarkenPixel(row[j + 1], InkDiagonalDarkening);
+}
+
+}  // namespace
+
+void DropInkSpots(TDIB& image, int pictureWidth, int pictureHeight) {
+    const uint32_t rowBound = SpotBound(pictureHeight);
+    const uint32_t columnBound = SpotBound(pictureWidth);
+    for (int spot = 0; spot < InkSpots; ++spot) {
+        const auto y = static_cast<int>(RandomBelow(rowBound));  // drawn first
+        const auto x = static_cast<int>(RandomBelow(columnBound));
+        image.SetPixel(x, y, 0);
+    }
+}
+
+bool InkPass(TDIB& image) {
+    bool done = true;
+    const int width = image.Width();
+    const int height = image.Height();
+    const int lastColumn = width - 1;
+    const int lastRow = height - 1;
+    for (int i = 0; i < height; ++i) {
+        uint8_t* row = image.ScanLine(i);
+        uint8_t* above = i > 0 ? image.ScanLine(i - 1) : nullptr;
+        uint8_t* below = i < lastRow ? image.ScanLine(i + 1) : nullptr;
+        for (int j = 0; j < width; ++j) {
+            const uint8_t v = row[j];  // with every change made so far in this pass
+            if (v >= DarkThreshold) continue;
+            if (v != 0) done = false;
+            if (above != nullptr) DarkenNeighbourRow(above, j, lastColumn);
+            if (below != nullptr) DarkenNeighbourRow(below, j, lastColumn);
+            row[j] = DarkenPixel(row[j], InkSelfDarkening);
+            if (j > 0) row[j - 1] = DarkenPixel(row[j - 1], InkEdgeDarkening);
+            if (j < lastColumn) row[j + 1] = DarkenPixel(row[j + 1], InkEdgeDarkening);
+        }
+    }
+    return done;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The ink blot (Part 2.3): black spots dropped at random, then passes in which
+// every dark pixel eats into itself and its eight neighbours, in place.
+
+#include <cstdint>
+
+#include "platform/TDIB.h"
+
+inline constexpr int InkSpots = 501;
+// Pixels below this (0..15) spread ink.
+inline constexpr uint8_t DarkThreshold = 16;
+inline constexpr uint8_t InkSelfDarkening = 8;      // the dark pixel itself
+inline constexpr uint8_t InkEdgeDarkening = 4;      // left, right, upper, lower neighbour
+inline constexpr uint8_t InkDiagonalDarkening = 2;  // the four diagonal neighbours
+
+// 501 times: row y = RandomBelow(pictureHeight - 1), drawn first, then column
+// x = RandomBelow(pictureWidth - 1); pixel (x, y) of image is set to 0 with the
+// clipping pixel write. Spots never fall on the picture's last row or column.
+// Draws 1,002 numbers from RandomBelow whatever the image.
+void DropInkSpots(TDIB& image, int pictureWidth, int pictureHeight);
+
+// One pass in place over the whole image, rows top to bottom and columns left
+// to right, with the image's own width and height. Every pixel that reads below
+// DarkThreshold when visited darkens the neighbours above (4, 2, 2), below
+// (4, 2, 2), itself (8), left (4) and right (4), within the image. Returns done:
+// true when no visited pixel read 1 to 15. An empty image is done at once.
+bool InkPass(TDIB& image);

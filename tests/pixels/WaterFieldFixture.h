@@ -1,0 +1,29 @@
+#pragma once
+// The height field and its page indices are program-wide, so every water test
+// starts from a still field with the pages set as a water scene sets them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "water/HeightField.h"
+
+class WaterFieldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FillPage(0, 0);
+        FillPage(1, 0);
+        CurrentPage = 0;
+        NextPage = 1;
+    }
+
+    static void FillPage(int page, int16_t value) {
+        std::fill_n(&HeightField[page][0][0], PageCells, value);
+    }
+
+    static bool PageIsZero(int page) {
+        return std::all_of(&HeightField[page][0][0], &HeightField[page][0][0] + PageCells,
+                           [](int16_t h) { return h == 0; });
+    }
+};
