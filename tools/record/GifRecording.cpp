@@ -1,0 +1,128 @@
+#include "tools/record/GifRecording.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+// GIF delays are whole hundredths of a second, and players stretch delays
+// below two hundredths; two is the nearest to a 60 Hz display they honour.
+constexpr int FrameDelayHundredths = 2;
+constexpr int LargestGifSide = 65535;
+
+int WriteToFile(GifFileType* gif, const GifByteType* data, int length) {
+    auto* file = static_cast<QSaveFile*>(gif->UserData);
+    return static_cast<int>(file->write(reinterpret_cast<const char*>(data), length));
+}
+
+}  // namespace
+
+GifRecording::GifRecording(const QString& path) : file_(path) {
+    if (!file_.open(QIODevice::WriteOnly)) {
+        throw std::runtime_error("cannot write '" + path.toStdString() +
+                                 "': " + file_.errorString().toStdString());
+    }
+}
+
+GifRecording::~GifRecording() {
+    // Unfinished: the temporary file is dropped with file_.
+    if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
+}
+
+void GifRecording::Fail(const char* what, int gifError) const {
+    const char* reason = GifErrorString(gifError);
+    throw std::runtime_error("cannot write the GIF '" + file_.fileName().toStdString() + "' (" +
+                             what + "): " + (reason != nullptr ? reason : "unknown error"));
+}
+
+void GifRecording::Begin(int width, int height) {
+    int error = 0;
+    gif_ = EGifOpen(&file_, WriteToFile, &error);
+    if (gif_ == nullptr) Fail("open", error);
+    EGifSetGifVersion(gif_, true);
+
+    std::array<GifColorType, 256> greys{};
+    for (int i = 0; i < 256; ++i) {
+        const auto level = static_cast<GifByteType>(i);
+        greys[static_cast<std::size_t>(i)] = {level, level, level};
+    }
+    ColorMapObject* colours = GifMakeMapObject(256, greys.data());
+    const int status = EGifPutScreenDesc(gif_, width, height, 8, 0, colours);
+    GifFreeMapObject(colours);
+    if (status != GIF_OK) Fail("header", gif_->Error);
+
+    // Loops for ever.
+    static constexpr GifByteType Netscape[] = "NETSCAPE2.0";
+    static constexpr GifByteType LoopForEver[] = {1, 0, 0};
+    if (EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
+        EGifPutExtensionBlock(gif_, 11, Netscape) != GIF_OK ||
+        EGifPutExtensionBlock(gif_, 3, LoopForEver) != GIF_OK ||
+        EGifPutExtensionTrailer(gif_) != GIF_OK) {
+        Fail("loop", gif_->Error);
+    }
+    shown_ = GreyCanvas(width, height);
+    next_ = GreyCanvas(width, height);
+}
+
+void GifRecording::Put(const GifFrameUpdate& update) {
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSE_DO_NOT;
+    control.UserInputFlag = false;
+    control.DelayTime = FrameDelayHundredths;
+    control.TransparentColor =
+        update.transparentIndex >= 0 ? update.transparentIndex : NO_TRANSPARENT_COLOR;
+    GifByteType extension[4];
+    EGifGCBToExtension(&control, extension);
+    if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) != GIF_OK) {
+        Fail("frame", gif_->Error);
+    }
+    if (EGifPutImageDesc(gif_, update.left, update.top, update.width, update.height, false,
+                         nullptr) != GIF_OK) {
+        Fail("frame", gif_->Error);
+    }
+    // giflib takes a non-const row.
+    std::vector<GifByteType> row(static_cast<std::size_t>(update.width));
+    for (int y = 0; y < update.height; ++y) {
+        const auto* source = &update.pixels[static_cast<std::size_t>(y) * update.width];
+        std::copy_n(source, update.width, row.begin());
+        if (EGifPutLine(gif_, row.data(), update.width) != GIF_OK) Fail("frame", gif_->Error);
+    }
+}
+
+void GifRecording::AddFrame(const QImage& grey) {
+    if (gif_ == nullptr) {
+        Begin(std::min(grey.width(), LargestGifSide), std::min(grey.height(), LargestGifSide));
+    }
+    PlaceCentred(grey.constBits(), grey.bytesPerLine(), grey.width(), grey.height(), next_);
+    if (!anyFrame_) {
+        // The first frame covers the whole GIF.
+        GifFrameUpdate whole;
+        whole.width = next_.width;
+        whole.height = next_.height;
+        whole.pixels = next_.pixels;
+        Put(whole);
+        anyFrame_ = true;
+    } else {
+        Put(UpdateBetween(shown_, next_));
+    }
+    std::swap(shown_, next_);
+}
+
+void GifRecording::Finish() {
+    if (gif_ == nullptr) {
+        throw std::runtime_error("no frame was shown, so the GIF '" +
+                                 file_.fileName().toStdString() + "' was not written");
+    }
+    int error = 0;
+    const int status = EGifCloseFile(gif_, &error);
+    gif_ = nullptr;
+    if (status != GIF_OK) Fail("end", error);
+    if (!file_.commit()) {
+        throw std::runtime_error("cannot write '" + file_.fileName().toStdString() +
+                                 "': " + file_.errorString().toStdString());
+    }
+}

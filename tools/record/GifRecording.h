@@ -1,0 +1,36 @@
+#pragma once
+// An animated GIF of the frames shown, written with giflib as they come,
+// under a temporary name until Finish renames it into place.
+
+#include <QImage>
+#include <QSaveFile>
+#include <QString>
+
+#include "tools/record/GifFrameDelta.h"
+
+struct GifFileType;
+
+class GifRecording {
+public:
+    explicit GifRecording(const QString& path);
+    ~GifRecording();
+    GifRecording(const GifRecording&) = delete;
+    GifRecording& operator=(const GifRecording&) = delete;
+
+    // A frame as shown, in 8-bit grey levels. The first one fixes the GIF's
+    // size. Throws std::runtime_error when the file cannot be written.
+    void AddFrame(const QImage& grey);
+    // Ends the GIF and renames it into place; throws when it cannot.
+    void Finish();
+
+private:
+    void Begin(int width, int height);
+    void Put(const GifFrameUpdate& update);
+    [[noreturn]] void Fail(const char* what, int gifError) const;
+
+    QSaveFile file_;
+    GifFileType* gif_ = nullptr;
+    GreyCanvas shown_;  // what the GIF shows after the frames so far
+    GreyCanvas next_;
+    bool anyFrame_ = false;
+};

@@ -1,0 +1,129 @@
+#include "tools/record/RecorderScript.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && IsBlank(line[i])) ++i;
+        const std::size_t start = i;
+        while (i < line.size() && !IsBlank(line[i])) ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+// Reads one 32-bit decimal integer: an optional sign, then digits only.
+int32_t Integer(std::string_view word, int line, const char* what) {
+    std::string_view digits = word;
+    const bool negative = !digits.empty() && digits.front() == '-';
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
+        digits.remove_prefix(1);
+    if (digits.empty() ||
+        !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; })) {
+        throw ScriptError(line,
+                          std::string(what) + " '" + std::string(word) + "' is not an integer");
+    }
+    // One past the largest magnitude, so that the loop stops before any overflow.
+    constexpr int64_t Limit = int64_t{1} << 31;
+    int64_t magnitude = 0;
+    for (const char c : digits) {
+        magnitude = std::min(magnitude * 10 + (c - '0'), Limit + 1);
+    }
+    const int64_t value = negative ? -magnitude : magnitude;
+    if (value < std::numeric_limits<int32_t>::min() ||
+        value > std::numeric_limits<int32_t>::max()) {
+        throw ScriptError(
+            line, std::string(what) + " '" + std::string(word) + "' does not fit in 32 bits");
+    }
+    return static_cast<int32_t>(value);
+}
+
+void ExpectWordCount(const std::vector<std::string_view>& words, std::size_t count, int line,
+                     const char* form) {
+    if (words.size() < count) {
+        throw ScriptError(line, std::string("missing number: the form is '") + form + "'");
+    }
+    if (words.size() > count) {
+        throw ScriptError(line, "extra words after '" + std::string(form) + "': '" +
+                                    std::string(words[count]) + "'");
+    }
+}
+
+ScriptAction ParseAction(const std::vector<std::string_view>& words, int line,
+                         std::span<const std::string_view> buttonNames) {
+    ScriptAction action;
+    action.line = line;
+    const std::string_view keyword = words.front();
+    if (keyword == "click") {
+        action.kind = ScriptActionKind::Click;
+        if (words.size() < 2) throw ScriptError(line, "missing button name after 'click'");
+        if (words.size() > 2) {
+            throw ScriptError(line,
+                              "extra words after 'click NAME': '" + std::string(words[2]) + "'");
+        }
+        if (std::ranges::find(buttonNames, words[1]) == buttonNames.end()) {
+            throw ScriptError(line, "unknown button '" + std::string(words[1]) + "'");
+        }
+        action.button = std::string(words[1]);
+        return action;
+    }
+    if (keyword == "down" || keyword == "move") {
+        action.kind = keyword == "down" ? ScriptActionKind::Down : ScriptActionKind::Move;
+        ExpectWordCount(words, 3, line, keyword == "down" ? "down X Y" : "move X Y");
+        action.first = Integer(words[1], line, "X");
+        action.second = Integer(words[2], line, "Y");
+        return action;
+    }
+    if (keyword == "resize") {
+        action.kind = ScriptActionKind::Resize;
+        ExpectWordCount(words, 3, line, "resize W H");
+        action.first = Integer(words[1], line, "W");
+        action.second = Integer(words[2], line, "H");
+        return action;
+    }
+    if (keyword == "close") {
+        action.kind = ScriptActionKind::Close;
+        if (words.size() > 1) {
+            throw ScriptError(line, "extra words after 'close': '" + std::string(words[1]) + "'");
+        }
+        return action;
+    }
+    if (keyword == "frames") {
+        action.kind = ScriptActionKind::Frames;
+        ExpectWordCount(words, 2, line, "frames N");
+        action.first = Integer(words[1], line, "N");
+        if (action.first < 0) {
+            throw ScriptError(line, "negative count '" + std::string(words[1]) + "' for 'frames'");
+        }
+        return action;
+    }
+    throw ScriptError(line, "unknown action '" + std::string(keyword) + "'");
+}
+
+}  // namespace
+
+std::vector<ScriptAction> ParseRecorderScript(std::string_view text,
+                                              std::span<const std::string_view> buttonNames) {
+    std::vector<ScriptAction> actions;
+    int line = 0;
+    while (!text.empty()) {
+        ++line;
+        const std::size_t end = text.find('\n');
+        const std::string_view content = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+
+        const std::vector<std::string_view> words = Words(content);
+        if (words.empty() || words.front().front() == '#') continue;
+        actions.push_back(ParseAction(words, line, buttonNames));
+    }
+    return actions;
+}

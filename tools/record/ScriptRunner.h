@@ -1,0 +1,24 @@
+#pragma once
+// Plays a script on the program's own main window, handlers and main loop:
+// the actions become input in the application's queue, timed by the calls
+// of PresentFrame, and every frame the display shows is handed on.
+
+#include <QImage>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "tools/record/RecorderScript.h"
+
+struct ScriptRunSettings {
+    bool show = false;  // a paced window that stays open after the script
+    int64_t maxPresentCalls = 100000;
+};
+
+// Returns false when the frame could not be recorded: the run then closes.
+using ShownFrameSink = std::function<bool(const QImage& shown)>;
+
+// Call on the user-interface thread once the QApplication exists. Returns
+// the main loop's exit status.
+int RunScript(std::vector<ScriptAction> actions, const ScriptRunSettings& settings,
+              const ShownFrameSink& onShown);

@@ -1,0 +1,92 @@
+// vorlume-record: replays a script of user input on Vorlume's main window
+// without a screen and records every frame the display shows.
+
+#include <QApplication>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/StoredForm.h"
+#include "platform/LargeStack.h"
+#include "tools/record/FrameRecorder.h"
+#include "tools/record/RecorderOptions.h"
+#include "tools/record/RecorderScript.h"
+#include "tools/record/ScriptRunner.h"
+
+namespace {
+
+constexpr int ExitOutputFailed = 1;
+constexpr int ExitBadUsage = 2;
+
+// The whole script, or false with errno set.
+bool ReadScript(const std::string& path, std::string& text) {
+    std::FILE* file = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    char buffer[65536];
+    std::size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, count);
+    const bool ok = std::ferror(file) == 0;
+    if (file != stdin) std::fclose(file);
+    return ok;
+}
+
+std::vector<std::string_view> ButtonNames() {
+    std::vector<std::string_view> names;
+    for (const StoredForm::ButtonSetting& setting : StoredForm::Buttons()) {
+        names.emplace_back(setting.name);
+    }
+    return names;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    RecorderOptions options;
+    try {
+        options = ParseRecorderOptions(arguments);
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "vorlume-record: %s\nTry 'vorlume-record --help'.\n", error.what());
+        return ExitBadUsage;
+    }
+    if (options.help) {
+        std::fputs(RecorderUsage().c_str(), stdout);
+        return 0;
+    }
+
+    std::string text;
+    errno = 0;
+    if (!ReadScript(options.script, text)) {
+        std::fprintf(stderr, "vorlume-record: cannot read '%s': %s\n", options.script.c_str(),
+                     errno != 0 ? std::strerror(errno) : "read error");
+        return ExitBadUsage;
+    }
+    std::vector<ScriptAction> actions;
+    try {
+        actions = ParseRecorderScript(text, ButtonNames());
+    } catch (const ScriptError& error) {
+        const std::string file = options.script == "-" ? "<stdin>" : options.script;
+        std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), error.Line(), error.what());
+        return ExitBadUsage;
+    }
+
+    if (!options.show) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return RunWithLargeStack([&] {
+        int qtArgc = 1;
+        QApplication qtApplication(qtArgc, argv);
+        try {
+            FrameRecorder recorder(options);
+            const int status = RunScript(std::move(actions), {options.show, options.maxFrames},
+                                         [&](const QImage& shown) { return recorder.Add(shown); });
+            recorder.Finish();
+            return status;
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "vorlume-record: %s\n", error.what());
+            return ExitOutputFailed;
+        }
+    });
+}
