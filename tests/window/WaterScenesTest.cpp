@@ -29,45 +29,47 @@ TEST_F(WaterScenes, StillWaterShowsThePictureUnchanged) {
     EXPECT_EQ(NextPage, 0);
 }
 
-TEST_F(WaterScenes, RainDropsItsFirstDropsWhereTheSequenceSays) {
-    struct Drop {
-        int afterFrames;
-        int page;  // the page the drop was pressed into stays unpropagated
-        int x;
-        int y;
-    };
-    for (const Drop drop : {Drop{1, 0, 40, 44}, Drop{2, 1, 243, 69}, Drop{3, 0, 104, 137}}) {
-        SetUp();
-        Click("Rain");
-        AfterPresent(drop.afterFrames, [this] { Close(); });
-        RunMainLoop();
-        EXPECT_EQ(HeightField[drop.page][drop.x][drop.y], 10 * 25) << drop.x << "," << drop.y;
-        TearDown();
+// After frame n a scene's drops of that frame stay unpropagated in the page
+// they were pressed into: page 0 after odd frames, page 1 after even ones.
+struct SceneDrops {
+    const char* button;
+    int afterFrames;
+    int height;  // radius x strength, at each drop's centre
+    std::vector<std::pair<int, int>> drops;
+};
+
+class SceneDropsAt : public WindowFixture, public testing::WithParamInterface<SceneDrops> {};
+
+TEST_P(SceneDropsAt, FrameDropsLandWhereTheirPathsSay) {
+    const SceneDrops& expected = GetParam();
+    Click(expected.button);
+    AfterPresent(expected.afterFrames, [this] { Close(); });
+    RunMainLoop();
+    const int page = expected.afterFrames % 2 == 1 ? 0 : 1;
+    for (const auto& [x, y] : expected.drops) {
+        EXPECT_EQ(HeightField[page][x][y], expected.height) << x << "," << y;
     }
 }
 
-TEST_F(WaterScenes, SailerAndBouncerStartWhereTheirPathsSay) {
-    struct Frame {
-        int afterFrames;
-        int page;
-        std::vector<std::pair<int, int>> drops;
-    };
-    const Frame expected[] = {
-        {1, 0, {{126, 34}}},  // the bouncer's first stamp at (4, 4) is refused
-        {2, 1, {{121, 36}, {8, 7}}},
-        {3, 0, {{115, 38}, {12, 10}}},
-    };
-    for (const Frame& frame : expected) {
-        SetUp();
-        Click("PlayWater");
-        AfterPresent(frame.afterFrames, [this] { Close(); });
-        RunMainLoop();
-        for (const auto [x, y] : frame.drops) {
-            EXPECT_EQ(HeightField[frame.page][x][y], 4 * -500) << x << "," << y;
-        }
-        if (frame.afterFrames == 1) EXPECT_EQ(HeightField[0][4][4], 0);
-        TearDown();
-    }
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, SceneDropsAt,
+    testing::Values(
+        // Rain as the first user of the random sequence.
+        SceneDrops{"Rain", 1, 10 * 25, {{40, 44}}}, SceneDrops{"Rain", 2, 10 * 25, {{243, 69}}},
+        SceneDrops{"Rain", 3, 10 * 25, {{104, 137}}},
+        // The sailer circles the middle; the bouncer's first stamp at (4, 4) is refused.
+        SceneDrops{"PlayWater", 1, 4 * -500, {{126, 34}}},
+        SceneDrops{"PlayWater", 2, 4 * -500, {{121, 36}, {8, 7}}},
+        SceneDrops{"PlayWater", 3, 4 * -500, {{115, 38}, {12, 10}}},
+        // Back at its start 64 frames later.
+        SceneDrops{"PlayWater", 65, 4 * -500, {{126, 34}}}));
+
+TEST_F(WaterScenes, BouncersFirstStampAtTheWallIsRefused) {
+    Click("PlayWater");
+    AfterPresent(1, [this] { Close(); });
+    RunMainLoop();
+    EXPECT_EQ(HeightField[0][4][4], 0);
+    EXPECT_EQ(HeightField[0][138][92], 40 * -100);
 }
 
 TEST_F(WaterScenes, MouseDropsMadeBetweenScenesShowWhenTheNextSceneStarts) {

@@ -50,7 +50,9 @@ TEST_F(WindowLayout, ButtonsHavePlacesCaptionsAndTabOrder) {
         EXPECT_EQ(button->geometry(), expected.place);
         EXPECT_EQ(button->text(), QString::fromLatin1(expected.caption));
         EXPECT_EQ(button->font().bold(), QString::fromLatin1(expected.name) == "Reset");
-        if (previous != nullptr) EXPECT_EQ(previous->nextInFocusChain(), button);
+        if (previous != nullptr) {
+            EXPECT_EQ(previous->nextInFocusChain(), button);
+        }
         previous = button;
     }
 }
