@@ -37,7 +37,8 @@ TEST_F(WindowLayout, WindowDisplayAndPanelAtStartingSize) {
     EXPECT_EQ(form->size(), QSize(276, 241));
     EXPECT_EQ(form->DXDraw1->geometry(), QRect(0, 0, 276, 185));
     EXPECT_EQ(form->Panel1->geometry(), QRect(0, 185, 276, 56));
-    EXPECT_FALSE(form->windowIcon().isNull());
+    // The stored 32 x 32 icon decodes.
+    EXPECT_EQ(form->windowIcon().pixmap(32, 32).size(), QSize(32, 32));
 }
 
 TEST_F(WindowLayout, ButtonsHavePlacesCaptionsAndTabOrder) {
