@@ -1,5 +1,5 @@
 #pragma once
-// The ink blot (Part 2.3): black spots dropped at random, then passes in which
+// The ink blot: black spots dropped at random, then passes in which
 // every dark pixel eats into itself and its eight neighbours, in place.
 
 #include <cstdint>

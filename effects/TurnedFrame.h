@@ -1,10 +1,10 @@
 #pragma once
-// The drawing step of the rotation and the two swirls (Part 2.2): every pixel
-// of the working image shows the picture pixel it reaches when turned about the
+// The drawing step of the rotation and the two swirls: every pixel of the
+// working image shows the picture pixel it reaches when turned about the
 // centre by the angle of table entry k, or decays when that lies outside the
 // picture.
 //
-// The arithmetic is exactly the spec's: the single-precision table values are
+// The arithmetic must be exactly this: the single-precision table values are
 // widened to double, every product and sum is rounded to double on its own
 // (the project builds with -ffp-contract=off), and every conversion to an
 // integer truncates toward zero. Do not widen to long double here.
@@ -16,6 +16,7 @@
 
 #include "app/LookupTables.h"
 #include "effects/DarkenPixel.h"
+#include "platform/CodeForm.h"
 #include "platform/TDIB.h"
 
 enum class AngleRule { Rotate, Distort, Distort2 };
@@ -105,59 +106,31 @@ inline TurnedSource TurnedSourceOf(int32_t k, int32_t dx, int32_t dy, int32_t cx
 // of the same width, height and bits per pixel.
 void RequireTurnableImages(const TDIB& picture, const TDIB& target);
 
-// DrawTurnedFrame: one frame of Part 2.2 into target from picture.
-// angleIndexAt(x, y) yields k for pixel (x, y), before the AND 511; decayStep is
-// 4 or 2. W, H and the centre come from the picture. Throws EDIBError (via
-// RequireTurnableImages) before touching a pixel when the images do not fit.
-// Each new pixel depends only on its own old value and the picture.
-template <typename AngleIndexAt>
-void DrawTurnedFrame(const TDIB& picture, TDIB& target, AngleIndexAt&& angleIndexAt,
-                     uint8_t decayStep) {
-    RequireTurnableImages(picture, target);
-    const int32_t width = picture.Width();
-    const int32_t height = picture.Height();
-    const int32_t cx = width / 2;
-    const int32_t cy = height / 2;
-    // Picture row r begins (H - 1 - r) rows after the block's start.
-    const uint8_t* pictureBlock = picture.ScanLine(height - 1);
-    const auto stride = static_cast<std::ptrdiff_t>(picture.WidthBytes());
-    for (int32_t y = 0; y < height; ++y) {
-        uint8_t* row = target.ScanLine(y);
-        const int32_t dy = y - cy;
-        for (int32_t x = 0; x < width; ++x) {
-            const int32_t k = static_cast<int32_t>(angleIndexAt(x, y)) & AngleMask;
-            const TurnedSource source = TurnedSourceOf(k, x - cx, dy, cx, cy);
-            if (source.q >= 0 && source.q < width && source.r >= 0 && source.r < height) {
-                row[x] = pictureBlock[(height - 1 - source.r) * stride + source.q];
-            } else {
-                row[x] = DarkenPixel(row[x], decayStep);
-            }
-        }
-    }
-}
-
 // One run of "rotate", "distort" or "distort2" over one picture, so that a
 // handler reads as a frame loop:
 //
 //   const TurnedFrameDrawer drawer(AngleRule::Distort, picture);
 //   for (int i : frames) { drawer.Draw(i, working); PresentFrame(working); ... }
 //
-// It takes W, H and the centre from the picture when it is made, and the swirls'
-// distance term (rho or tau) for every pixel, which the frames share; frames are
-// bit-identical to evaluating the angle rule afresh per pixel and frame. The
-// drawer keeps a reference to the picture, which must outlive it and keep its
-// size. BuildTables must have run.
+// It takes W, H and the centre from the picture when it is made, and for the
+// swirls the factor that every frame multiplies by 8i (SinTable[j] for
+// "distort", tau for "distort2") for every pixel; frames are bit-identical to
+// evaluating the angle rule afresh per pixel and frame. The drawer keeps a
+// reference to the picture, which must outlive it and keep its size.
+// BuildTables must have run.
 class TurnedFrameDrawer {
 public:
     // EDIBError when the picture is empty.
     TurnedFrameDrawer(AngleRule rule, const TDIB& picture);
     TurnedFrameDrawer(AngleRule rule, const TDIB&& picture) = delete;  // would dangle
 
-    // DrawTurnedFrame for frame parameter i into target (the working image).
+    // Draws the frame for frame parameter i into target (the working image).
     // EDIBError, before any pixel is touched, when target is empty, is the
     // picture itself or differs from the picture in size or depth, or when the
     // picture no longer has the size it had when the drawer was made.
     void Draw(int i, TDIB& target) const;
+    // The same in the given form, which the processor must be able to run.
+    void Draw(int i, TDIB& target, CodeForm form) const;
 
     // k AND 511 of pixel (x, y) in frame i; (x, y) must lie in the picture.
     int32_t AngleIndex(int i, int x, int y) const;
@@ -171,6 +144,7 @@ private:
     int32_t width_;
     int32_t height_;
     uint8_t decayStep_;
-    // rho ("distort") or tau ("distort2") of pixel (x, y) at y x W + x; empty for "rotate".
-    std::vector<double> distanceTerm_;
+    // "distort": SinTable[j], "distort2": tau, of pixel (x, y) at y x W + x;
+    // empty for "rotate", whose k is the same for every pixel.
+    std::vector<double> turnFactor_;
 };

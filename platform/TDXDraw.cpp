@@ -5,29 +5,16 @@
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
-#include <cstring>
 #include <string>
 
+#include "platform/DisplayImage.h"
 #include "platform/VBlankClock.h"
 
 namespace {
 
-bool IsGreyRamp(const TPalette& palette) {
-    for (int i = 0; i < 256; ++i) {
-        const TRGBQuad& entry = palette[i];
-        if (entry.rgbRed != i || entry.rgbGreen != i || entry.rgbBlue != i) return false;
-    }
-    return true;
+double DevicePixelRatioOf(const QWidget* widget) {
+    return widget->devicePixelRatioF();
 }
-
-QList<QRgb> ColourTable(const TPalette& palette) {
-    QList<QRgb> table;
-    table.reserve(256);
-    for (const TRGBQuad& entry : palette) table.append(qRgb(entry.rgbRed, entry.rgbGreen, entry.rgbBlue));
-    return table;
-}
-
-double DevicePixelRatioOf(const QWidget* widget) { return widget->devicePixelRatioF(); }
 
 }  // namespace
 
@@ -44,10 +31,16 @@ QSize TDXDraw::DisplaySize() const {
             static_cast<int>(std::lround(height() * ratio))};
 }
 
-int TDXDraw::DisplayWidth() const { return DisplaySize().width(); }
-int TDXDraw::DisplayHeight() const { return DisplaySize().height(); }
+int TDXDraw::DisplayWidth() const {
+    return DisplaySize().width();
+}
+int TDXDraw::DisplayHeight() const {
+    return DisplaySize().height();
+}
 
-bool TDXDraw::CanDraw() const { return initialized_ && !finalized_ && hasBackBuffer_; }
+bool TDXDraw::CanDraw() const {
+    return initialized_ && !finalized_ && hasBackBuffer_;
+}
 
 void TDXDraw::Initialize() {
     initialized_ = true;
@@ -74,21 +67,16 @@ void TDXDraw::MakeBlackBackBuffer() {
 
 void TDXDraw::PutImage(const TDIB& image) {
     hasBackBuffer_ = false;
+    // The old buffer's memory serves again when the size is the same.
+    QImage buffer = std::move(backBuffer_);
     backBuffer_ = QImage();
     if (image.Empty()) {
         throw EDXDrawError("Cannot create a back buffer of " + std::to_string(image.Width()) +
                            " x " + std::to_string(image.Height()) + " pixels");
     }
-    const bool grey = IsGreyRamp(image.ColorTable());
-    QImage buffer(image.Width(), image.Height(),
-                  grey ? QImage::Format_Grayscale8 : QImage::Format_Indexed8);
-    if (buffer.isNull()) {
+    if (!ConvertToDisplayImage(image, buffer)) {
         throw EDXDrawError("Out of memory for a back buffer of " + std::to_string(image.Width()) +
                            " x " + std::to_string(image.Height()) + " pixels");
-    }
-    if (!grey) buffer.setColorTable(ColourTable(image.ColorTable()));
-    for (int y = 0; y < image.Height(); ++y) {
-        std::memcpy(buffer.scanLine(y), image.ScanLine(y), static_cast<std::size_t>(image.Width()));
     }
     backBuffer_ = std::move(buffer);
     hasBackBuffer_ = true;

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "app/BuildVariant.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 int16_t HeightField[2][FieldColumns][FieldRows];
 uint8_t CurrentPage = 0;
@@ -72,29 +77,181 @@ void StampDrop(int32_t x, int32_t y, int32_t radius, int16_t strength) {
 // a sixteenth (Damp). The two neighbourhoods give 12 / 6 and 4 / 2 for the mean
 // doubled.
 
-void PropagateRipplesTwelve() {
-    const auto& now = HeightField[CurrentPage];
-    auto& next = HeightField[NextPage];
-    for (int y = 2; y <= LastRow - 2; ++y) {
-        for (int x = 2; x <= LastColumn - 2; ++x) {
-            const int32_t sum = now[x - 1][y] + now[x - 2][y] + now[x + 1][y] + now[x + 2][y] +
-                                now[x][y - 1] + now[x][y - 2] + now[x][y + 1] + now[x][y + 2] +
-                                now[x - 1][y - 1] + now[x + 1][y - 1] + now[x - 1][y + 1] +
-                                now[x + 1][y + 1];
-            next[x][y] = NextHeight(sum / 6, next[x][y]);  // '/' truncates toward zero
-        }
+namespace {
+
+using Page = int16_t[FieldColumns][FieldRows];
+
+// Both forms walk each column, whose cells are adjacent, in runs of 16 cells.
+// A run is computed whole before it is stored, and nothing else is read from
+// the page being written; so the last run of a column, which overlaps the one
+// before it, is computed first from the untouched column and stored last, over
+// cells already holding the same values.
+constexpr int Run = 16;
+
+// The first row of the run that ends on the column's last updated row.
+constexpr int LastRunStart(int border) {
+    return LastRow - border + 1 - Run;
+}
+
+// ---- Portable: a loop of fixed count over adjacent heights into a local
+// ---- buffer, which the compiler turns into vector instructions where it can.
+
+using RunHeights = int16_t[Run];
+
+void TwelveRun(const Page& now, const Page& next, int x, int y, RunHeights& out) {
+    for (int i = 0; i < Run; ++i) {
+        const int c = y + i;
+        const int32_t sum = now[x - 1][c] + now[x - 2][c] + now[x + 1][c] + now[x + 2][c] +
+                            now[x][c - 1] + now[x][c - 2] + now[x][c + 1] + now[x][c + 2] +
+                            now[x - 1][c - 1] + now[x + 1][c - 1] + now[x - 1][c + 1] +
+                            now[x + 1][c + 1];
+        out[i] = NextHeight(sum / 6, next[x][c]);  // '/' truncates toward zero
     }
 }
 
-void PropagateRipplesFour() {
-    const auto& now = HeightField[CurrentPage];
-    auto& next = HeightField[NextPage];
-    for (int y = 1; y <= LastRow - 1; ++y) {
-        for (int x = 1; x <= LastColumn - 1; ++x) {
-            const int32_t sum = now[x - 1][y] + now[x + 1][y] + now[x][y - 1] + now[x][y + 1];
-            next[x][y] = NextHeight(sum / 2, next[x][y]);  // '/' truncates toward zero
-        }
+void FourRun(const Page& now, const Page& next, int x, int y, RunHeights& out) {
+    for (int i = 0; i < Run; ++i) {
+        const int c = y + i;
+        const int32_t sum = now[x - 1][c] + now[x + 1][c] + now[x][c - 1] + now[x][c + 1];
+        out[i] = NextHeight(sum / 2, next[x][c]);  // '/' truncates toward zero
     }
+}
+
+// Every cell that lies at least `border` cells inside the field.
+template <int border, auto computeRun>
+void StepColumnsPortable() {
+    const Page& now = HeightField[CurrentPage];
+    Page& next = HeightField[NextPage];
+    constexpr int lastRun = LastRunStart(border);
+    for (int x = border; x <= LastColumn - border; ++x) {
+        RunHeights tail;
+        computeRun(now, next, x, lastRun, tail);
+        for (int y = border; y < lastRun; y += Run) {
+            RunHeights run;
+            computeRun(now, next, x, y, run);
+            std::memcpy(&next[x][y], run, sizeof run);
+        }
+        std::memcpy(&next[x][lastRun], tail, sizeof tail);
+    }
+}
+
+#if defined(__x86_64__)
+
+// ---- AVX2: a run is one vector of 16 heights. The neighbours are summed in
+// ---- pairs: interleaving two runs and multiplying-adding with 1s (vpmaddwd)
+// ---- widens and adds them in one step, giving the 32-bit sums of cells 0-3
+// ---- and 8-11 in one vector and of 4-7 and 12-15 in the other; the final pack,
+// ---- which works within 128-bit halves alike, puts them back in order.
+
+struct Sums {
+    __m256i low;
+    __m256i high;
+};
+
+__attribute__((target("avx2"))) inline __m256i LoadRun(const int16_t* cells) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells));
+}
+
+__attribute__((target("avx2"))) inline Sums PairSums(const int16_t* a, const int16_t* b) {
+    const __m256i ones = _mm256_set1_epi16(1);
+    const __m256i runA = LoadRun(a);
+    const __m256i runB = LoadRun(b);
+    return {_mm256_madd_epi16(_mm256_unpacklo_epi16(runA, runB), ones),
+            _mm256_madd_epi16(_mm256_unpackhi_epi16(runA, runB), ones)};
+}
+
+__attribute__((target("avx2"))) inline Sums operator+(Sums a, Sums b) {
+    return {_mm256_add_epi32(a.low, b.low), _mm256_add_epi32(a.high, b.high)};
+}
+
+// S / 6, truncated, for |S| <= 12 x 32768: S and S x (1/6 rounded up to
+// single precision) are exact enough that truncating the product gives the
+// integer quotient for every such S (the tests try them all). Three
+// instructions instead of a 64-bit multiply-high on even and odd lanes.
+__attribute__((target("avx2"))) inline __m256i SixthOf(__m256i sum) {
+    const __m256 sixthRoundedUp = _mm256_set1_ps(0x1.555556p-3F);
+    return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(sum), sixthRoundedUp));
+}
+
+// S / 2, truncated toward zero: add 1 to negative sums before the shift.
+__attribute__((target("avx2"))) inline __m256i HalfOf(__m256i sum) {
+    return _mm256_srai_epi32(_mm256_add_epi32(sum, _mm256_srli_epi32(sum, 31)), 1);
+}
+
+// The low 16 bits of each quotient, back in cell order; then NextHeight.
+__attribute__((target("avx2"))) inline __m256i NextHeights(__m256i low, __m256i high,
+                                                           const int16_t* previous) {
+    const __m256i lowHalves = _mm256_set1_epi32(0xFFFF);
+    const __m256i twiceMean =
+        _mm256_packus_epi32(_mm256_and_si256(low, lowHalves), _mm256_and_si256(high, lowHalves));
+    const __m256i d = _mm256_sub_epi16(twiceMean, LoadRun(previous));  // wraps
+    return _mm256_sub_epi16(d, _mm256_srai_epi16(d, 4));               // Damp
+}
+
+__attribute__((target("avx2"))) inline __m256i TwelveRunAvx2(const Page& now, const Page& next,
+                                                             int x, int y) {
+    const int16_t* l2 = &now[x - 2][y];
+    const int16_t* l1 = &now[x - 1][y];
+    const int16_t* c = &now[x][y];
+    const int16_t* r1 = &now[x + 1][y];
+    const int16_t* r2 = &now[x + 2][y];
+    const Sums sum = PairSums(l2, r2) + PairSums(l1, r1) + PairSums(c - 1, c + 1) +
+                     PairSums(c - 2, c + 2) + PairSums(l1 - 1, r1 - 1) + PairSums(l1 + 1, r1 + 1);
+    return NextHeights(SixthOf(sum.low), SixthOf(sum.high), &next[x][y]);
+}
+
+__attribute__((target("avx2"))) inline __m256i FourRunAvx2(const Page& now, const Page& next, int x,
+                                                           int y) {
+    const int16_t* c = &now[x][y];
+    const Sums sum = PairSums(&now[x - 1][y], &now[x + 1][y]) + PairSums(c - 1, c + 1);
+    return NextHeights(HalfOf(sum.low), HalfOf(sum.high), &next[x][y]);
+}
+
+template <int border, auto computeRun>
+__attribute__((target("avx2"))) void StepColumnsAvx2() {
+    const Page& now = HeightField[CurrentPage];
+    Page& next = HeightField[NextPage];
+    constexpr int lastRun = LastRunStart(border);
+    for (int x = border; x <= LastColumn - border; ++x) {
+        const __m256i tail = computeRun(now, next, x, lastRun);
+        for (int y = border; y < lastRun; y += Run) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(&next[x][y]),
+                                computeRun(now, next, x, y));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(&next[x][lastRun]), tail);
+    }
+}
+
+#endif
+
+}  // namespace
+
+void PropagateRipplesTwelve() {
+    PropagateRipplesTwelve(BestCodeForm());
+}
+
+void PropagateRipplesFour() {
+    PropagateRipplesFour(BestCodeForm());
+}
+
+void PropagateRipplesTwelve(CodeForm form) {
+#if defined(__x86_64__)
+    if (form == CodeForm::Avx2) {
+        StepColumnsAvx2<2, TwelveRunAvx2>();
+        return;
+    }
+#endif
+    StepColumnsPortable<2, TwelveRun>();
+}
+
+void PropagateRipplesFour(CodeForm form) {
+#if defined(__x86_64__)
+    if (form == CodeForm::Avx2) {
+        StepColumnsAvx2<1, FourRunAvx2>();
+        return;
+    }
+#endif
+    StepColumnsPortable<1, FourRun>();
 }
 
 void PropagateRipples() {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/CodeForm.h"
+
 inline constexpr int FieldColumns = 277;  // x = 0..276
 inline constexpr int FieldRows = 186;     // y = 0..185
 inline constexpr int PageCells = FieldColumns * FieldRows;
@@ -33,3 +35,6 @@ void PropagateRipples();
 // The two neighbourhoods, each available in either build.
 void PropagateRipplesTwelve();  // 12 neighbours / 6 over 2..274 x 2..183
 void PropagateRipplesFour();    // 4 neighbours / 2 over 1..275 x 1..184
+// The same in the given form, which the processor must be able to run.
+void PropagateRipplesTwelve(CodeForm form);
+void PropagateRipplesFour(CodeForm form);

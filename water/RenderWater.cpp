@@ -1,45 +1,277 @@
 #include "water/RenderWater.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "app/LookupTables.h"
 #include "water/HeightField.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
 constexpr int32_t LowestSlope = -SlopeOffset;                   // -256
 constexpr int32_t HighestSlope = SlopeCount - SlopeOffset - 1;  // 255
 
-// Shift magnitude for a slope. The table has no entries beyond -256..255, yet
-// single steep drops and meeting ripples do produce such slopes; they take the
-// entry of the nearer end of the table (16 at both ends), the largest shift.
-int RefractionShift(int16_t slope) {
-    const int32_t inTable = std::clamp<int32_t>(slope, LowestSlope, HighestSlope);
-    return RefractionTable[inTable + SlopeOffset];
+// The table has no entries beyond -256..255, yet single steep drops and meeting
+// ripples do produce such slopes; they take the entry of the nearer end of the
+// table (16 at both ends), the largest shift. Clamping keeps the sign, which
+// gives the direction.
+int32_t TableIndex(int32_t slope) {
+    return std::clamp(slope, LowestSlope, HighestSlope) + SlopeOffset;
 }
 
-// The entries carry no sign: a rising surface moves the sample forward along the
-// axis, a falling one back.
-int Refract(int position, int16_t slope) {
-    const int shift = RefractionShift(slope);
-    return slope >= 0 ? position + shift : position - shift;
+// Slopes of 4m..4m+3 and of their negatives share entry m; from 63 on, all
+// take the ends' entry.
+constexpr int CompactEntries = 64;
+
+// What every pixel of a frame looks up, prepared once per frame:
+//  - the picture inside a border of zeros as wide as the largest shift, so
+//    that every sample position is a plain read and the zeros outside the
+//    picture need no test;
+//  - the signed shift of every table index, the sample moving forward along
+//    the axis where the surface rises and back where it falls; the vertical
+//    shift comes multiplied by the bordered rows' length.
+struct Refraction {
+    const uint8_t* origin = nullptr;  // picture pixel (0, 0) in the bordered copy
+    int32_t stride = 0;               // bytes from one bordered row to the next
+    int32_t columnShift[SlopeCount] = {};
+    int32_t rowShift[SlopeCount] = {};
+    // The table as built depends only on min(|slope| / 4, 63), is 0 for slope
+    // 0, and its shifts are small enough for 16-bit offsets. Then the shift
+    // magnitudes fit four 16-byte tables that vector byte shuffles look up.
+    bool compact = false;
+    uint8_t compactShift[CompactEntries] = {};
+};
+
+int32_t CompactIndex(int32_t slope) {
+    const int32_t magnitude = slope < 0 ? -slope : slope;
+    return std::min(magnitude >> 2, CompactEntries - 1);
 }
+
+// Sample positions reach the largest shift beyond the field's 277 x 186
+// positions on every side.
+int LargestShift() {
+    return *std::max_element(RefractionTable, RefractionTable + SlopeCount);
+}
+
+// The bordered copy lives from frame to frame; only its border must stay 0,
+// so it is cleared only when its geometry changes.
+struct BorderedPicture {
+    std::vector<uint8_t> bytes;
+    int border = -1;
+    int width = -1;
+    int height = -1;
+};
+
+Refraction PrepareRefraction(const TDIB& picture) {
+    thread_local BorderedPicture bordered;
+    const int border = LargestShift();
+    const int stride = FieldColumns + 2 * border;
+    const int rows = FieldRows + 2 * border;
+    if (bordered.border != border || bordered.width != picture.Width() ||
+        bordered.height != picture.Height()) {
+        bordered.bytes.assign(static_cast<std::size_t>(stride) * rows, 0);
+        bordered.border = border;
+        bordered.width = picture.Width();
+        bordered.height = picture.Height();
+    }
+    Refraction r;
+    r.stride = stride;
+    r.origin = bordered.bytes.data() + static_cast<std::ptrdiff_t>(border) * stride + border;
+    // Only the part of the picture that a sample can reach.
+    const int copyWidth = std::min(picture.Width(), FieldColumns + border);
+    const int copyRows = std::min(picture.Height(), FieldRows + border);
+    for (int v = 0; v < copyRows; ++v) {
+        std::memcpy(
+            bordered.bytes.data() + (static_cast<std::ptrdiff_t>(border) + v) * stride + border,
+            picture.ScanLine(v), static_cast<std::size_t>(copyWidth));
+    }
+    for (int index = 0; index < SlopeCount; ++index) {
+        const int32_t shift = RefractionTable[index];
+        const int32_t signedShift = index >= SlopeOffset ? shift : -shift;
+        r.columnShift[index] = signedShift;
+        r.rowShift[index] = signedShift * stride;
+    }
+
+    for (int m = 0; m < CompactEntries; ++m) {
+        r.compactShift[m] = RefractionTable[SlopeOffset + 4 * m];
+    }
+    // A sample's offset from its row's start, x plus both shifts, must fit in
+    // 16 bits.
+    r.compact = r.compactShift[0] == 0 && border * stride + border + FieldColumns <= INT16_MAX;
+    for (int32_t slope = LowestSlope; r.compact && slope <= HighestSlope; ++slope) {
+        r.compact = RefractionTable[slope + SlopeOffset] == r.compactShift[CompactIndex(slope)];
+    }
+    return r;
+}
+
+using Surface = const int16_t (*)[FieldRows];
+
+// Any pixel, including the last column and row, beyond which the surface
+// counts as still (0), as the outermost ring is.
+uint8_t RefractedPixel(const Refraction& r, Surface surface, int x, int y) {
+    const int16_t here = surface[x][y];
+    const int16_t right = x + 1 < FieldColumns ? surface[x + 1][y] : int16_t{0};
+    const int16_t below = y + 1 < FieldRows ? surface[x][y + 1] : int16_t{0};
+    const int32_t u = x + r.columnShift[TableIndex(Wrap16(right - here))];
+    const int32_t vOffset = y * r.stride + r.rowShift[TableIndex(Wrap16(below - here))];
+    return r.origin[vOffset + u];
+}
+
+// Columns and rows of the target that the field covers.
+struct Extent {
+    int columns;
+    int rows;
+};
+
+Extent CoveredExtent(const TDIB& target) {
+    return {std::min(target.Width(), FieldColumns), std::min(target.Height(), FieldRows)};
+}
+
+// The last column and row have neighbours outside the field; every other pixel
+// has all three heights inside it.
+constexpr int InnerColumns = FieldColumns - 1;
+constexpr int InnerRows = FieldRows - 1;
+
+void RenderPortable(const Refraction& r, Surface surface, TDIB& target) {
+    const Extent extent = CoveredExtent(target);
+    for (int y = 0; y < extent.rows; ++y) {
+        uint8_t* out = target.ScanLine(y);
+        int x = 0;
+        if (y < InnerRows) {
+            const uint8_t* sourceRow = r.origin + static_cast<std::ptrdiff_t>(y) * r.stride;
+            for (; x < std::min(extent.columns, InnerColumns); ++x) {
+                const int16_t here = surface[x][y];
+                const int32_t across = TableIndex(Wrap16(surface[x + 1][y] - here));
+                const int32_t down = TableIndex(Wrap16(surface[x][y + 1] - here));
+                out[x] = sourceRow[x + r.columnShift[across] + r.rowShift[down]];
+            }
+        }
+        for (; x < extent.columns; ++x) out[x] = RefractedPixel(r, surface, x, y);
+    }
+}
+
+#if defined(__x86_64__)
+
+// Rows are drawn in bands of 16. First, for every column of the band, the
+// offset of each pixel's sample from its row's start, 16 cells at a time in
+// 16-bit lanes: the heights of a column are adjacent, slopes wrap as 16-bit
+// lanes do, and the shifts come from byte shuffles. Then each row of the band
+// reads its samples one by one (a gather is no faster here) and writes them.
+constexpr int Band = 16;
+using BandOffsets = int16_t[FieldColumns][Band];
+
+__attribute__((target("avx2"))) inline __m256i LoadCells(const int16_t* cells) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells));
+}
+
+// The shift magnitude of 32 compact indices (0..63): four 16-entry tables,
+// each looked up where the index falls in its range. Adding 0x70 with
+// saturation keeps an index of 0..15 (as its low four bits) and sets the top
+// bit, which makes the shuffle give 0, for everything else.
+struct CompactTables {
+    __m256i part[CompactEntries / 16];
+};
+
+__attribute__((target("avx2"))) inline __m256i LookUpShifts(const CompactTables& tables,
+                                                            __m256i index) {
+    const __m256i keepLowFour = _mm256_set1_epi8(0x70);
+    __m256i shift = _mm256_setzero_si256();
+#pragma GCC unroll 4
+    for (int part = 0; part < CompactEntries / 16; ++part) {
+        const __m256i inPart =
+            _mm256_sub_epi8(index, _mm256_set1_epi8(static_cast<char>(16 * part)));
+        shift = _mm256_or_si256(
+            shift, _mm256_shuffle_epi8(tables.part[part], _mm256_adds_epu8(inPart, keepLowFour)));
+    }
+    return shift;
+}
+
+// min(|slope| >> 2, 63), unsigned, so that -32768 counts as 32768.
+__attribute__((target("avx2"))) inline __m256i CompactIndices(__m256i slope) {
+    return _mm256_min_epu16(_mm256_srli_epi16(_mm256_abs_epi16(slope), 2),
+                            _mm256_set1_epi16(CompactEntries - 1));
+}
+
+__attribute__((target("avx2"))) void BandOffsetsAvx2(const Refraction& r,
+                                                     const CompactTables& tables, Surface surface,
+                                                     int firstRow, int columns,
+                                                     BandOffsets& offsets) {
+    const __m256i stride = _mm256_set1_epi16(static_cast<int16_t>(r.stride));
+    for (int x = 0; x < columns; ++x) {
+        const __m256i here = LoadCells(&surface[x][firstRow]);
+        const __m256i across = _mm256_sub_epi16(LoadCells(&surface[x + 1][firstRow]), here);
+        const __m256i down = _mm256_sub_epi16(LoadCells(&surface[x][firstRow + 1]), here);
+        // Bytes of both axes in one vector, the pack and unpack working
+        // within 128-bit halves alike, so the cells come back in order.
+        const __m256i shifts =
+            LookUpShifts(tables, _mm256_packus_epi16(CompactIndices(across), CompactIndices(down)));
+        const __m256i columnShift =
+            _mm256_sign_epi16(_mm256_unpacklo_epi8(shifts, _mm256_setzero_si256()), across);
+        const __m256i rowShift =
+            _mm256_sign_epi16(_mm256_unpackhi_epi8(shifts, _mm256_setzero_si256()), down);
+        const __m256i offset =
+            _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(rowShift, stride), columnShift),
+                             _mm256_set1_epi16(static_cast<int16_t>(x)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(offsets[x]), offset);
+    }
+}
+
+__attribute__((target("avx2"))) void RenderAvx2(const Refraction& r, Surface surface,
+                                                TDIB& target) {
+    const Extent extent = CoveredExtent(target);
+    CompactTables tables;
+    for (int part = 0; part < CompactEntries / 16; ++part) {
+        tables.part[part] = _mm256_broadcastsi128_si256(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(&r.compactShift[16 * part])));
+    }
+    const int innerRows = std::min(extent.rows, InnerRows);
+    const int innerColumns = std::min(extent.columns, InnerColumns);
+    BandOffsets offsets;
+    for (int bandRow = 0; bandRow < innerRows; bandRow += Band) {
+        // The last band overlaps the one before, so that it stays in the field.
+        const int firstRow = std::min(bandRow, InnerRows - Band);
+        BandOffsetsAvx2(r, tables, surface, firstRow, innerColumns, offsets);
+        for (int y = bandRow; y < std::min(bandRow + Band, innerRows); ++y) {
+            const uint8_t* sourceRow = r.origin + static_cast<std::ptrdiff_t>(y) * r.stride;
+            const int bandRowOfY = y - firstRow;
+            uint8_t* out = target.ScanLine(y);
+            // Unrolled so that the loop's own counting is shared by four pixels.
+#pragma GCC unroll 4
+            for (int x = 0; x < innerColumns; ++x) out[x] = sourceRow[offsets[x][bandRowOfY]];
+            for (int x = innerColumns; x < extent.columns; ++x) {
+                out[x] = RefractedPixel(r, surface, x, y);
+            }
+        }
+    }
+    for (int y = innerRows; y < extent.rows; ++y) {
+        uint8_t* out = target.ScanLine(y);
+        for (int x = 0; x < extent.columns; ++x) out[x] = RefractedPixel(r, surface, x, y);
+    }
+}
+
+#endif
 
 }  // namespace
 
 void RenderWater(const TDIB& picture, TDIB& target) {
-    const auto& surface = HeightField[NextPage];
-    for (int y = 0; y < FieldRows; ++y) {
-        for (int x = 0; x < FieldColumns; ++x) {
-            const int16_t here = surface[x][y];
-            // Beyond the last column and row the surface counts as still (0),
-            // as the outermost ring is.
-            const int16_t right = x + 1 < FieldColumns ? surface[x + 1][y] : int16_t{0};
-            const int16_t below = y + 1 < FieldRows ? surface[x][y + 1] : int16_t{0};
-            const int u = Refract(x, Wrap16(right - here));
-            const int v = Refract(y, Wrap16(below - here));
-            target.SetPixel(x, y, picture.Pixel(u, v));
-        }
+    RenderWater(picture, target, BestCodeForm());
+}
+
+void RenderWater(const TDIB& picture, TDIB& target, CodeForm form) {
+    const Refraction r = PrepareRefraction(picture);
+    const Surface surface = HeightField[NextPage];
+#if defined(__x86_64__)
+    if (form == CodeForm::Avx2 && r.compact) {
+        RenderAvx2(r, surface, target);
+        return;
     }
+#endif
+    RenderPortable(r, surface, target);
 }

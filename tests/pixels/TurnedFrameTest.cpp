@@ -10,6 +10,7 @@
 #include "app/LookupTables.h"
 #include "effects/TurnedFrame.h"
 #include "platform/TDIB.h"
+#include "reference/TurnedFrameReference.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ std::string ErrorOf(F f) {
     return "";
 }
 
-// ---- The plain reference: Part 2.2 word for word, per pixel and per frame,
+// ---- The plain reference: the rules word for word, per pixel and per frame,
 // ---- through the clipping pixel operations. It shares no code with effects/.
 
 int32_t ReferenceAngleIndex(AngleRule rule, int32_t i, int32_t dx, int32_t dy, int32_t cx,
@@ -221,7 +222,7 @@ protected:
     void SetUp() override { BuildTables(); }
 };
 
-// ---- Mappings of Part 2.2's edge cases.
+// ---- Mappings of the known edge cases.
 
 TEST_F(TurnedFrameTest, UprightFrameMappings) {
     // k = 384: the first and last frame of every run, whatever the rule.
@@ -429,8 +430,8 @@ TEST_F(TurnedFrameTest, WholeRunsEqualThePlainReference) {
     }
 }
 
-TEST_F(TurnedFrameTest, DrawerEqualsTheLibrarysPerPixelForm) {
-    // DrawTurnedFrame with the angle rule evaluated afresh per pixel and frame.
+TEST_F(TurnedFrameTest, DrawerEqualsThePlainPerPixelForm) {
+    // The plain DrawTurnedFrame with the angle rule evaluated afresh per pixel and frame.
     const TDIB picture = HashedPicture(W, H);
     const double R = DistortRadius(W / 2, H / 2);
     const double R2 = Distort2Radius(W / 2, H / 2);
@@ -440,7 +441,7 @@ TEST_F(TurnedFrameTest, DrawerEqualsTheLibrarysPerPixelForm) {
             TDIB drawn = VariedWorkingImage(W, H);
             TDIB plain = VariedWorkingImage(W, H);
             drawer.Draw(i, drawn);
-            DrawTurnedFrame(
+            Reference::DrawTurnedFrame(
                 picture, plain,
                 [&](int32_t x, int32_t y) {
                     const int32_t dx = x - W / 2;
@@ -508,9 +509,7 @@ TEST_F(TurnedFrameTest, MismatchedTargetThrowsBeforeTouchingPixels) {
         EXPECT_TRUE(empty.Empty());
     }
     TDIB larger = Uniform(300, 200, 9);
-    EXPECT_THROW(DrawTurnedFrame(
-                     picture, larger, [](int32_t, int32_t) { return 384; }, 4),
-                 EDIBError);
+    EXPECT_THROW(RequireTurnableImages(picture, larger), EDIBError);
 }
 
 TEST_F(TurnedFrameTest, EmptyPictureThrows) {
@@ -518,9 +517,7 @@ TEST_F(TurnedFrameTest, EmptyPictureThrows) {
     EXPECT_EQ(ErrorOf([&] { TurnedFrameDrawer(AngleRule::Distort, empty); }),
               "The picture is empty");
     TDIB target = Uniform(W, H, 1);
-    EXPECT_THROW(DrawTurnedFrame(
-                     empty, target, [](int32_t, int32_t) { return 384; }, 2),
-                 EDIBError);
+    EXPECT_THROW(RequireTurnableImages(empty, target), EDIBError);
 }
 
 TEST_F(TurnedFrameTest, PictureResizedDuringTheRunThrows) {

@@ -1,0 +1,80 @@
+#include "bench/Scenes.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+#include "app/LookupTables.h"
+#include "app/RandomBelow.h"
+#include "effects/ByteOps.h"
+#include "effects/Ink.h"
+#include "platform/DibReader.h"
+
+TDIB LoadStoredPicture() {
+    const std::string path = VORLUME_SOURCE_DIR "/app/resources/first/picture.dib";
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw std::runtime_error("cannot read " + path);
+    const std::vector<uint8_t> data{std::istreambuf_iterator<char>(file),
+                                    std::istreambuf_iterator<char>()};
+    TDIB picture;
+    LoadPackedDib(data.data(), data.size(), picture);
+    return picture;
+}
+
+WaterSurface RecordRain(int frames, Neighbourhood neighbourhood) {
+    BuildTables();
+    std::fill_n(&HeightField[0][0][0], 2 * PageCells, int16_t{0});
+    CurrentPage = 0;
+    NextPage = 1;
+    RandomState = 0;
+    for (int frame = 0; frame < frames; ++frame) {
+        // As the rain scene places its drops: x drawn before y.
+        const auto x = static_cast<int32_t>(40 + RandomBelow(236));
+        const auto y = static_cast<int32_t>(40 + RandomBelow(145));
+        StampDrop(x, y, 10, 25);
+        if (neighbourhood == Neighbourhood::Twelve) {
+            PropagateRipplesTwelve();
+        } else {
+            PropagateRipplesFour();
+        }
+        std::swap(CurrentPage, NextPage);
+    }
+    WaterSurface surface;
+    surface.pages.assign(&HeightField[0][0][0],
+                         &HeightField[0][0][0] + std::ptrdiff_t{2} * PageCells);
+    surface.currentPage = CurrentPage;
+    surface.nextPage = NextPage;
+    return surface;
+}
+
+void Restore(const WaterSurface& surface) {
+    std::memcpy(&HeightField[0][0][0], surface.pages.data(), sizeof HeightField);
+    CurrentPage = surface.currentPage;
+    NextPage = surface.nextPage;
+}
+
+TDIB MakeInkedImage(InkedImage inked, const TDIB& picture) {
+    TDIB image;
+    image.Assign(picture);
+    if (inked == InkedImage::Picture) return image;
+    RandomState = 0;
+    if (inked == InkedImage::FewDark) {
+        FillImage(image, 252);
+        DropInkSpots(image, picture.Width(), picture.Height());
+        return image;
+    }
+    DropInkSpots(image, picture.Width(), picture.Height());
+    const auto pixels = static_cast<std::size_t>(image.Width()) * image.Height();
+    for (;;) {
+        std::size_t dark = 0;
+        for (int y = 0; y < image.Height(); ++y) {
+            const uint8_t* row = image.ScanLine(y);
+            dark += static_cast<std::size_t>(std::count_if(
+                row, row + image.Width(), [](uint8_t v) { return v < DarkThreshold; }));
+        }
+        if (2 * dark >= pixels || InkPass(image)) return image;
+    }
+}

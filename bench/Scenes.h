@@ -1,0 +1,41 @@
+#pragma once
+// The data the frame routines meet in the program, rebuilt the same way for
+// every measurement: the stored picture, a surface of rain and images in the
+// middle of an ink run.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/TDIB.h"
+#include "water/HeightField.h"
+
+// The first build's stored picture, read from the source tree.
+TDIB LoadStoredPicture();
+
+// Both pages of the height field, as a water scene leaves them between frames.
+struct WaterSurface {
+    std::vector<int16_t> pages;  // HeightField's 2 x PageCells heights
+    uint8_t currentPage = 0;
+    uint8_t nextPage = 1;
+};
+
+enum class Neighbourhood { Twelve, Four };
+
+// Runs "rain" for the given number of frames from still water with the random
+// source at its start, as the program does from its first click: a drop of
+// radius 10 and strength 25 at a random place, one wave step, pages exchanged.
+WaterSurface RecordRain(int frames, Neighbourhood neighbourhood);
+// Puts a recorded surface into HeightField and the page indices.
+void Restore(const WaterSurface& surface);
+
+// Images for an ink pass; the random source starts from its seed.
+enum class InkedImage {
+    FewDark,    // fade1's last frame (all 252) with the 501 spots: ink after fade1
+    Picture,    // the picture itself, about one pixel in seven dark
+    HalfInked,  // the picture after spots and passes until half its pixels are dark
+};
+TDIB MakeInkedImage(InkedImage inked, const TDIB& picture);
+
+// Frames of rain recorded before the water is measured: by then drops have met
+// and the whole surface ripples.
+inline constexpr int RainFrames = 600;

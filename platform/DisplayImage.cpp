@@ -1,0 +1,53 @@
+#include "platform/DisplayImage.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+bool IsGreyRamp(const TPalette& palette) {
+    for (int i = 0; i < 256; ++i) {
+        const TRGBQuad& entry = palette[i];
+        if (entry.rgbRed != i || entry.rgbGreen != i || entry.rgbBlue != i) return false;
+    }
+    return true;
+}
+
+QList<QRgb> ColourTable(const TPalette& palette) {
+    QList<QRgb> table;
+    table.reserve(256);
+    for (const TRGBQuad& entry : palette) {
+        table.append(qRgb(entry.rgbRed, entry.rgbGreen, entry.rgbBlue));
+    }
+    return table;
+}
+
+}  // namespace
+
+bool ConvertToDisplayImage(const TDIB& image, QImage& buffer) {
+    const bool grey = IsGreyRamp(image.ColorTable());
+    const QImage::Format format = grey ? QImage::Format_Grayscale8 : QImage::Format_Indexed8;
+    // A buffer of this size and format that nobody else holds is written over
+    // in place: a new one for every frame would cost an allocation, and for a
+    // large image the first touch of all its memory, on every frame.
+    if (buffer.width() != image.Width() || buffer.height() != image.Height() ||
+        buffer.format() != format || !buffer.isDetached()) {
+        buffer = QImage(image.Width(), image.Height(), format);
+        if (buffer.isNull()) return false;
+    }
+    if (!grey) buffer.setColorTable(ColourTable(image.ColorTable()));
+    // Bottom row first: the image's rows are then read in the order they lie in
+    // memory, which large images copy measurably faster.
+    // One look-up of each image's rows: QImage::scanLine checks for sharing on
+    // every call.
+    uchar* const top = buffer.bits();
+    const qsizetype lineBytes = buffer.bytesPerLine();
+    const uint8_t* const bottom = image.PBits();
+    const auto rowBytes = static_cast<std::size_t>(image.Width());
+    const int lastRow = image.Height() - 1;
+    for (int y = lastRow; y >= 0; --y) {
+        std::memcpy(top + y * lineBytes,
+                    bottom + (lastRow - y) * std::ptrdiff_t{image.WidthBytes()}, rowBytes);
+    }
+    return true;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The conversion of an 8-bit image into the form the display shows: top row
+// first, each pixel value through the image's palette.
+
+#include <QImage>
+
+#include "platform/TDIB.h"
+
+// Makes buffer the image as shown: the image's width and height, Grayscale8
+// when the palette is the grey ramp (value v is grey v), otherwise Indexed8
+// with the palette as its colour table. The image must not be empty. Reuses
+// buffer's memory when it already has that size and format and is not shared.
+// Returns false, with buffer null, when no memory can be had for it.
+bool ConvertToDisplayImage(const TDIB& image, QImage& buffer);

@@ -1,0 +1,78 @@
+// The fades' byte operations, which work 32 bytes at a time, against the plain
+// byte-by-byte forms, for block sizes around the vector's width.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+
+#include "effects/ByteOps.h"
+#include "platform/TDIB.h"
+#include "reference/ByteOpsReference.h"
+
+namespace {
+
+TDIB RandomImage(int width, int height, std::mt19937& random) {
+    TDIB image;
+    image.SetSize(width, height, 8);
+    for (std::size_t k = 0; k < image.Size(); ++k)
+        image.PBits()[k] = static_cast<uint8_t>(random());
+    return image;
+}
+
+bool SameBlock(const TDIB& a, const TDIB& b) {
+    return a.Size() == b.Size() && std::memcmp(a.PBits(), b.PBits(), a.Size()) == 0;
+}
+
+struct Size {
+    int width;
+    int height;
+};
+
+// Blocks of fewer, exactly and a few more than 32 bytes, and the picture's.
+constexpr Size Sizes[] = {{1, 1},  {3, 2},  {8, 4},  {31, 1}, {32, 1},   {33, 1},
+                          {36, 3}, {64, 2}, {5, 19}, {97, 7}, {276, 185}};
+
+}  // namespace
+
+TEST(ByteOpsFormTest, EveryLevelEqualsThePlainForm) {
+    std::mt19937 random(5);
+    for (const Size& size : Sizes) {
+        const TDIB source = RandomImage(size.width, size.height, random);
+        for (int level = 0; level <= 255; ++level) {
+            const auto l = static_cast<uint8_t>(level);
+            TDIB lowered = RandomImage(size.width, size.height, random);
+            TDIB expected;
+            expected.Assign(lowered);
+            LowerToLevel(source, lowered, l);
+            Reference::LowerToLevel(source, expected, l);
+            ASSERT_TRUE(SameBlock(lowered, expected)) << size.width << " x " << size.height;
+
+            RaiseToLevel(source, lowered, l);
+            Reference::RaiseToLevel(source, expected, l);
+            ASSERT_TRUE(SameBlock(lowered, expected)) << size.width << " x " << size.height;
+
+            FillImage(lowered, l);
+            Reference::FillImage(expected, l);
+            ASSERT_TRUE(SameBlock(lowered, expected)) << size.width << " x " << size.height;
+        }
+    }
+}
+
+TEST(ByteOpsFormTest, SourceThatIsTheTargetEqualsThePlainForm) {
+    std::mt19937 random(6);
+    for (const Size& size : Sizes) {
+        for (int level : {0, 77, 128, 255}) {
+            TDIB image = RandomImage(size.width, size.height, random);
+            TDIB expected;
+            expected.Assign(image);
+            LowerToLevel(image, image, static_cast<uint8_t>(level));
+            Reference::LowerToLevel(expected, expected, static_cast<uint8_t>(level));
+            ASSERT_TRUE(SameBlock(image, expected));
+            RaiseToLevel(image, image, static_cast<uint8_t>(255 - level));
+            Reference::RaiseToLevel(expected, expected, static_cast<uint8_t>(255 - level));
+            ASSERT_TRUE(SameBlock(image, expected));
+        }
+    }
+}

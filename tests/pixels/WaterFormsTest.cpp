@@ -1,0 +1,286 @@
+// The wave step and the water's drawing, in every form this processor runs,
+// against their plain forms: random surfaces, extreme heights whose
+// differences wrap at 16 bits and whose slopes lie far outside the table,
+// every possible sum of neighbours, and targets of odd sizes.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "RunnableForms.h"
+#include "WaterFieldFixture.h"
+#include "app/LookupTables.h"
+#include "platform/TDIB.h"
+#include "reference/WaterReference.h"
+#include "water/HeightField.h"
+#include "water/RenderWater.h"
+
+namespace {
+
+using Pages = std::vector<int16_t>;  // both pages, as HeightField holds them
+
+Pages SavePages() {
+    return {&HeightField[0][0][0], &HeightField[0][0][0] + std::ptrdiff_t{2} * PageCells};
+}
+
+void LoadPages(const Pages& pages) {
+    std::memcpy(&HeightField[0][0][0], pages.data(), sizeof HeightField);
+}
+
+// Kinds of surface: each fills every cell of both pages, the outer rings too.
+struct Surface {
+    std::string name;
+    std::function<int16_t(std::mt19937&)> height;
+};
+
+const std::vector<Surface>& Surfaces() {
+    static const std::vector<Surface> surfaces = {
+        {"any 16-bit height",
+         [](std::mt19937& random) {
+             return static_cast<int16_t>(std::uniform_int_distribution<int>(-32768, 32767)(random));
+         }},
+        {"only the extremes",
+         [](std::mt19937& random) {
+             constexpr int16_t extremes[] = {-32768, -32767, -1, 0, 1, 32766, 32767};
+             return extremes[std::uniform_int_distribution<int>(0, 6)(random)];
+         }},
+        {"slopes around the table's steps",
+         [](std::mt19937& random) {
+             return static_cast<int16_t>(std::uniform_int_distribution<int>(-300, 300)(random));
+         }},
+        {"small ripples", [](std::mt19937& random) {
+             return static_cast<int16_t>(std::uniform_int_distribution<int>(-20, 20)(random));
+         }}};
+    return surfaces;
+}
+
+void FillBothPages(const Surface& surface, std::mt19937& random) {
+    for (int16_t& h : std::span(&HeightField[0][0][0], std::size_t{2} * PageCells))
+        h = surface.height(random);
+}
+
+// Differs from its neighbours in every direction and is never 0, so that a
+// wrong shift and a read outside the picture both show.
+TDIB HashedPicture(int width, int height) {
+    TDIB picture;
+    picture.SetSize(width, height, 8);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) picture.SetPixel(x, y, 1 + (x * 37 + y * 101) % 255);
+    }
+    return picture;
+}
+
+// Every byte of the block set, padding included, so that stray writes show.
+TDIB MarkedTarget(int width, int height) {
+    TDIB target;
+    target.SetSize(width, height, 8);
+    std::memset(target.PBits(), 0xEE, target.Size());
+    return target;
+}
+
+bool SameBlock(const TDIB& a, const TDIB& b) {
+    return a.Size() == b.Size() && std::memcmp(a.PBits(), b.PBits(), a.Size()) == 0;
+}
+
+struct Step {
+    std::string name;
+    void (*plain)();
+    void (*form)(CodeForm);
+    int border;  // rings the step leaves alone
+    int neighbours;
+    int divisor;
+};
+
+const Step Twelve{"twelve", Reference::PropagateRipplesTwelve, PropagateRipplesTwelve, 2, 12, 6};
+const Step Four{"four", Reference::PropagateRipplesFour, PropagateRipplesFour, 1, 4, 2};
+
+}  // namespace
+
+class WaterFormsTest : public WaterFieldTest {
+protected:
+    static void SetUpTestSuite() { BuildTables(); }
+    void TearDown() override { BuildTables(); }  // tests that change the table put it back
+};
+
+TEST_F(WaterFormsTest, StepEqualsThePlainStepOnRandomSurfaces) {
+    std::mt19937 random(6);
+    for (const Step* step : {&Twelve, &Four}) {
+        for (const Surface& surface : Surfaces()) {
+            for (const uint8_t current : {0, 1}) {
+                FillBothPages(surface, random);
+                CurrentPage = current;
+                NextPage = static_cast<uint8_t>(1 - current);
+                const Pages before = SavePages();
+                step->plain();
+                const Pages expected = SavePages();
+                for (CodeForm form : RunnableForms()) {
+                    LoadPages(before);
+                    step->form(form);
+                    ASSERT_EQ(SavePages(), expected)
+                        << step->name << " neighbours, " << surface.name << ", current page "
+                        << int{current} << ", " << NameOf(form);
+                }
+            }
+        }
+    }
+}
+
+// Cells far enough apart have neighbourhoods of their own, so each of them can
+// be given any sum S: the sweep sends every S from 12 x -32768 to 12 x 32767
+// (4 x for the four neighbours) through each form's division, against the
+// integer S / n truncated toward zero, with any older height.
+TEST_F(WaterFormsTest, StepDividesEverySumExactly) {
+    std::mt19937 random(7);
+    for (const Step* step : {&Twelve, &Four}) {
+        const int spacing = 2 * step->border + 1;
+        std::vector<std::pair<int, int>> cells;
+        for (int x = step->border; x <= FieldColumns - 1 - step->border; x += spacing) {
+            for (int y = step->border; y <= FieldRows - 1 - step->border; y += spacing) {
+                cells.emplace_back(x, y);
+            }
+        }
+        const int32_t lowest = step->neighbours * -32768;
+        const int32_t highest = step->neighbours * 32767;
+        for (CodeForm form : RunnableForms()) {
+            SCOPED_TRACE(step->name + " neighbours, " + NameOf(form));
+            int32_t sum = lowest;
+            while (sum <= highest) {
+                FillPage(CurrentPage, 0);
+                std::vector<std::pair<int32_t, int16_t>> given;  // sum, older height
+                for (const auto& [x, y] : cells) {
+                    if (sum > highest) break;
+                    // Neighbours of near-equal heights adding up to sum.
+                    const int32_t share = sum / step->neighbours;
+                    const int32_t rest = sum % step->neighbours;
+                    std::vector<int16_t> heights(step->neighbours, static_cast<int16_t>(share));
+                    for (int k = 0; k < (rest < 0 ? -rest : rest); ++k) {
+                        heights[k] = static_cast<int16_t>(share + (rest < 0 ? -1 : 1));
+                    }
+                    int k = 0;
+                    auto& now = HeightField[CurrentPage];
+                    for (int dx = -2; dx <= 2; ++dx) {
+                        for (int dy = -2; dy <= 2; ++dy) {
+                            const int distance = (dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy);
+                            const bool twelve = distance != 0 && distance <= 2;
+                            const bool four = distance == 1;
+                            if (step->neighbours == 12 ? twelve : four)
+                                now[x + dx][y + dy] = heights[k++];
+                        }
+                    }
+                    const auto older = static_cast<int16_t>(random());
+                    HeightField[NextPage][x][y] = older;
+                    given.emplace_back(sum, older);
+                    ++sum;
+                }
+                step->form(form);
+                for (std::size_t n = 0; n < given.size(); ++n) {
+                    const auto [x, y] = cells[n];
+                    const auto [s, older] = given[n];
+                    ASSERT_EQ(HeightField[NextPage][x][y],
+                              Reference::NextHeight(s / step->divisor, older))
+                        << "sum " << s;
+                }
+            }
+        }
+    }
+}
+
+struct TargetSize {
+    int width;
+    int height;
+};
+
+// The program's size, one larger than the field, odd sizes with row padding,
+// sizes cut inside the last band and column, and the tiny.
+constexpr TargetSize TargetSizes[] = {{276, 185}, {277, 186}, {300, 200}, {281, 190}, {200, 100},
+                                      {13, 7},    {275, 170}, {276, 184}, {1, 1},     {8, 17}};
+
+TEST_F(WaterFormsTest, RenderEqualsThePlainRenderOnRandomSurfacesAndOddSizes) {
+    std::mt19937 random(8);
+    const TDIB pictures[] = {HashedPicture(276, 185), HashedPicture(101, 61),
+                             HashedPicture(320, 240)};
+    for (const Surface& surface : Surfaces()) {
+        FillBothPages(surface, random);
+        for (const TDIB& picture : pictures) {
+            for (const TargetSize& size : TargetSizes) {
+                TDIB expected = MarkedTarget(size.width, size.height);
+                Reference::RenderWater(picture, expected);
+                for (CodeForm form : RunnableForms()) {
+                    TDIB target = MarkedTarget(size.width, size.height);
+                    RenderWater(picture, target, form);
+                    ASSERT_TRUE(SameBlock(target, expected))
+                        << surface.name << ", picture " << picture.Width() << " x "
+                        << picture.Height() << ", target " << size.width << " x " << size.height
+                        << ", " << NameOf(form);
+                }
+            }
+        }
+    }
+}
+
+// The vector form looks shifts up in a compact copy of the table; tables that
+// do not allow that copy, and one with larger shifts, must give the same
+// frames as the plain form as well.
+TEST_F(WaterFormsTest, RenderFollowsTheTableWhateverItHolds) {
+    std::mt19937 random(9);
+    const TDIB picture = HashedPicture(276, 185);
+    FillBothPages(Surfaces()[2], random);
+    const std::vector<std::pair<std::string, std::function<uint8_t(int)>>> tables = {
+        {"built", [](int index) { return RefractionTable[index]; }},
+        {"lopsided: falling slopes shift further",
+         [](int index) {
+             const int slope = index - SlopeOffset;
+             return static_cast<uint8_t>(slope < 0 ? -slope / 12 : slope / 16);
+         }},
+        {"not constant over four slopes",
+         [](int index) { return static_cast<uint8_t>(index % 3); }},
+        {"every slope shifts by 1", [](int) { return uint8_t{1}; }},
+        {"shift 0 for slope 0 only",
+         [](int index) { return static_cast<uint8_t>(index == SlopeOffset ? 0 : 1); }},
+        {"shifts up to 40",
+         [](int index) {
+             const int slope = index - SlopeOffset;
+             return static_cast<uint8_t>(std::min((slope < 0 ? -slope : slope) >> 2, 63) * 40 / 63);
+         }},
+    };
+    for (const auto& [name, entry] : tables) {
+        uint8_t table[SlopeCount];
+        for (int index = 0; index < SlopeCount; ++index) table[index] = entry(index);
+        std::memcpy(RefractionTable, table, sizeof table);
+        for (const TargetSize& size : {TargetSize{276, 185}, TargetSize{300, 200}}) {
+            TDIB expected = MarkedTarget(size.width, size.height);
+            Reference::RenderWater(picture, expected);
+            for (CodeForm form : RunnableForms()) {
+                TDIB target = MarkedTarget(size.width, size.height);
+                RenderWater(picture, target, form);
+                ASSERT_TRUE(SameBlock(target, expected))
+                    << name << ", " << size.width << " x " << size.height << ", " << NameOf(form);
+            }
+        }
+    }
+}
+
+// The picture is copied for every frame: a changed picture shows at once.
+TEST_F(WaterFormsTest, RenderSeesThePictureAsItIsNow) {
+    TDIB picture = HashedPicture(276, 185);
+    HeightField[NextPage][100][100] = 500;
+    for (CodeForm form : RunnableForms()) {
+        TDIB first = MarkedTarget(276, 185);
+        RenderWater(picture, first, form);
+        picture.SetPixel(10, 10, 0);
+        picture.SetPixel(250, 170, 0);
+        TDIB second = MarkedTarget(276, 185);
+        RenderWater(picture, second, form);
+        TDIB expected = MarkedTarget(276, 185);
+        Reference::RenderWater(picture, expected);
+        EXPECT_FALSE(SameBlock(first, second)) << NameOf(form);
+        EXPECT_TRUE(SameBlock(second, expected)) << NameOf(form);
+        picture = HashedPicture(276, 185);
+    }
+}

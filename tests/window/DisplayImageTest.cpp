@@ -1,0 +1,101 @@
+// The conversion PresentFrame makes, which writes over the previous back
+// buffer when it can, against a fresh conversion row by row.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdint>
+
+#include "platform/DisplayImage.h"
+#include "platform/TDIB.h"
+
+namespace {
+
+TDIB Image(int width, int height, uint8_t seed) {
+    TDIB image;
+    image.SetSize(width, height, 8);
+    for (std::size_t k = 0; k < image.Size(); ++k) {
+        image.PBits()[k] = static_cast<uint8_t>(k * 13 + seed);
+    }
+    return image;
+}
+
+// Pixel (x, y) of the image, through its palette, as the display shows it.
+::testing::AssertionResult Shows(const QImage& shown, const TDIB& image) {
+    if (shown.width() != image.Width() || shown.height() != image.Height()) {
+        return ::testing::AssertionFailure() << "size " << shown.width() << " x " << shown.height();
+    }
+    for (int y = 0; y < image.Height(); ++y) {
+        for (int x = 0; x < image.Width(); ++x) {
+            const TRGBQuad& entry = image.ColorTable()[image.Pixel(x, y)];
+            const QRgb rgb = shown.pixel(x, y);
+            if (qRed(rgb) != entry.rgbRed || qGreen(rgb) != entry.rgbGreen ||
+                qBlue(rgb) != entry.rgbBlue) {
+                return ::testing::AssertionFailure() << "pixel " << x << ", " << y;
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+struct Size {
+    int width;
+    int height;
+};
+
+// Rows with and without padding, a single pixel, and a wide one.
+constexpr Size Sizes[] = {{276, 185}, {3, 2}, {1, 1}, {401, 300}, {1921, 3}};
+
+}  // namespace
+
+TEST(DisplayImageTest, GreyRampImagesShowTheirValuesAsGreys) {
+    QImage buffer;
+    for (const Size& size : Sizes) {
+        const TDIB image = Image(size.width, size.height, 1);
+        ASSERT_TRUE(ConvertToDisplayImage(image, buffer));
+        EXPECT_EQ(buffer.format(), QImage::Format_Grayscale8);
+        EXPECT_TRUE(Shows(buffer, image)) << size.width << " x " << size.height;
+    }
+}
+
+TEST(DisplayImageTest, OtherPalettesShowThroughTheirColours) {
+    QImage buffer;
+    for (const Size& size : Sizes) {
+        TDIB image = Image(size.width, size.height, 2);
+        for (int i = 0; i < 256; ++i) {
+            image.ColorTable()[i] =
+                TRGBQuad{static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i / 2),
+                         static_cast<uint8_t>(i * 3), 0};
+        }
+        ASSERT_TRUE(ConvertToDisplayImage(image, buffer));
+        EXPECT_EQ(buffer.format(), QImage::Format_Indexed8);
+        EXPECT_TRUE(Shows(buffer, image)) << size.width << " x " << size.height;
+        // Back to the grey ramp in the same buffer.
+        const TDIB grey = Image(size.width, size.height, 3);
+        ASSERT_TRUE(ConvertToDisplayImage(grey, buffer));
+        EXPECT_TRUE(Shows(buffer, grey)) << size.width << " x " << size.height;
+    }
+}
+
+TEST(DisplayImageTest, ABufferOfTheSameSizeIsWrittenOverInPlace) {
+    QImage buffer;
+    ASSERT_TRUE(ConvertToDisplayImage(Image(276, 185, 4), buffer));
+    const uchar* memory = buffer.constBits();
+    const TDIB next = Image(276, 185, 5);
+    ASSERT_TRUE(ConvertToDisplayImage(next, buffer));
+    EXPECT_EQ(buffer.constBits(), memory);
+    EXPECT_TRUE(Shows(buffer, next));
+}
+
+// Whoever holds a copy of the last frame (a recorder, a paint in progress)
+// keeps it unchanged.
+TEST(DisplayImageTest, ASharedBufferIsLeftToItsOtherHolders) {
+    QImage buffer;
+    const TDIB first = Image(276, 185, 6);
+    ASSERT_TRUE(ConvertToDisplayImage(first, buffer));
+    const QImage kept = buffer;
+    const TDIB second = Image(276, 185, 7);
+    ASSERT_TRUE(ConvertToDisplayImage(second, buffer));
+    EXPECT_TRUE(Shows(kept, first));
+    EXPECT_TRUE(Shows(buffer, second));
+}
