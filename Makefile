@@ -1,8 +1,13 @@
 # make run   - install what is missing, build, start the first build
 # make test  - the same set-up, then every test of both builds
 # make bench - the frame routines' benchmarks, medians of several runs
+# make install [PREFIX=dir] - both builds, the recorders, desktop entry and icon
+# make check-sanitizers - the tests and a long run under ASan and UBSan
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
+SANITIZE_BUILD_DIR ?= build-sanitize
+# Empty: CMAKE_INSTALL_PREFIX as configured (/usr/local unless set).
+PREFIX ?=
 BENCH_FLAGS ?= --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 
 .PHONY: all deps configure build run run-second test bench install check-sanitizers clean
@@ -32,6 +37,16 @@ test: build
 bench: configure
 	cmake --build $(BUILD_DIR) --target vorlume-bench
 	$(BUILD_DIR)/bench/vorlume-bench $(BENCH_FLAGS)
+
+install: build
+	cmake --install $(BUILD_DIR) $(if $(PREFIX),--prefix $(PREFIX))
+
+# Everything but the real-window tests and the slow ones, then the long run.
+check-sanitizers: deps
+	cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DVORLUME_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build $(SANITIZE_BUILD_DIR)
+	cd $(SANITIZE_BUILD_DIR) && ctest --output-on-failure -j $$(nproc) -LE 'e2e|slow'
+	cd $(SANITIZE_BUILD_DIR) && ctest --output-on-failure -j $$(nproc) -L long
 
 clean:
 	rm -rf $(BUILD_DIR)

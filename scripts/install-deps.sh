@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev fonts-dejavu-extra
   libgtest-dev libgmock-dev libbenchmark-dev
   libgif-dev zlib1g-dev libx11-dev
-  xvfb xdotool x11-utils x11-apps imagemagick
+  xvfb xdotool x11-utils x11-apps imagemagick desktop-file-utils
   valgrind
 )
 

@@ -1,0 +1,35 @@
+# make install: both builds' programs and recorders, the desktop entry and the
+# icon, under CMAKE_INSTALL_PREFIX (or cmake --install's --prefix).
+#
+#   bin/vorlume, bin/vorlume-record              the first build
+#   libexec/vorlume/second/vorlume, .../vorlume-record
+#                                                the second build, under its
+#                                                own name: a program calls
+#                                                itself by its file's name
+#   share/applications/vorlume.desktop           starts the first build; its
+#                                                action "Second Build" the other
+#   share/icons/hicolor/32x32/apps/vorlume.png   the window's icon
+#
+# app/resources/vorlume.png is app/resources/vorlume.ico as PNG, made with
+#   convert app/resources/vorlume.ico -strip app/resources/vorlume.png
+# (the install test checks that both hold the same pixels).
+
+include(GNUInstallDirs)
+
+install(TARGETS vorlume_first vorlume_record_first
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS vorlume_second vorlume_record_second
+  RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/vorlume/second)
+install(FILES ${PROJECT_SOURCE_DIR}/app/resources/vorlume.png
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
+
+# The entry names the programs by their full paths, so the prefix is the one
+# given when installing, not when configuring.
+install(CODE "
+  set(VORLUME_FIRST_PROGRAM \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/vorlume\")
+  set(VORLUME_SECOND_PROGRAM
+      \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBEXECDIR}/vorlume/second/vorlume\")
+  set(entry \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/vorlume.desktop\")
+  message(STATUS \"Installing: \${entry}\")
+  configure_file(\"${PROJECT_SOURCE_DIR}/app/resources/vorlume.desktop.in\" \"\${entry}\" @ONLY)
+")

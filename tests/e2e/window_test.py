@@ -1,0 +1,589 @@
+#!/usr/bin/env python3
+"""Vorlume in a real X window, used as a person uses it.
+
+    window_test.py --program P --picture F --send-close T [--save DIR] CASE
+    window_test.py --list
+
+Every case starts its own Xvfb and its own program, clicks the buttons where
+they are on the screen and judges what the screen shows. The program paces its
+frames at the display's 60 Hz, so a fade of 256 frames takes about 4.3 s;
+waits poll the screen against a deadline.
+"""
+
+import argparse
+import math
+import os
+import signal
+import subprocess
+import sys
+import time
+
+# No bytecode cache in the source tree.
+sys.dont_write_bytecode = True
+
+from xsession import (BUTTONS, CLIENT_HEIGHT, CLIENT_WIDTH, DISPLAY_HEIGHT, PANEL_HEIGHT,
+                      SCREEN_HEIGHT, SCREEN_WIDTH, Picture, TestFailure, XSession, check,
+                      first_difference, wait_for)
+
+# Fusion, the default style here, outlines each button with a dark line on its
+# own edges and fills it light: where the panel puts a button shows on screen.
+OUTLINE_AT_MOST = 200
+FACE_AT_LEAST = 225
+
+
+class Case:
+    def __init__(self, args):
+        self.args = args
+        self.picture = Picture(args.picture)
+
+    def session(self, **env):
+        return XSession(self.args.program, self.args.send_close, extra_env=env)
+
+    def save(self, session, name, width=None, height=None):
+        if self.args.save:
+            os.makedirs(self.args.save, exist_ok=True)
+            session.save_png(os.path.join(self.args.save, name + ".png"), 0, 0,
+                             width or session.width, height or session.height)
+
+
+def grey_of(shot):
+    grey = shot.grey_rows()
+    check(grey is not None, "the display area shows colours that are not grey")
+    return grey
+
+
+def started(session):
+    """True once the window is painted: black display area above the panel."""
+    shot = session.window_shot()
+    display = shot.crop(0, 0, CLIENT_WIDTH, DISPLAY_HEIGHT)
+    return (display.data.count(0) == len(display.data) and
+            shot.rgb(10, DISPLAY_HEIGHT + 1) != (0, 0, 0))
+
+
+def start(session):
+    session.start()
+    wait_for("the first paint", lambda: started(session))
+    return session
+
+
+def wait_for_picture(session, picture, what="the picture", timeout=20):
+    last = []
+
+    def probe():
+        grey = session.display_shot().grey_rows()
+        last[:] = [grey]
+        return grey == picture.rows
+
+    try:
+        wait_for(what, probe, timeout=timeout)
+    except TestFailure as failure:
+        grey = last[0] if last else None
+        detail = ("colours that are not grey" if grey is None else
+                  first_difference(grey, picture.rows, CLIENT_WIDTH))
+        raise TestFailure("%s: %s" % (failure, detail))
+
+
+def wait_for_exit(session, timeout=15):
+    status = session.exit_status(timeout)
+    check(status is not None, "the program did not end within %d s of the close" % timeout)
+    check(status == 0, "the program ended with status %d; stderr: %s" %
+          (status, session.stderr_text()[-2000:]))
+
+
+# -- the window ---------------------------------------------------------------
+
+
+def case_layout(case):
+    with case.session() as s:
+        start(s)
+        check(s.find_window("Vorlume") == s.window_id, "no top-level window titled Vorlume")
+        check((s.width, s.height) == (CLIENT_WIDTH, CLIENT_HEIGHT),
+              "window is %dx%d, not 276x241" % (s.width, s.height))
+        # Centred on the screen, whichever way the half pixel falls.
+        check(abs(2 * s.x + s.width - SCREEN_WIDTH) <= 1 and
+              abs(2 * s.y + s.height - SCREEN_HEIGHT) <= 1,
+              "window at (%d, %d) is not centred" % (s.x, s.y))
+        shot = s.window_shot()
+        case.save(s, "start")
+        for y in range(DISPLAY_HEIGHT):
+            for x in range(CLIENT_WIDTH):
+                check(shot.rgb(x, y) == (0, 0, 0),
+                      "display area at (%d, %d) is %s, not black" % (x, y, shot.rgb(x, y)))
+        for x in range(CLIENT_WIDTH):
+            check(shot.rgb(x, DISPLAY_HEIGHT) != (0, 0, 0),
+                  "the panel does not begin at row %d (x %d)" % (DISPLAY_HEIGHT, x))
+        for name, (left, top, width, height) in BUTTONS.items():
+            top += DISPLAY_HEIGHT
+            right, bottom = left + width - 1, top + height - 1
+            middle_y = top + height // 2
+            # Each edge away from the rounded corners, and a pixel just inside it.
+            for edge, inside in (((left, middle_y), (left + 2, middle_y)),
+                                 ((right, middle_y), (right - 2, middle_y)),
+                                 ((left + 6, top), (left + 6, top + 2)),
+                                 ((left + 6, bottom), (left + 6, bottom - 2))):
+                check(shot.rgb(*edge)[0] <= OUTLINE_AT_MOST,
+                      "%s: no outline at %s (%s)" % (name, edge, shot.rgb(*edge)))
+                check(shot.rgb(*inside)[0] >= FACE_AT_LEAST,
+                      "%s: no button face at %s (%s)" % (name, inside, shot.rgb(*inside)))
+            # A caption is drawn inside.
+            dark = sum(1 for y in range(top + 3, bottom - 2) for x in range(left + 3, right - 2)
+                       if shot.rgb(x, y)[0] < 100)
+            check(dark > 10, "%s: no caption inside its place" % name)
+        s.send_close()
+        wait_for_exit(s)
+
+
+def case_reset(case):
+    with case.session() as s:
+        start(s)
+        s.click_button("Reset")
+        wait_for_picture(s, case.picture, "the picture after reset")
+        case.save(s, "reset")
+        # Only the display area changed: the panel is still there below it.
+        check(s.window_shot().rgb(10, DISPLAY_HEIGHT) != (0, 0, 0), "the panel is gone")
+        s.send_close()
+        wait_for_exit(s)
+
+
+# -- effect runs: what their frames show and how they end ---------------------
+
+
+def uniform_level(grey):
+    """The level of a uniform image, or None."""
+    first = grey[0]
+    return first if grey.count(first) == len(grey) else None
+
+
+def fade1_frame(picture, grey):
+    level = uniform_level(grey)
+    return level is not None and level % 4 == 0 and level <= 252
+
+
+def fade1_end(picture, grey):
+    return uniform_level(grey) == 252
+
+
+def fade2_frame(picture, grey):
+    # The picture capped at one level for the whole frame.
+    level = max(grey)
+    return grey == bytes(min(p, level) for p in picture.rows)
+
+
+def fade3_frame(picture, grey):
+    # The picture lifted to one level for the whole frame.
+    level = min(grey)
+    return grey == bytes(max(p, level) for p in picture.rows)
+
+
+def is_picture(picture, grey):
+    return grey == picture.rows
+
+
+class EffectRun:
+    def __init__(self, button, end, frame=None, after_reset=False):
+        self.button = button
+        self.end = end            # what the display shows once the run is over
+        self.frame = frame        # what every frame seen during the run must be
+        self.after_reset = after_reset
+
+
+# One line per effect that ends by itself.
+EFFECT_RUNS = {
+    "fade1": EffectRun("Fade1", fade1_end, fade1_frame),
+    "fade2": EffectRun("Fade2", is_picture, fade2_frame),
+    "fade3": EffectRun("Fade3", is_picture, fade3_frame),
+    # The turning effects end with a reset; their frames are turned pictures.
+    "rotate": EffectRun("Rotate", is_picture, after_reset=True),
+    "distort": EffectRun("Distort", is_picture, after_reset=True),
+    "distort2": EffectRun("Distort2", is_picture, after_reset=True),
+}
+
+
+# Longer than any run takes, even on a busy machine.
+RUN_SECONDS = 15
+
+
+def watch_run(s, name, run, picture):
+    """Clicks the effect's button and watches the display: True once frames
+    of the run and then its end were seen, False when the whole run fell
+    between two looks at the screen."""
+    s.click_button(run.button)
+    seen_running = False
+    deadline = time.monotonic() + RUN_SECONDS
+    while time.monotonic() < deadline:
+        grey = grey_of(s.display_shot())
+        if run.frame is not None:
+            check(run.frame(picture, grey), "%s: a frame breaks the effect's rule" % name)
+        if not run.end(picture, grey):
+            seen_running = True
+        elif seen_running:
+            return True
+    check(not seen_running, "%s did not end within %d s" % (name, RUN_SECONDS))
+    return False
+
+
+def run_effect(case, name):
+    run = EFFECT_RUNS[name]
+    picture = case.picture
+    with case.session() as s:
+        start(s)
+        if run.after_reset:
+            s.click_button("Reset")
+            wait_for_picture(s, picture)
+        check(any(watch_run(s, name, run, picture) for _ in range(3)),
+              "%s: no frame of three runs was seen running" % name)
+        case.save(s, name + "-end")
+        # Over means over: nothing is drawn any more.
+        time.sleep(0.3)
+        check(run.end(picture, grey_of(s.display_shot())), "%s went on after its end" % name)
+        s.send_close()
+        wait_for_exit(s)
+
+
+# -- the mouse and the water --------------------------------------------------
+
+
+def water_follows_pointer(case, scale):
+    """During "water" a pointer move over the display disturbs the surface
+    under the pointer, in the display's own pixels whatever the scale."""
+    env = {"QT_SCALE_FACTOR": str(scale)} if scale != 1 else {}
+    picture = case.picture
+    with case.session(**env) as s:
+        start_scaled(s, scale)
+        display_width, display_height = CLIENT_WIDTH * scale, DISPLAY_HEIGHT * scale
+        s.click_button("Water", scale=scale)
+
+        def top_left():
+            shot = s.shot(0, 0, display_width, display_height)
+            return shot.crop(0, 0, Picture.WIDTH, Picture.HEIGHT).grey_rows()
+
+        # Still water on a flat surface shows the picture unchanged, at the
+        # display's top-left corner.
+        wait_for("still water", lambda: top_left() == picture.rows)
+        pointer = (180, 110)
+        s.move_pointer(*pointer)
+
+        def stirred():
+            grey = top_left()
+            return grey if grey is not None and grey != picture.rows else None
+
+        grey = wait_for("the water to move", stirred)
+        case.save(s, "water-pointer-x%d" % scale)
+        changed = [(i % Picture.WIDTH, i // Picture.WIDTH) for i in range(len(grey))
+                   if grey[i] != picture.rows[i]]
+        cx = sum(x for x, _ in changed) / len(changed)
+        cy = sum(y for _, y in changed) / len(changed)
+        farthest = max(math.hypot(x - pointer[0], y - pointer[1]) for x, y in changed)
+        check(math.hypot(cx - pointer[0], cy - pointer[1]) < 12,
+              "the water changed around (%.0f, %.0f), not under the pointer at %s" %
+              ((cx, cy) + (pointer,)))
+        check(farthest < 70, "the water changed as far as %.0f pixels from the pointer" % farthest)
+        s.send_close()
+        wait_for_exit(s)
+
+
+def start_scaled(s, scale):
+    s.start()
+    check((s.width, s.height) == (CLIENT_WIDTH * scale, CLIENT_HEIGHT * scale),
+          "window is %dx%d at scale %d" % (s.width, s.height, scale))
+
+    def painted():
+        shot = s.shot(0, 0, CLIENT_WIDTH * scale, DISPLAY_HEIGHT * scale)
+        return shot.data.count(0) == len(shot.data)
+
+    wait_for("the first paint", painted)
+
+
+def case_water_pointer(case):
+    water_follows_pointer(case, 1)
+
+
+def case_scaled_reset(case):
+    """At a device pixel ratio of 2 the layout doubles, the picture does not:
+    one image pixel to one screen pixel, centred in the display area."""
+    scale = 2
+    picture = case.picture
+    with case.session(QT_SCALE_FACTOR=str(scale)) as s:
+        start_scaled(s, scale)
+        s.click_button("Reset", scale=scale)
+        display_width, display_height = CLIENT_WIDTH * scale, DISPLAY_HEIGHT * scale
+        offset_x = (display_width - Picture.WIDTH) // 2
+        offset_y = (display_height - Picture.HEIGHT) // 2
+
+        def shows():
+            shot = s.shot(0, 0, display_width, display_height)
+            return shot.crop(offset_x, offset_y, Picture.WIDTH, Picture.HEIGHT).grey_rows() \
+                == picture.rows and shot
+
+        shot = wait_for("the unscaled picture at (%d, %d)" % (offset_x, offset_y), shows)
+        case.save(s, "scaled-reset")
+        # Around it the display area's own light colour, not more of the picture.
+        face = shot.rgb(0, 0)
+        check(min(face) > 200, "the display area's colour is %s" % (face,))
+        for x, y in ((offset_x - 1, offset_y), (offset_x, offset_y - 1),
+                     (offset_x + Picture.WIDTH, offset_y + Picture.HEIGHT - 1),
+                     (offset_x + Picture.WIDTH - 1, offset_y + Picture.HEIGHT),
+                     (display_width - 1, display_height - 1)):
+            check(shot.rgb(x, y) == face, "(%d, %d) is %s, not the display's colour %s" %
+                  (x, y, shot.rgb(x, y), face))
+        s.send_close()
+        wait_for_exit(s)
+
+
+def case_scaled_water_pointer(case):
+    water_follows_pointer(case, 2)
+
+
+# -- closing ------------------------------------------------------------------
+
+
+def running_water(s, picture):
+    s.click_button("Water")
+    wait_for_picture(s, picture, "still water")
+
+
+def fade1_showing(s):
+    return wait_for("fade1's frames", lambda: uniform_level(grey_of(s.display_shot())) is not None)
+
+
+def display_changes(s):
+    first = s.display_shot().data
+    return wait_for("the display to change", lambda: s.display_shot().data != first)
+
+
+def close_idle(case, s):
+    pass
+
+
+def close_three_nested(case, s):
+    # Each click lands while the one before runs, so each adds a level.
+    running_water(s, case.picture)
+    s.click_button("Rain")
+    display_changes(s)
+    s.click_button("Fade1")
+    fade1_showing(s)
+
+
+def close_three_quick(case, s):
+    s.click_button("Water", "Rain", "Fade1")
+    fade1_showing(s)
+
+
+def close_three_scenes(case, s):
+    s.click_button("Water", "Rain", "PlayWater")
+    display_changes(s)
+
+
+class CloseWhile:
+    def __init__(self, setup, closes=1):
+        self.setup = setup
+        # Clicks that arrive in the same frame nest inside each other's
+        # start, which clears the stop flag again: each such level may take
+        # a close request of its own.
+        self.closes = closes
+
+
+# What runs when the close request comes; one line each.
+CLOSE_WHILE = {
+    "close-idle": CloseWhile(close_idle),
+    "close-three-nested": CloseWhile(close_three_nested),
+    "close-three-quick": CloseWhile(close_three_quick, closes=3),
+    "close-three-scenes": CloseWhile(close_three_scenes, closes=3),
+}
+
+
+def run_close(case, name):
+    close_while = CLOSE_WHILE[name]
+    with case.session() as s:
+        start(s)
+        close_while.setup(case, s)
+        closes = 0
+        while closes < close_while.closes and s.running():
+            s.send_close()
+            closes += 1
+            if s.exit_status(2.0) is not None:
+                break
+        wait_for_exit(s)
+
+
+def case_close_then_clicks(case):
+    """Clicks right behind the close request, in the same batch of input:
+    each starts its effect unseen, inside the start of the one clicked
+    before; a start clears the stop flag once the effects inside it have
+    ended, so the effects around go on, unseen, until the next close."""
+    with case.session() as s:
+        start(s)
+        running_water(s, case.picture)
+        s.click_button("Rain")
+        display_changes(s)
+        # Held still, the program finds the close and the clicks all waiting.
+        os.kill(s.app.pid, signal.SIGSTOP)
+        try:
+            s.send_close()
+            s.click_button("Fade1", "Rain", "Water", "Fade2")
+        finally:
+            os.kill(s.app.pid, signal.SIGCONT)
+        time.sleep(0.5)
+        frozen = s.display_shot().data
+        # Ended in turn: "water" inside the second "rain"; that "rain", and
+        # then "fade1" runs to its end; the first "rain", and with it "water".
+        closes = 1
+        while s.exit_status(1.0) is None and closes < 10:
+            check(s.display_shot().data == frozen, "a frame was shown after the close request")
+            s.send_close()
+            closes += 1
+        wait_for_exit(s)
+        check(closes == 4, "%d close requests ended the program, not 4" % closes)
+
+
+# -- abuse in the real window -------------------------------------------------
+
+
+def case_many_nested_clicks(case):
+    """20,000 clicks on "water" as fast as they come: each one arriving during a
+    scene starts another inside it, with no limit on the depth. Clicks that
+    arrive together nest inside each other's start, and such a start clears
+    the stop flag again once the scene inside it has ended, so closing takes
+    one close request per level of that kind."""
+    clicks = 20000
+    with case.session() as s:
+        start(s)
+        x, y = s.button_centre("Water")
+        s.x_tool("xdotool", "mousemove", "--sync", str(x), str(y), "click", "--repeat",
+                 str(clicks), "--delay", "0", "1", timeout=300)
+        # Still alive and drawing: still water shows the picture. Every click
+        # repaints its button, so the program may still be busy with them.
+        wait_for_picture(s, case.picture, "still water after %d clicks" % clicks, timeout=300)
+        subprocess.run([case.args.send_close, "--until-gone", "1", s.window_id], check=True,
+                       env=s.env, timeout=300)
+        wait_for_exit(s)
+
+
+def case_resizes_during_water(case):
+    """Hundreds of size changes between frames while "water" runs; the scene
+    keeps drawing at its size and is shown again once the window is back."""
+    with case.session() as s:
+        start(s)
+        running_water(s, case.picture)
+        sizes = [(276 + (i * 37) % 300, 56 + (i * 53) % 400) for i in range(300)]
+        sizes += [(1, 56), (0, 0), (276, 56), (600, 700)]
+        for width, height in sizes:
+            s.x_tool("xdotool", "windowsize", s.window_id, str(max(width, 1)), str(max(height, 1)))
+        s.resize_window(CLIENT_WIDTH, CLIENT_HEIGHT)
+        wait_for_picture(s, case.picture, "still water back at the starting size")
+        s.send_close()
+        wait_for_exit(s)
+
+
+def case_shrunk_during_water(case):
+    """The display area shrunk to no height while "water" runs: the scene
+    draws on unseen and is shown again once the window is enlarged."""
+    with case.session() as s:
+        start(s)
+        running_water(s, case.picture)
+        s.resize_window(CLIENT_WIDTH, PANEL_HEIGHT)
+        time.sleep(0.2)
+        check(s.running() and s.find_window("vorlume") is None, "an error at no height")
+        s.resize_window(CLIENT_WIDTH, CLIENT_HEIGHT)
+        wait_for_picture(s, case.picture, "still water again")
+        s.send_close()
+        wait_for_exit(s)
+
+
+def dismiss_error_box(s, what):
+    # Error boxes are titled with the program's name.
+    box = wait_for(what, lambda: s.find_window("vorlume"))
+    check(s.running(), "the program ended at the error")
+    s.send_close(box)  # as with the box's close button
+    wait_for("the error box to go", lambda: not s.viewable(box))
+
+
+def case_no_display_height(case):
+    """A water scene started while the display area has no height has an
+    empty working image, which cannot be shown: the error box says so. The
+    scene around it then draws that empty image too, unseen until the window
+    is enlarged, when it fails the same way. The display has lost its back
+    buffer and gets a new one at the next size change; then "reset" shows
+    the picture again."""
+    with case.session() as s:
+        start(s)
+        running_water(s, case.picture)
+        s.resize_window(CLIENT_WIDTH, PANEL_HEIGHT)
+        s.click_button("Water")
+        dismiss_error_box(s, "the error box of the scene started at no height")
+        s.resize_window(CLIENT_WIDTH, CLIENT_HEIGHT)
+        dismiss_error_box(s, "the error box of the scene around it")
+        s.resize_window(CLIENT_WIDTH + 24, CLIENT_HEIGHT + 24)
+        s.resize_window(CLIENT_WIDTH, CLIENT_HEIGHT)
+        s.click_button("Reset")
+        wait_for_picture(s, case.picture, "the picture after reset")
+        s.send_close()
+        wait_for_exit(s)
+
+
+def case_pointer_storm(case):
+    """Thousands of pointer moves over the display during "water"."""
+    moves = 3000
+    with case.session() as s:
+        start(s)
+        running_water(s, case.picture)
+        args = ["xdotool"]
+        for i in range(moves):
+            args += ["mousemove", str(s.x + (i * 7) % CLIENT_WIDTH),
+                     str(s.y + (i * 11) % DISPLAY_HEIGHT)]
+        s.x_tool(*args, timeout=120)
+        display_changes(s)
+        check(s.running(), "the program ended under the pointer moves")
+        s.send_close()
+        wait_for_exit(s)
+
+
+CASES = {
+    "layout": case_layout,
+    "reset": case_reset,
+    "water-pointer": case_water_pointer,
+    "scaled-reset": case_scaled_reset,
+    "scaled-water-pointer": case_scaled_water_pointer,
+    "close-then-clicks": case_close_then_clicks,
+    "many-nested-clicks": case_many_nested_clicks,
+    "resizes-during-water": case_resizes_during_water,
+    "shrunk-during-water": case_shrunk_during_water,
+    "no-display-height": case_no_display_height,
+    "pointer-storm": case_pointer_storm,
+}
+for _name in EFFECT_RUNS:
+    CASES["run-" + _name] = (lambda n: lambda case: run_effect(case, n))(_name)
+for _name in CLOSE_WHILE:
+    CASES[_name] = (lambda n: lambda case: run_close(case, n))(_name)
+
+
+def main():
+    # A test runner's timeout ends us with SIGTERM: still stop Xvfb and the program.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--list", action="store_true")
+    parser.add_argument("--program")
+    parser.add_argument("--picture")
+    parser.add_argument("--send-close")
+    parser.add_argument("--save", help="keep screenshots of the cases here, as PNG")
+    parser.add_argument("case", nargs="?")
+    args = parser.parse_args()
+    if args.list:
+        print(";".join(CASES))
+        return 0
+    if args.case not in CASES:
+        parser.error("unknown case %r" % args.case)
+    # The program runs in a directory of its own.
+    args.program = os.path.abspath(args.program)
+    args.send_close = os.path.abspath(args.send_close)
+    try:
+        CASES[args.case](Case(args))
+    except TestFailure as failure:
+        print("FAIL %s: %s" % (args.case, failure))
+        return 1
+    print("ok %s" % args.case)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,317 @@
+"""A private X server with Vorlume in it, driven as a person drives it.
+
+Each test starts its own Xvfb on a display number the server picks for
+itself, starts the real program there, moves and clicks the pointer with
+xdotool, reads the screen back with ImageMagick's import and sends the close
+request a window manager would send. Everything is stopped again on exit.
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+SCREEN_WIDTH = 1024
+SCREEN_HEIGHT = 768
+
+# The window as stored: a display area above a 56-pixel panel of buttons.
+CLIENT_WIDTH = 276
+CLIENT_HEIGHT = 241
+DISPLAY_HEIGHT = 185
+PANEL_HEIGHT = 56
+
+# Name -> (left, top, width, height) in panel coordinates.
+BUTTONS = {
+    "Fade1": (3, 3, 45, 25),
+    "Fade2": (48, 3, 45, 25),
+    "Fade3": (93, 3, 45, 25),
+    "Rotate": (138, 3, 45, 25),
+    "Distort": (183, 3, 45, 25),
+    "Distort2": (228, 3, 45, 25),
+    "Ink": (3, 28, 45, 25),
+    "Water": (48, 28, 45, 25),
+    "Rain": (93, 28, 45, 25),
+    "PlayWater": (138, 28, 90, 25),
+    "Reset": (228, 28, 45, 25),
+}
+
+
+class TestFailure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise TestFailure(message)
+
+
+def wait_for(what, probe, timeout=20.0, interval=0.05):
+    """Polls probe() until it returns something true; that value is returned."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise TestFailure("timed out after %.0f s waiting for %s" % (timeout, what))
+        time.sleep(interval)
+
+
+class Shot:
+    """An RGB screenshot of a rectangle of the screen."""
+
+    def __init__(self, width, height, data):
+        self.width = width
+        self.height = height
+        self.data = data
+
+    def rgb(self, x, y):
+        i = (y * self.width + x) * 3
+        return self.data[i], self.data[i + 1], self.data[i + 2]
+
+    def crop(self, left, top, width, height):
+        rows = []
+        for y in range(top, top + height):
+            start = (y * self.width + left) * 3
+            rows.append(self.data[start:start + width * 3])
+        return Shot(width, height, b"".join(rows))
+
+    def grey_rows(self):
+        """The grey levels, row by row; None when any pixel is not grey."""
+        red = self.data[0::3]
+        if red != self.data[1::3] or red != self.data[2::3]:
+            return None
+        return red
+
+
+class Picture:
+    """The stored picture: a packed 8-bit bitmap, bottom-up rows of 276 bytes."""
+
+    HEADER_BYTES = 1064
+    WIDTH = 276
+    HEIGHT = 185
+
+    def __init__(self, path):
+        with open(path, "rb") as f:
+            data = f.read()
+        check(len(data) == self.HEADER_BYTES + self.WIDTH * self.HEIGHT,
+              "%s: unexpected size %d" % (path, len(data)))
+        pixels = data[self.HEADER_BYTES:]
+        # Top row first, as the screen shows it.
+        self.rows = b"".join(
+            pixels[(self.HEIGHT - 1 - y) * self.WIDTH:(self.HEIGHT - y) * self.WIDTH]
+            for y in range(self.HEIGHT))
+
+    def value(self, x, y):
+        return self.rows[y * self.WIDTH + x]
+
+
+def first_difference(grey, expected, width):
+    """Where two equally sized grey images first differ, as text, or None."""
+    if grey == expected:
+        return None
+    for i, (a, b) in enumerate(zip(grey, expected)):
+        if a != b:
+            return "(%d, %d) shows %d instead of %d" % (i % width, i // width, a, b)
+    return "sizes differ"
+
+
+def run_tool(*args, timeout=20):
+    return subprocess.run(args, check=True, capture_output=True, text=True,
+                          timeout=timeout).stdout
+
+
+class XSession:
+    """Xvfb, one Vorlume in it, and the means to use it."""
+
+    def __init__(self, program, send_close, extra_env=None):
+        self.program = program
+        self.send_close_tool = send_close
+        self.extra_env = extra_env or {}
+        self.workdir = tempfile.mkdtemp(prefix="vorlume-e2e-")
+        self.xvfb = None
+        self.app = None
+        self.env = None
+        self.window_id = None
+        # The window's place on the screen and its size.
+        self.x = self.y = self.width = self.height = None
+
+    # -- the X server ----------------------------------------------------
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+             "%dx%dx24" % (SCREEN_WIDTH, SCREEN_HEIGHT), "-nolisten", "tcp"],
+            pass_fds=[write_end], stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(self.workdir, "xvfb.log"), "w"))
+        os.close(write_end)
+        number = b""
+        with os.fdopen(read_end, "rb") as pipe:
+            # The server writes its display number once it accepts connections.
+            number = pipe.readline().strip()
+        check(number.isdigit(), "Xvfb did not start (see %s/xvfb.log)" % self.workdir)
+        self.env = dict(os.environ)
+        for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "QT_SCALE_FACTOR",
+                     "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR"):
+            self.env.pop(name, None)
+        self.env["DISPLAY"] = ":" + number.decode()
+        runtime = os.path.join(self.workdir, "runtime")
+        os.mkdir(runtime, 0o700)
+        self.env["XDG_RUNTIME_DIR"] = runtime
+        return self
+
+    def __exit__(self, *exc):
+        if self.app is not None and self.app.poll() is None:
+            self.app.kill()
+            self.app.wait()
+        if self.xvfb is not None:
+            self.xvfb.send_signal(signal.SIGTERM)
+            try:
+                self.xvfb.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.xvfb.kill()
+                self.xvfb.wait()
+        if exc[0] is None:
+            shutil.rmtree(self.workdir, ignore_errors=True)
+        else:
+            print("kept for inspection: %s" % self.workdir)
+        return False
+
+    def x_tool(self, *args, timeout=20):
+        return subprocess.run(args, check=True, capture_output=True, text=True,
+                              env=self.env, timeout=timeout).stdout
+
+    # -- the program -----------------------------------------------------
+
+    def start(self):
+        env = dict(self.env)
+        env.update(self.extra_env)
+        self.stdout_path = os.path.join(self.workdir, "vorlume.out")
+        self.stderr_path = os.path.join(self.workdir, "vorlume.err")
+        self.app = subprocess.Popen([self.program], env=env, cwd=self.workdir,
+                                    stdin=subprocess.DEVNULL,
+                                    stdout=open(self.stdout_path, "w"),
+                                    stderr=open(self.stderr_path, "w"))
+        self.window_id = wait_for("the window Vorlume", lambda: self.find_window("Vorlume"))
+        wait_for("the window to be shown", self.window_viewable)
+        self.read_geometry()
+        return self
+
+    def top_level_windows(self):
+        """(id, name) of every top-level window that is shown."""
+        out = self.x_tool("xwininfo", "-root", "-children")
+        windows = []
+        for line in out.splitlines():
+            line = line.strip()
+            if not line.startswith("0x") or '"' not in line:
+                continue
+            window_id = line.split()[0]
+            name = line.split('"')[1]
+            windows.append((window_id, name))
+        return [(w, n) for w, n in windows if self.viewable(w)]
+
+    def find_window(self, name):
+        for window_id, window_name in self.top_level_windows():
+            if window_name == name:
+                return window_id
+        return None
+
+    def viewable(self, window_id):
+        try:
+            out = self.x_tool("xwininfo", "-id", window_id)
+        except subprocess.CalledProcessError:
+            return False  # gone meanwhile
+        return "Map State: IsViewable" in out
+
+    def window_viewable(self):
+        return self.viewable(self.window_id)
+
+    def window_info(self, window_id=None):
+        out = self.x_tool("xwininfo", "-id", window_id or self.window_id)
+        info = {}
+        for line in out.splitlines():
+            key, _, value = line.strip().partition(":")
+            info[key] = value.strip()
+        return out, info
+
+    def read_geometry(self):
+        _, info = self.window_info()
+        self.x = int(info["Absolute upper-left X"])
+        self.y = int(info["Absolute upper-left Y"])
+        self.width = int(info["Width"])
+        self.height = int(info["Height"])
+        return self.x, self.y, self.width, self.height
+
+    def exit_status(self, timeout):
+        try:
+            return self.app.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def running(self):
+        return self.app.poll() is None
+
+    def stderr_text(self):
+        with open(self.stderr_path) as f:
+            return f.read()
+
+    # -- input -------------------------------------------------------------
+
+    def button_centre(self, name, scale=1):
+        """Screen position of a button's centre, for the current window size."""
+        left, top, width, height = BUTTONS[name]
+        panel_top = self.height - PANEL_HEIGHT * scale
+        return (self.x + (left + width // 2) * scale,
+                self.y + panel_top + (top + height // 2) * scale)
+
+    def click_button(self, *names, scale=1):
+        """Clicks the buttons one after the other, as quickly as xdotool can."""
+        args = ["xdotool"]
+        for name in names:
+            x, y = self.button_centre(name, scale)
+            args += ["mousemove", "--sync", str(x), str(y), "click", "1"]
+        self.x_tool(*args)
+
+    def move_pointer(self, display_x, display_y):
+        """Moves the pointer to a position in the display area."""
+        self.x_tool("xdotool", "mousemove", "--sync", str(self.x + display_x),
+                    str(self.y + display_y))
+
+    def send_close(self, window_id=None):
+        subprocess.run([self.send_close_tool, window_id or self.window_id], check=True,
+                       env=self.env, timeout=20)
+
+    def resize_window(self, width, height):
+        """Resizes the window directly: there is no window manager to ask."""
+        self.x_tool("xdotool", "windowsize", "--sync", self.window_id, str(width), str(height))
+        wait_for("the window to be %dx%d" % (width, height),
+                 lambda: self.read_geometry()[2:] == (width, height))
+
+    # -- the screen ----------------------------------------------------------
+
+    def shot(self, left, top, width, height):
+        """The screen rectangle at (left, top) relative to the window."""
+        data = subprocess.run(
+            ["import", "-window", "root", "-crop",
+             "%dx%d+%d+%d" % (width, height, self.x + left, self.y + top),
+             "-depth", "8", "rgb:-"],
+            check=True, capture_output=True, env=self.env, timeout=20).stdout
+        check(len(data) == width * height * 3,
+              "screenshot of %d bytes for %dx%d" % (len(data), width, height))
+        return Shot(width, height, data)
+
+    def window_shot(self):
+        return self.shot(0, 0, self.width, self.height)
+
+    def display_shot(self, width=CLIENT_WIDTH, height=DISPLAY_HEIGHT):
+        return self.shot(0, 0, width, height)
+
+    def save_png(self, path, left, top, width, height):
+        subprocess.run(
+            ["import", "-window", "root", "-crop",
+             "%dx%d+%d+%d" % (width, height, self.x + left, self.y + top), "+repage",
+             "-strip", path],
+            check=True, env=self.env, timeout=20)
