@@ -90,7 +90,51 @@ def wait_for_exit(session, timeout=15):
           (status, session.stderr_text()[-2000:]))
 
 
+def wait_until_right(what, problem, timeout=10):
+    """Polls problem() until it finds nothing wrong; fails with what it found last."""
+    last = []
+
+    def probe():
+        last[:] = [problem()]
+        return last[0] is None
+
+    try:
+        wait_for(what, probe, timeout=timeout)
+    except TestFailure as failure:
+        raise TestFailure("%s: %s" % (failure, last[0]))
+
+
 # -- the window ---------------------------------------------------------------
+
+
+def layout_problem(shot):
+    """What is wrong with the window's picture at its starting size, or None."""
+    for y in range(DISPLAY_HEIGHT):
+        for x in range(CLIENT_WIDTH):
+            if shot.rgb(x, y) != (0, 0, 0):
+                return "display area at (%d, %d) is %s, not black" % (x, y, shot.rgb(x, y))
+    for x in range(CLIENT_WIDTH):
+        if shot.rgb(x, DISPLAY_HEIGHT) == (0, 0, 0):
+            return "the panel does not begin at row %d (x %d)" % (DISPLAY_HEIGHT, x)
+    for name, (left, top, width, height) in BUTTONS.items():
+        top += DISPLAY_HEIGHT
+        right, bottom = left + width - 1, top + height - 1
+        middle_y = top + height // 2
+        # Each edge away from the rounded corners, and a pixel just inside it.
+        for edge, inside in (((left, middle_y), (left + 2, middle_y)),
+                             ((right, middle_y), (right - 2, middle_y)),
+                             ((left + 6, top), (left + 6, top + 2)),
+                             ((left + 6, bottom), (left + 6, bottom - 2))):
+            if shot.rgb(*edge)[0] > OUTLINE_AT_MOST:
+                return "%s: no outline at %s (%s)" % (name, edge, shot.rgb(*edge))
+            if shot.rgb(*inside)[0] < FACE_AT_LEAST:
+                return "%s: no button face at %s (%s)" % (name, inside, shot.rgb(*inside))
+        # A caption is drawn inside.
+        dark = sum(1 for y in range(top + 3, bottom - 2) for x in range(left + 3, right - 2)
+                   if shot.rgb(x, y)[0] < 100)
+        if dark <= 10:
+            return "%s: no caption inside its place" % name
+    return None
 
 
 def case_layout(case):
@@ -103,32 +147,9 @@ def case_layout(case):
         check(abs(2 * s.x + s.width - SCREEN_WIDTH) <= 1 and
               abs(2 * s.y + s.height - SCREEN_HEIGHT) <= 1,
               "window at (%d, %d) is not centred" % (s.x, s.y))
-        shot = s.window_shot()
+        # The first paint may reach the screen in parts.
+        wait_until_right("the window's layout", lambda: layout_problem(s.window_shot()))
         case.save(s, "start")
-        for y in range(DISPLAY_HEIGHT):
-            for x in range(CLIENT_WIDTH):
-                check(shot.rgb(x, y) == (0, 0, 0),
-                      "display area at (%d, %d) is %s, not black" % (x, y, shot.rgb(x, y)))
-        for x in range(CLIENT_WIDTH):
-            check(shot.rgb(x, DISPLAY_HEIGHT) != (0, 0, 0),
-                  "the panel does not begin at row %d (x %d)" % (DISPLAY_HEIGHT, x))
-        for name, (left, top, width, height) in BUTTONS.items():
-            top += DISPLAY_HEIGHT
-            right, bottom = left + width - 1, top + height - 1
-            middle_y = top + height // 2
-            # Each edge away from the rounded corners, and a pixel just inside it.
-            for edge, inside in (((left, middle_y), (left + 2, middle_y)),
-                                 ((right, middle_y), (right - 2, middle_y)),
-                                 ((left + 6, top), (left + 6, top + 2)),
-                                 ((left + 6, bottom), (left + 6, bottom - 2))):
-                check(shot.rgb(*edge)[0] <= OUTLINE_AT_MOST,
-                      "%s: no outline at %s (%s)" % (name, edge, shot.rgb(*edge)))
-                check(shot.rgb(*inside)[0] >= FACE_AT_LEAST,
-                      "%s: no button face at %s (%s)" % (name, inside, shot.rgb(*inside)))
-            # A caption is drawn inside.
-            dark = sum(1 for y in range(top + 3, bottom - 2) for x in range(left + 3, right - 2)
-                       if shot.rgb(x, y)[0] < 100)
-            check(dark > 10, "%s: no caption inside its place" % name)
         s.send_close()
         wait_for_exit(s)
 
