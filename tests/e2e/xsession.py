@@ -47,8 +47,11 @@ def check(condition, message):
         raise TestFailure(message)
 
 
-def wait_for(what, probe, timeout=20.0, interval=0.05):
-    """Polls probe() until it returns something true; that value is returned."""
+def wait_for(what, probe, timeout=60.0, interval=0.05):
+    """Polls probe() until it returns something true; that value is returned.
+
+    The deadline is generous: on a busy two-core machine the program and Xvfb
+    can take many seconds to map a window."""
     deadline = time.monotonic() + timeout
     while True:
         value = probe()
