@@ -1,17 +1,22 @@
 """A private X server with Vorlume in it, driven as a person drives it.
 
-Each test starts its own Xvfb on a display number the server picks for
-itself, starts the real program there, moves and clicks the pointer with
+Each test starts its own Xvfb on a free display number picked at random,
+starts the real program there, moves and clicks the pointer with
 xdotool, reads the screen back with ImageMagick's import and sends the close
 request a window manager would send. Everything is stopped again on exit.
 """
 
 import os
+import random
 import shutil
 import signal
 import subprocess
 import tempfile
 import time
+
+# Display numbers tried for a test's own X server, and how many tries.
+DISPLAY_NUMBERS = (100, 30000)
+XVFB_ATTEMPTS = 20
 
 SCREEN_WIDTH = 1024
 SCREEN_HEIGHT = 768
@@ -144,39 +149,65 @@ class XSession:
     # -- the X server ----------------------------------------------------
 
     def __enter__(self):
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-             "%dx%dx24" % (SCREEN_WIDTH, SCREEN_HEIGHT), "-nolisten", "tcp"],
-            pass_fds=[write_end], stdout=subprocess.DEVNULL,
-            stderr=open(os.path.join(self.workdir, "xvfb.log"), "w"))
-        os.close(write_end)
-        number = b""
-        with os.fdopen(read_end, "rb") as pipe:
-            # The server writes its display number once it accepts connections.
-            number = pipe.readline().strip()
-        check(number.isdigit(), "Xvfb did not start (see %s/xvfb.log)" % self.workdir)
         self.env = dict(os.environ)
         for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "QT_SCALE_FACTOR",
                      "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR"):
             self.env.pop(name, None)
-        self.env["DISPLAY"] = ":" + number.decode()
         runtime = os.path.join(self.workdir, "runtime")
         os.mkdir(runtime, 0o700)
         self.env["XDG_RUNTIME_DIR"] = runtime
-        return self
+        for _ in range(XVFB_ATTEMPTS):
+            if self.start_xvfb(random.randrange(*DISPLAY_NUMBERS)):
+                return self
+        raise TestFailure("no Xvfb started (see %s/xvfb.log)" % self.workdir)
+
+    def start_xvfb(self, number):
+        """Starts Xvfb on display :number; False when that one is taken.
+
+        The number is drawn at random from a wide range rather than taken as
+        the lowest free one: tests that run side by side then rarely meet, and
+        a server that is still shutting down never hands its number (and its
+        socket's removal) to the next test."""
+        if (os.path.exists("/tmp/.X%d-lock" % number) or
+                os.path.exists("/tmp/.X11-unix/X%d" % number)):
+            return False
+        read_end, write_end = os.pipe()
+        log = open(os.path.join(self.workdir, "xvfb.log"), "a")
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0",
+             "%dx%dx24" % (SCREEN_WIDTH, SCREEN_HEIGHT), "-nolisten", "tcp"],
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=log)
+        os.close(write_end)
+        with os.fdopen(read_end, "rb") as pipe:
+            # The server writes its display number once it accepts connections;
+            # the pipe just closes when it gives up.
+            ready = pipe.readline().strip() == str(number).encode()
+        self.env["DISPLAY"] = ":%d" % number
+        if ready:
+            try:
+                self.x_tool("xwininfo", "-root", timeout=10)
+                return True
+            except (subprocess.CalledProcessError, subprocess.TimeoutExpired):
+                pass
+        self.stop_xvfb()
+        return False
+
+    def stop_xvfb(self):
+        if self.xvfb is None:
+            return
+        self.xvfb.send_signal(signal.SIGTERM)
+        try:
+            self.xvfb.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.xvfb.kill()
+            self.xvfb.wait()
+        self.xvfb = None
 
     def __exit__(self, *exc):
         if self.app is not None and self.app.poll() is None:
             self.app.kill()
             self.app.wait()
-        if self.xvfb is not None:
-            self.xvfb.send_signal(signal.SIGTERM)
-            try:
-                self.xvfb.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.xvfb.kill()
-                self.xvfb.wait()
+        self.stop_xvfb()
         if exc[0] is None:
             shutil.rmtree(self.workdir, ignore_errors=True)
         else:
