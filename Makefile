@@ -42,8 +42,10 @@ install: build
 	cmake --install $(BUILD_DIR) $(if $(PREFIX),--prefix $(PREFIX))
 
 # Everything but the real-window tests and the slow ones, then the long run.
+# -O1 with line tables only: half the compile time of -O2 -g, exact stack traces.
 check-sanitizers: deps
-	cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DVORLUME_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DVORLUME_SANITIZE=ON \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" $(CMAKE_FLAGS)
 	cmake --build $(SANITIZE_BUILD_DIR)
 	cd $(SANITIZE_BUILD_DIR) && ctest --output-on-failure -j $$(nproc) -LE 'e2e|slow'
 	cd $(SANITIZE_BUILD_DIR) && ctest --output-on-failure -j $$(nproc) -L long
