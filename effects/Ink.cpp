@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "app/RandomBelow.h"
 #include "effects/DarkenPixel.h"
 
@@ -14,14 +18,6 @@ namespace {
 // A dimension less one as the bound of RandomBelow; never below 0.
 uint32_t SpotBound(int pictureSide) {
     return pictureSide > 1 ? static_cast<uint32_t>(pictureSide - 1) : 0U;
-}
-
-// Column j and, where they exist, its left and right neighbours of a row above
-// or below the dark pixel.
-[[gnu::always_inline]] inline void DarkenNeighbourRow(uint8_t* row, int j, int lastColumn) {
-    row[j] = DarkenPixel(row[j], InkEdgeDarkening);
-    if (j > 0) row[j - 1] = DarkenPixel(row[j - 1], InkDiagonalDarkening);
-    if (j < lastColumn) row[j + 1] = DarkenPixel(row[j + 1], InkDiagonalDarkening);
 }
 
 }  // namespace
@@ -38,68 +34,83 @@ void DropInkSpots(TDIB& image, int pictureWidth, int pictureHeight) {
 
 namespace {
 
-// Pixels that read 16 or more are passed over a window at a time: a loop of
-// fixed count with no early exit, which the compiler turns into a few vector
-// minimums. Only a window that holds a dark pixel is read byte by byte.
-constexpr int Window = 64;
+// A pass finds its dark pixels 64 columns at a time: one vector comparison
+// gives a bit for every column that reads dark now, and the pass jumps from
+// one bit to the next. Between finding a bit and visiting its pixel, only the
+// visit of the pixel to its left changes a pixel of the row (by darkening it),
+// so the masks are taken afresh from where each jump lands, and after every
+// visit the pixel to the right is read as it is.
+constexpr int MaskColumns = 64;
 
-[[gnu::always_inline]] inline bool AllLight(const uint8_t* pixels) {
-    uint8_t smallest = UINT8_MAX;
-    for (int k = 0; k < Window; ++k) smallest = std::min(smallest, pixels[k]);
-    return smallest >= DarkThreshold;
+#if defined(__SSE2__)
+// Bit k set when pixel k of the 16 reads below the threshold.
+[[gnu::always_inline]] inline uint64_t DarkBits16(const uint8_t* pixels) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+    const __m128i darkest = _mm_min_epu8(v, _mm_set1_epi8(DarkThreshold - 1));
+    return static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(darkest, v)));
 }
+#endif
 
-// Within a window that holds a dark pixel, eight pixels at a time: a pixel is
-// dark when its upper four bits are 0. Subtracting 1 from every byte borrows
-// only out of a zero byte, and never below the first one, so the lowest flag
-// marks the first dark pixel exactly (flags above it may be false).
-static_assert(DarkThreshold == 16, "the eight-at-a-time test looks at the upper four bits");
-constexpr uint64_t EveryByte(uint8_t b) {
-    return 0x0101010101010101ULL * b;
+#if defined(__SSE2__)
+[[gnu::always_inline]] inline uint64_t DarkBits64(const uint8_t* pixels) {
+    return DarkBits16(pixels) | DarkBits16(pixels + 16) << 16 | DarkBits16(pixels + 32) << 32 |
+           DarkBits16(pixels + 48) << 48;
 }
+#endif
 
-inline uint64_t FirstDarkFlagged(const uint8_t* pixels) {
-    uint64_t word;
-    std::memcpy(&word, pixels, sizeof word);
-    const uint64_t upper = word & EveryByte(0xF0);
-    return (upper - EveryByte(0x01)) & ~upper & EveryByte(0x80);
-}
-
-// Which of the eight pixels the lowest flag belongs to.
-inline int FlaggedPixel(uint64_t flags) {
-    if constexpr (std::endian::native == std::endian::little) {
-        return std::countr_zero(flags) / 8;
-    } else {
-        return std::countl_zero(flags) / 8;
-    }
+// Bit k set when pixel j + k reads below the threshold, for the up to 64
+// columns from j to the row's end.
+[[gnu::always_inline]] inline uint64_t DarkBits(const uint8_t* row, int j, int width) {
+    const int count = std::min(MaskColumns, width - j);
+#if defined(__SSE2__)
+    if (count == MaskColumns) return DarkBits64(row + j);
+    // Near the row's end, the row's last 64 columns, less those before j.
+    if (width >= MaskColumns) return DarkBits64(row + width - MaskColumns) >> (MaskColumns - count);
+#endif
+    uint64_t bits = 0;
+    for (int k = 0; k < count; ++k) bits |= uint64_t{row[j + k] < DarkThreshold} << k;
+    return bits;
 }
 
 // The first column from j on whose pixel reads below the threshold now, or the
-// width. The tests read the row as it is at this moment, with every change the
-// pass has made so far, exactly as a visit would.
+// width.
 [[gnu::always_inline]] inline int NextDark(const uint8_t* row, int j, int width) {
-    // Dark pixels come in patches: the next one is the likeliest.
-    if (j < width && row[j] < DarkThreshold) return j;
-    while (j + Window <= width && AllLight(row + j)) j += Window;
-    // The row's last window reaches back over pixels already visited; if it is
-    // all light, so is the rest of the row.
-    if (j + Window > width && width >= Window && AllLight(row + width - Window)) return width;
-    for (; j + 8 <= width; j += 8) {
-        const uint64_t flags = FirstDarkFlagged(row + j);
-        if (flags != 0) return j + FlaggedPixel(flags);
+    for (; j < width; j += MaskColumns) {
+        const uint64_t bits = DarkBits(row, j, width);
+        if (bits != 0) return j + std::countr_zero(bits);
     }
-    while (j < width && row[j] >= DarkThreshold) ++j;
-    return j;
+    return width;
+}
+
+// Pixel j and its neighbours left and right, each lowered by its own amount.
+// Inside the row the three go as one saturating subtraction of four bytes
+// (the fourth lowered by 0), which is what DarkenPixel does to each.
+template <uint8_t Side, uint8_t Centre>
+[[gnu::always_inline]] inline void DarkenThree(uint8_t* row, int j, int width) {
+#if defined(__SSE2__)
+    if (j > 0 && j + 2 < width) {
+        uint32_t four;
+        std::memcpy(&four, row + j - 1, sizeof four);
+        const __m128i amounts = _mm_setr_epi8(Side, Centre, Side, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                              0, 0, 0);
+        four = static_cast<uint32_t>(
+            _mm_cvtsi128_si32(_mm_subs_epu8(_mm_cvtsi32_si128(static_cast<int>(four)), amounts)));
+        std::memcpy(row + j - 1, &four, sizeof four);
+        return;
+    }
+#endif
+    row[j] = DarkenPixel(row[j], Centre);
+    if (j > 0) row[j - 1] = DarkenPixel(row[j - 1], Side);
+    if (j + 1 < width) row[j + 1] = DarkenPixel(row[j + 1], Side);
 }
 
 }  // namespace
 
-// Wider vectors pass over light rows in half the instructions.
+// Wider vectors pass over light rows in fewer instructions.
 __attribute__((target_clones("avx2", "default"))) bool InkPass(TDIB& image) {
     bool done = true;
     const int width = image.Width();
     const int height = image.Height();
-    const int lastColumn = width - 1;
     const int lastRow = height - 1;
     // Row i begins lastRow - i rows after the block's start, which is the bottom
     // row: the row above is one row further on, the row below one row back.
@@ -109,13 +120,13 @@ __attribute__((target_clones("avx2", "default"))) bool InkPass(TDIB& image) {
         uint8_t* row = block + (lastRow - i) * stride;
         uint8_t* above = i > 0 ? row + stride : nullptr;
         uint8_t* below = i < lastRow ? row - stride : nullptr;
-        for (int j = NextDark(row, 0, width); j < width; j = NextDark(row, j + 1, width)) {
+        for (int j = NextDark(row, 0, width); j < width;) {
             if (row[j] != 0) done = false;
-            if (above != nullptr) DarkenNeighbourRow(above, j, lastColumn);
-            if (below != nullptr) DarkenNeighbourRow(below, j, lastColumn);
-            row[j] = DarkenPixel(row[j], InkSelfDarkening);
-            if (j > 0) row[j - 1] = DarkenPixel(row[j - 1], InkEdgeDarkening);
-            if (j < lastColumn) row[j + 1] = DarkenPixel(row[j + 1], InkEdgeDarkening);
+            if (above != nullptr) DarkenThree<InkDiagonalDarkening, InkEdgeDarkening>(above, j, width);
+            if (below != nullptr) DarkenThree<InkDiagonalDarkening, InkEdgeDarkening>(below, j, width);
+            DarkenThree<InkEdgeDarkening, InkSelfDarkening>(row, j, width);
+            // Dark pixels come in patches: the next one is the likeliest.
+            j = (j + 1 < width && row[j + 1] < DarkThreshold) ? j + 1 : NextDark(row, j + 1, width);
         }
     }
     return done;

@@ -1,6 +1,9 @@
 #include "platform/DisplayImage.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -48,6 +51,62 @@ bool ConvertToDisplayImage(const TDIB& image, QImage& buffer) {
     for (int y = lastRow; y >= 0; --y) {
         std::memcpy(top + y * lineBytes,
                     bottom + (lastRow - y) * std::ptrdiff_t{image.WidthBytes()}, rowBytes);
+    }
+    return true;
+}
+
+namespace {
+
+// Grey g is 0xFFgggggg. Sixteen pixels at a time through GCC's vector types:
+// the plain loop is not vectorised at -O2.
+using Greys = uint8_t __attribute__((vector_size(16), aligned(1), may_alias));
+using Pixels = uint32_t __attribute__((vector_size(64), aligned(1), may_alias));
+
+__attribute__((target_clones("avx2", "default"))) void ExpandGreyRow(const uchar* in,
+                                                                     uint32_t* out,
+                                                                     std::size_t width) {
+    std::size_t x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const Pixels grey =
+            __builtin_convertvector(*reinterpret_cast<const Greys*>(in + x), Pixels);
+        *reinterpret_cast<Pixels*>(out + x) = (grey * 0x010101U) | 0xFF000000U;
+    }
+    for (; x < width; ++x) out[x] = 0xFF000000U | in[x] * 0x010101U;
+}
+
+bool MakeReusable(QImage& buffer, QSize size, QImage::Format format) {
+    if (buffer.size() != size || buffer.format() != format || !buffer.isDetached()) {
+        buffer = QImage(size, format);
+    }
+    return !buffer.isNull();
+}
+
+}  // namespace
+
+bool ExpandForScreen(const QImage& shown, QImage& screen) {
+    if (shown.format() != QImage::Format_Grayscale8 && shown.format() != QImage::Format_Indexed8) {
+        screen = shown.convertToFormat(QImage::Format_RGB32);
+        return !screen.isNull();
+    }
+    if (!MakeReusable(screen, shown.size(), QImage::Format_RGB32)) return false;
+    const auto width = static_cast<std::size_t>(shown.width());
+    const uchar* from = shown.constBits();
+    uchar* to = screen.bits();
+    if (shown.format() == QImage::Format_Grayscale8) {
+        for (int y = 0; y < shown.height(); ++y) {
+            ExpandGreyRow(from + y * shown.bytesPerLine(),
+                          reinterpret_cast<uint32_t*>(to + y * screen.bytesPerLine()), width);
+        }
+        return true;
+    }
+    std::array<uint32_t, 256> colours;
+    colours.fill(qRgb(0, 0, 0));
+    const QList<QRgb> table = shown.colorTable();
+    std::copy_n(table.begin(), std::min<qsizetype>(table.size(), 256), colours.begin());
+    for (int y = 0; y < shown.height(); ++y) {
+        const uchar* in = from + y * shown.bytesPerLine();
+        auto* out = reinterpret_cast<uint32_t*>(to + y * screen.bytesPerLine());
+        for (std::size_t x = 0; x < width; ++x) out[x] = 0xFF000000U | colours[in[x]];
     }
     return true;
 }

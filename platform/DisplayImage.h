@@ -12,3 +12,11 @@
 // buffer's memory when it already has that size and format and is not shared.
 // Returns false, with buffer null, when no memory can be had for it.
 bool ConvertToDisplayImage(const TDIB& image, QImage& buffer);
+
+// Makes screen the 32-bit form (Format_RGB32) of a Grayscale8 or Indexed8
+// image of ConvertToDisplayImage, for painting. Left to itself Qt converts the
+// 8-bit image on every paint and spreads that over helper threads, whose
+// wake-ups cost more than the conversion. Reuses screen's memory as
+// ConvertToDisplayImage does. Returns false, with screen null, when no memory
+// can be had for it.
+bool ExpandForScreen(const QImage& shown, QImage& screen);

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
@@ -51,11 +52,13 @@ void TDXDraw::Finalize() {
     finalized_ = true;
     hasBackBuffer_ = false;
     backBuffer_ = QImage();
+    screenImageStale_ = true;
 }
 
 void TDXDraw::MakeBlackBackBuffer() {
     const QSize size = DisplaySize();
     hasBackBuffer_ = true;
+    screenImageStale_ = true;
     if (size.isEmpty()) {
         backBuffer_ = QImage();
         return;
@@ -67,6 +70,7 @@ void TDXDraw::MakeBlackBackBuffer() {
 
 void TDXDraw::PutImage(const TDIB& image) {
     hasBackBuffer_ = false;
+    screenImageStale_ = true;
     // The old buffer's memory serves again when the size is the same.
     QImage buffer = std::move(backBuffer_);
     backBuffer_ = QImage();
@@ -114,15 +118,32 @@ void TDXDraw::resizeEvent(QResizeEvent* event) {
 }
 
 void TDXDraw::paintEvent(QPaintEvent*) {
+    if (screenImageStale_) {
+        if (backBuffer_.isNull() || !ExpandForScreen(backBuffer_, screenImage_)) {
+            screenImage_ = QImage();
+        }
+        screenImageStale_ = false;
+    }
     QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Button));
-    if (backBuffer_.isNull()) return;
-    // Device pixels map one to one to image pixels, whatever the scale factor.
-    const double ratio = DevicePixelRatioOf(this);
-    QImage shown = backBuffer_;
-    shown.setDevicePixelRatio(ratio);
-    const QPoint offset = BufferOffset();
-    painter.drawImage(QPointF(offset.x() / ratio, offset.y() / ratio), shown);
+    QRegion uncovered(rect());
+    QPointF imageCorner;
+    if (!screenImage_.isNull()) {
+        // Device pixels map one to one to image pixels, whatever the scale factor.
+        const double ratio = DevicePixelRatioOf(this);
+        screenImage_.setDevicePixelRatio(ratio);
+        const QPoint offset = BufferOffset();
+        imageCorner = QPointF(offset.x() / ratio, offset.y() / ratio);
+        const QRectF imageArea(imageCorner, screenImage_.deviceIndependentSize());
+        // Whole widget pixels under the image; at a fractional scale the image's
+        // edge pixels are filled first and then partly covered.
+        uncovered -= QRect(QPoint(static_cast<int>(std::ceil(imageArea.left())),
+                                  static_cast<int>(std::ceil(imageArea.top()))),
+                           QPoint(static_cast<int>(std::floor(imageArea.right())) - 1,
+                                  static_cast<int>(std::floor(imageArea.bottom())) - 1));
+    }
+    // Only what the image leaves free: filling under it would paint every pixel twice.
+    for (const QRect& free : uncovered) painter.fillRect(free, palette().color(QPalette::Button));
+    if (!screenImage_.isNull()) painter.drawImage(imageCorner, screenImage_);
 }
 
 QPoint TDXDraw::DisplayPosition(const QPointF& logical) const {

@@ -70,4 +70,8 @@ private:
     // only a failed PutImage or the shut-down loses it.
     bool hasBackBuffer_ = false;
     QImage backBuffer_;
+    // The back buffer in the window's own 32-bit form, made again at the first
+    // paint after the back buffer changed.
+    QImage screenImage_;
+    bool screenImageStale_ = true;
 };

@@ -69,10 +69,44 @@ struct BorderedPicture {
     int height = -1;
 };
 
-Refraction PrepareRefraction(const TDIB& picture) {
+// The shifts depend only on the refraction table, which is built once: they
+// are worked out again only when the table differs from the one they came from.
+struct Shifts {
+    uint8_t table[SlopeCount] = {};
+    bool built = false;
+    Refraction r;
+};
+
+void BuildShifts(Refraction& r, int border) {
+    r.stride = FieldColumns + 2 * border;
+    for (int index = 0; index < SlopeCount; ++index) {
+        const int32_t shift = RefractionTable[index];
+        const int32_t signedShift = index >= SlopeOffset ? shift : -shift;
+        r.columnShift[index] = signedShift;
+        r.rowShift[index] = signedShift * r.stride;
+    }
+    for (int m = 0; m < CompactEntries; ++m) {
+        r.compactShift[m] = RefractionTable[SlopeOffset + 4 * m];
+    }
+    // A sample's offset from its row's start, x plus both shifts, must fit in
+    // 16 bits.
+    r.compact = r.compactShift[0] == 0 && border * r.stride + border + FieldColumns <= INT16_MAX;
+    for (int32_t slope = LowestSlope; r.compact && slope <= HighestSlope; ++slope) {
+        r.compact = RefractionTable[slope + SlopeOffset] == r.compactShift[CompactIndex(slope)];
+    }
+}
+
+const Refraction& PrepareRefraction(const TDIB& picture) {
+    thread_local Shifts shifts;
     thread_local BorderedPicture bordered;
-    const int border = LargestShift();
-    const int stride = FieldColumns + 2 * border;
+    if (!shifts.built || std::memcmp(shifts.table, RefractionTable, SlopeCount) != 0) {
+        std::memcpy(shifts.table, RefractionTable, SlopeCount);
+        BuildShifts(shifts.r, LargestShift());
+        shifts.built = true;
+    }
+    Refraction& r = shifts.r;
+    const int stride = r.stride;
+    const int border = (stride - FieldColumns) / 2;
     const int rows = FieldRows + 2 * border;
     if (bordered.border != border || bordered.width != picture.Width() ||
         bordered.height != picture.Height()) {
@@ -81,8 +115,6 @@ Refraction PrepareRefraction(const TDIB& picture) {
         bordered.width = picture.Width();
         bordered.height = picture.Height();
     }
-    Refraction r;
-    r.stride = stride;
     r.origin = bordered.bytes.data() + static_cast<std::ptrdiff_t>(border) * stride + border;
     // Only the part of the picture that a sample can reach.
     const int copyWidth = std::min(picture.Width(), FieldColumns + border);
@@ -91,22 +123,6 @@ Refraction PrepareRefraction(const TDIB& picture) {
         std::memcpy(
             bordered.bytes.data() + (static_cast<std::ptrdiff_t>(border) + v) * stride + border,
             picture.ScanLine(v), static_cast<std::size_t>(copyWidth));
-    }
-    for (int index = 0; index < SlopeCount; ++index) {
-        const int32_t shift = RefractionTable[index];
-        const int32_t signedShift = index >= SlopeOffset ? shift : -shift;
-        r.columnShift[index] = signedShift;
-        r.rowShift[index] = signedShift * stride;
-    }
-
-    for (int m = 0; m < CompactEntries; ++m) {
-        r.compactShift[m] = RefractionTable[SlopeOffset + 4 * m];
-    }
-    // A sample's offset from its row's start, x plus both shifts, must fit in
-    // 16 bits.
-    r.compact = r.compactShift[0] == 0 && border * stride + border + FieldColumns <= INT16_MAX;
-    for (int32_t slope = LowestSlope; r.compact && slope <= HighestSlope; ++slope) {
-        r.compact = RefractionTable[slope + SlopeOffset] == r.compactShift[CompactIndex(slope)];
     }
     return r;
 }
@@ -234,6 +250,10 @@ __attribute__((target("avx2"))) void RenderAvx2(const Refraction& r, Surface sur
     const int innerRows = std::min(extent.rows, InnerRows);
     const int innerColumns = std::min(extent.columns, InnerColumns);
     BandOffsets offsets;
+    // Rows lie bottom up; one look-up of the top row's address rather than a
+    // checked one for every row.
+    uint8_t* const topRow = extent.rows > 0 ? target.ScanLine(0) : nullptr;
+    const std::ptrdiff_t rowBytes = target.WidthBytes();
     for (int bandRow = 0; bandRow < innerRows; bandRow += Band) {
         // The last band overlaps the one before, so that it stays in the field.
         const int firstRow = std::min(bandRow, InnerRows - Band);
@@ -241,7 +261,7 @@ __attribute__((target("avx2"))) void RenderAvx2(const Refraction& r, Surface sur
         for (int y = bandRow; y < std::min(bandRow + Band, innerRows); ++y) {
             const uint8_t* sourceRow = r.origin + static_cast<std::ptrdiff_t>(y) * r.stride;
             const int bandRowOfY = y - firstRow;
-            uint8_t* out = target.ScanLine(y);
+            uint8_t* out = topRow - y * rowBytes;
             // Unrolled so that the loop's own counting is shared by four pixels.
 #pragma GCC unroll 4
             for (int x = 0; x < innerColumns; ++x) out[x] = sourceRow[offsets[x][bandRowOfY]];
@@ -265,7 +285,7 @@ void RenderWater(const TDIB& picture, TDIB& target) {
 }
 
 void RenderWater(const TDIB& picture, TDIB& target, CodeForm form) {
-    const Refraction r = PrepareRefraction(picture);
+    const Refraction& r = PrepareRefraction(picture);
     const Surface surface = HeightField[NextPage];
 #if defined(__x86_64__)
     if (form == CodeForm::Avx2 && r.compact) {

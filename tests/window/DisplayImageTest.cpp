@@ -99,3 +99,33 @@ TEST(DisplayImageTest, ASharedBufferIsLeftToItsOtherHolders) {
     EXPECT_TRUE(Shows(kept, first));
     EXPECT_TRUE(Shows(buffer, second));
 }
+
+// What the widget paints: the 8-bit buffer widened to 32 bits, every pixel
+// still the palette's colour, for both kinds of buffer and every row length
+// (the vector loop's whole blocks and its tail).
+TEST(DisplayImageTest, TheScreenFormShowsTheSameColours) {
+    QImage buffer;
+    QImage screen;
+    for (const Size& size : Sizes) {
+        TDIB coloured = Image(size.width, size.height, 8);
+        for (int i = 0; i < 256; ++i) {
+            coloured.ColorTable()[i] = TRGBQuad{static_cast<uint8_t>(i * 7),
+                                                static_cast<uint8_t>(255 - i),
+                                                static_cast<uint8_t>(i / 3), 0};
+        }
+        for (const TDIB& image : {Image(size.width, size.height, 9), coloured}) {
+            ASSERT_TRUE(ConvertToDisplayImage(image, buffer));
+            ASSERT_TRUE(ExpandForScreen(buffer, screen));
+            EXPECT_EQ(screen.format(), QImage::Format_RGB32);
+            EXPECT_TRUE(Shows(screen, image)) << size.width << " x " << size.height;
+            // The format asks for 0xFF in every pixel's top byte (pixel()
+            // would report 255 whatever is stored there).
+            for (int y = 0; y < screen.height(); ++y) {
+                const auto* row = reinterpret_cast<const uint32_t*>(screen.constScanLine(y));
+                for (int x = 0; x < screen.width(); ++x) {
+                    ASSERT_EQ(row[x] >> 24, 0xFFU) << x << ", " << y;
+                }
+            }
+        }
+    }
+}
