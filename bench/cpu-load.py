@@ -2,8 +2,8 @@
 """CPU load of the real program animating in a window under Xvfb.
 
 Starts Xvfb and `vorlume`, clicks a button, lets the effect settle for two
-seconds, then reads the process's user + system ticks from /proc over the
-measuring time and prints them as a share of one core.
+seconds, then reads the time its threads ran from /proc over the measuring
+time and prints it as a share of one core.
 
     bench/cpu-load.py BUILD/first/vorlume BUILD/tests/e2e/vorlume-send-close [--button Rain]
                       [--seconds 30]
@@ -19,11 +19,17 @@ from xsession import XSession  # noqa: E402
 
 
 def cpu_seconds(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        # The command name may hold spaces; the fields after it are fixed.
-        fields = f.read().rsplit(")", 1)[1].split()
-    utime, stime = int(fields[11]), int(fields[12])
-    return (utime + stime) / os.sysconf("SC_CLK_TCK")
+    """Seconds all the process's threads have run so far, from the scheduler's
+    own accounting (/proc/PID/task/TID/schedstat, in nanoseconds), which is
+    exact where the user and system ticks of /proc/PID/stat are samples."""
+    total = 0
+    for tid in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/schedstat" % (pid, tid)) as f:
+                total += int(f.read().split()[0])
+        except FileNotFoundError:
+            pass  # the thread ended meanwhile
+    return total / 1e9
 
 
 def main():
@@ -46,9 +52,9 @@ def main():
         after, end = cpu_seconds(pid), time.monotonic()
         s.send_close()
         s.app.wait(timeout=30)
-    load = 100.0 * (after - before) / (end - start)
-    print("%s: %.2f %% of one core over %.1f s (%.2f s of CPU)" %
-          (args.button, load, end - start, after - before))
+    used, seconds = after - before, end - start
+    print("%s: %.2f %% of one core over %.1f s (%.3f s of CPU)" %
+          (args.button, 100.0 * used / seconds, seconds, used))
 
 
 if __name__ == "__main__":

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/BuildVariant.h"
@@ -200,6 +202,51 @@ __attribute__((target("avx2"))) inline __m256i TwelveRunAvx2(const Page& now, co
     return NextHeights(SixthOf(sum.low), SixthOf(sum.high), &next[x][y]);
 }
 
+// While no height of the page lies beyond +-2730, no sum of twelve leaves
+// 16 bits (12 x 2730 = 32760), so the sums need no widening. Rain and the
+// mouse keep far below that; a page with a larger height takes the path above.
+constexpr int NarrowHeightLimit = INT16_MAX / 12;
+
+__attribute__((target("avx2"))) bool HeightsWithinNarrowLimit(const Page& page) {
+    const int16_t* cells = &page[0][0];
+    // Magnitudes as unsigned lanes: -32768 is 32768, beyond the limit.
+    __m256i largest = _mm256_setzero_si256();
+    std::size_t k = 0;
+    for (; k + Run <= std::size_t{PageCells}; k += Run) {
+        largest = _mm256_max_epu16(largest, _mm256_abs_epi16(LoadRun(cells + k)));
+    }
+    uint16_t lanes[Run];
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), largest);
+    int magnitude = *std::max_element(lanes, lanes + Run);
+    for (; k < std::size_t{PageCells}; ++k) magnitude = std::max(magnitude, std::abs(int{cells[k]}));
+    return magnitude <= NarrowHeightLimit;
+}
+
+// S / 6, truncated toward zero, for every 16-bit S: the high half of
+// S x 0x2AAB, plus 1 where S is negative (the tests try every S).
+__attribute__((target("avx2"))) inline __m256i SixthOfNarrow(__m256i sum) {
+    return _mm256_sub_epi16(_mm256_mulhi_epi16(sum, _mm256_set1_epi16(0x2AAB)),
+                            _mm256_srai_epi16(sum, 15));
+}
+
+__attribute__((target("avx2"))) inline __m256i TwelveRunNarrowAvx2(const Page& now,
+                                                                   const Page& next, int x,
+                                                                   int y) {
+    const int16_t* l1 = &now[x - 1][y];
+    const int16_t* c = &now[x][y];
+    const int16_t* r1 = &now[x + 1][y];
+    const __m256i outer = _mm256_add_epi16(LoadRun(&now[x - 2][y]), LoadRun(&now[x + 2][y]));
+    const __m256i beside = _mm256_add_epi16(
+        _mm256_add_epi16(LoadRun(l1 - 1), LoadRun(l1)),
+        _mm256_add_epi16(LoadRun(l1 + 1), _mm256_add_epi16(LoadRun(r1 - 1), LoadRun(r1))));
+    const __m256i column = _mm256_add_epi16(_mm256_add_epi16(LoadRun(c - 2), LoadRun(c - 1)),
+                                            _mm256_add_epi16(LoadRun(c + 1), LoadRun(c + 2)));
+    const __m256i sum = _mm256_add_epi16(_mm256_add_epi16(outer, LoadRun(r1 + 1)),
+                                         _mm256_add_epi16(beside, column));
+    const __m256i d = _mm256_sub_epi16(SixthOfNarrow(sum), LoadRun(&next[x][y]));  // wraps
+    return _mm256_sub_epi16(d, _mm256_srai_epi16(d, 4));                            // Damp
+}
+
 __attribute__((target("avx2"))) inline __m256i FourRunAvx2(const Page& now, const Page& next, int x,
                                                            int y) {
     const int16_t* c = &now[x][y];
@@ -237,7 +284,11 @@ void PropagateRipplesFour() {
 void PropagateRipplesTwelve(CodeForm form) {
 #if defined(__x86_64__)
     if (form == CodeForm::Avx2) {
-        StepColumnsAvx2<2, TwelveRunAvx2>();
+        if (HeightsWithinNarrowLimit(HeightField[CurrentPage])) {
+            StepColumnsAvx2<2, TwelveRunNarrowAvx2>();
+        } else {
+            StepColumnsAvx2<2, TwelveRunAvx2>();
+        }
         return;
     }
 #endif

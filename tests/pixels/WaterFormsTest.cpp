@@ -54,9 +54,23 @@ const std::vector<Surface>& Surfaces() {
          [](std::mt19937& random) {
              return static_cast<int16_t>(std::uniform_int_distribution<int>(-300, 300)(random));
          }},
-        {"small ripples", [](std::mt19937& random) {
+        // The table's shifts are slope / 16 up to 139 and one more from 140
+        // on; slopes on both sides of that step, most cells gentle.
+        {"slopes up to +-150",
+         [](std::mt19937& random) {
+             return static_cast<int16_t>(std::uniform_int_distribution<int>(-75, 75)(random));
+         }},
+        {"small ripples",
+         [](std::mt19937& random) {
              return static_cast<int16_t>(std::uniform_int_distribution<int>(-20, 20)(random));
-         }}};
+         }},
+        // Twelve heights of one sign give sums of +-32760, the largest that
+        // fit 16 bits, and with 2731 +-32772, which do not: a sum taken in
+        // 16 bits would wrap.
+        {"heights of +-2730",
+         [](std::mt19937& random) { return static_cast<int16_t>(random() % 2 ? 2730 : -2730); }},
+        {"heights of +-2731",
+         [](std::mt19937& random) { return static_cast<int16_t>(random() % 2 ? 2731 : -2731); }}};
     return surfaces;
 }
 
@@ -197,9 +211,11 @@ struct TargetSize {
 };
 
 // The program's size, one larger than the field, odd sizes with row padding,
-// sizes cut inside the last band and column, and the tiny.
+// sizes cut inside the last band and column, around one block of 16 columns,
+// and the tiny.
 constexpr TargetSize TargetSizes[] = {{276, 185}, {277, 186}, {300, 200}, {281, 190}, {200, 100},
-                                      {13, 7},    {275, 170}, {276, 184}, {1, 1},     {8, 17}};
+                                      {13, 7},    {275, 170}, {276, 184}, {1, 1},     {8, 17},
+                                      {16, 20},   {17, 33},   {18, 40},   {33, 18},   {47, 9}};
 
 TEST_F(WaterFormsTest, RenderEqualsThePlainRenderOnRandomSurfacesAndOddSizes) {
     std::mt19937 random(8);
