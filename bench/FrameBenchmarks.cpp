@@ -89,6 +89,7 @@ void BM_InkPass(benchmark::State& state, InkedImage inked) {
     TimeBesideCopy(
         state, start.Size(), [&] { image.Assign(start); }, [&] { InkPass(image); });
 }
+BENCHMARK_CAPTURE(BM_InkPass, no_dark, InkedImage::NoDark)->UseManualTime();
 BENCHMARK_CAPTURE(BM_InkPass, few_dark, InkedImage::FewDark)->UseManualTime();
 BENCHMARK_CAPTURE(BM_InkPass, picture, InkedImage::Picture)->UseManualTime();
 BENCHMARK_CAPTURE(BM_InkPass, half_inked, InkedImage::HalfInked)->UseManualTime();

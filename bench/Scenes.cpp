@@ -61,6 +61,10 @@ TDIB MakeInkedImage(InkedImage inked, const TDIB& picture) {
     image.Assign(picture);
     if (inked == InkedImage::Picture) return image;
     RandomState = 0;
+    if (inked == InkedImage::NoDark) {
+        FillImage(image, 252);
+        return image;
+    }
     if (inked == InkedImage::FewDark) {
         FillImage(image, 252);
         DropInkSpots(image, picture.Width(), picture.Height());

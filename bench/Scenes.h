@@ -30,6 +30,7 @@ void Restore(const WaterSurface& surface);
 
 // Images for an ink pass; the random source starts from its seed.
 enum class InkedImage {
+    NoDark,     // fade1's last frame (all 252): a pass that only looks
     FewDark,    // fade1's last frame (all 252) with the 501 spots: ink after fade1
     Picture,    // the picture itself, about one pixel in seven dark
     HalfInked,  // the picture after spots and passes until half its pixels are dark

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/CodeForm.h"
 #include "platform/TDIB.h"
 
 inline constexpr int InkSpots = 501;
@@ -25,3 +26,5 @@ void DropInkSpots(TDIB& image, int pictureWidth, int pictureHeight);
 // (4, 2, 2), itself (8), left (4) and right (4), within the image. Returns done:
 // true when no visited pixel read 1 to 15. An empty image is done at once.
 bool InkPass(TDIB& image);
+// The same pass in the given code form (tests and benchmarks try each).
+bool InkPass(TDIB& image, CodeForm form);

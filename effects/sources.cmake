@@ -3,5 +3,5 @@ set(VORLUME_EFFECTS_SOURCES
   effects/ImageChecks.h effects/ImageChecks.cpp
   effects/ByteOps.h effects/ByteOps.cpp
   effects/TurnedFrame.h effects/TurnedFrame.cpp
-  effects/Ink.h effects/Ink.cpp
+  effects/Ink.h effects/Ink.cpp effects/InkPassBody.inc
 )

@@ -62,8 +62,7 @@ namespace {
 using Greys = uint8_t __attribute__((vector_size(16), aligned(1), may_alias));
 using Pixels = uint32_t __attribute__((vector_size(64), aligned(1), may_alias));
 
-__attribute__((target_clones("avx2", "default"))) void ExpandGreyRow(const uchar* in,
-                                                                     uint32_t* out,
+__attribute__((target_clones("avx2", "default"))) void ExpandGreyRow(const uchar* in, uint32_t* out,
                                                                      std::size_t width) {
     std::size_t x = 0;
     for (; x + 16 <= width; x += 16) {

@@ -218,7 +218,8 @@ __attribute__((target("avx2"))) bool HeightsWithinNarrowLimit(const Page& page) 
     uint16_t lanes[Run];
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), largest);
     int magnitude = *std::max_element(lanes, lanes + Run);
-    for (; k < std::size_t{PageCells}; ++k) magnitude = std::max(magnitude, std::abs(int{cells[k]}));
+    for (; k < std::size_t{PageCells}; ++k)
+        magnitude = std::max(magnitude, std::abs(int{cells[k]}));
     return magnitude <= NarrowHeightLimit;
 }
 
@@ -230,8 +231,7 @@ __attribute__((target("avx2"))) inline __m256i SixthOfNarrow(__m256i sum) {
 }
 
 __attribute__((target("avx2"))) inline __m256i TwelveRunNarrowAvx2(const Page& now,
-                                                                   const Page& next, int x,
-                                                                   int y) {
+                                                                   const Page& next, int x, int y) {
     const int16_t* l1 = &now[x - 1][y];
     const int16_t* c = &now[x][y];
     const int16_t* r1 = &now[x + 1][y];
@@ -244,7 +244,7 @@ __attribute__((target("avx2"))) inline __m256i TwelveRunNarrowAvx2(const Page& n
     const __m256i sum = _mm256_add_epi16(_mm256_add_epi16(outer, LoadRun(r1 + 1)),
                                          _mm256_add_epi16(beside, column));
     const __m256i d = _mm256_sub_epi16(SixthOfNarrow(sum), LoadRun(&next[x][y]));  // wraps
-    return _mm256_sub_epi16(d, _mm256_srai_epi16(d, 4));                            // Damp
+    return _mm256_sub_epi16(d, _mm256_srai_epi16(d, 4));                           // Damp
 }
 
 __attribute__((target("avx2"))) inline __m256i FourRunAvx2(const Page& now, const Page& next, int x,

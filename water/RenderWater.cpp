@@ -221,8 +221,8 @@ __attribute__((target("avx2"))) CompactTables MakeCompactTables(const Refraction
             chained[n] = static_cast<uint8_t>(r.compactShift[16 * part + n] ^ previous[n]);
             previous[n] = r.compactShift[16 * part + n];
         }
-        tables.part[part] = _mm256_broadcastsi128_si256(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(chained)));
+        tables.part[part] =
+            _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(chained)));
     }
     return tables;
 }
@@ -298,7 +298,8 @@ __attribute__((target("avx2"))) inline void TransposeBlock(__m256i (&v)[Block]) 
         // Columns 4(k % 4) .. +3; rows 4(k / 4) + {0, 1} and + {2, 3} (| + 8).
         const int h = k / 4;
         const int q = k % 4;
-        fours[8 * h + 2 * q] = _mm256_unpacklo_epi32(pairs[8 * h + 2 * q], pairs[8 * h + 2 * q + 1]);
+        fours[8 * h + 2 * q] =
+            _mm256_unpacklo_epi32(pairs[8 * h + 2 * q], pairs[8 * h + 2 * q + 1]);
         fours[8 * h + 2 * q + 1] =
             _mm256_unpackhi_epi32(pairs[8 * h + 2 * q], pairs[8 * h + 2 * q + 1]);
     }

@@ -1,6 +1,6 @@
-// The ink pass, which passes over light pixels a window at a time, against the
-// plain pass that visits every pixel: whole runs on images of many kinds and
-// on widths around the window's size.
+// The ink pass in each code form, which finds dark pixels by 64-column masks,
+// against the plain pass that visits every pixel: whole runs on images of many
+// kinds and on widths around the masks' size.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "RunnableForms.h"
 #include "app/RandomBelow.h"
 #include "effects/Ink.h"
 #include "platform/TDIB.h"
@@ -63,20 +64,25 @@ constexpr Size Sizes[] = {{276, 185}, {1, 9},   {5, 4},   {63, 6},   {64, 5},  {
 }  // namespace
 
 TEST(InkFormTest, PassesEqualThePlainPassUntilTheInkSettles) {
-    std::mt19937 random(23);
-    for (const ImageKind& kind : ImageKinds()) {
-        for (const Size& size : Sizes) {
-            TDIB image = MakeImage(size.width, size.height, kind, random);
-            TDIB expected;
-            expected.Assign(image);
-            for (int pass = 1;; ++pass) {
-                const bool done = InkPass(image);
-                ASSERT_EQ(done, Reference::InkPass(expected))
-                    << kind.name << ", " << size.width << " x " << size.height << ", pass " << pass;
-                ASSERT_TRUE(SameBlock(image, expected))
-                    << kind.name << ", " << size.width << " x " << size.height << ", pass " << pass;
-                if (done) break;
-                ASSERT_LT(pass, 2000);
+    for (CodeForm form : RunnableForms()) {
+        SCOPED_TRACE(NameOf(form));
+        std::mt19937 random(23);
+        for (const ImageKind& kind : ImageKinds()) {
+            for (const Size& size : Sizes) {
+                TDIB image = MakeImage(size.width, size.height, kind, random);
+                TDIB expected;
+                expected.Assign(image);
+                for (int pass = 1;; ++pass) {
+                    const bool done = InkPass(image, form);
+                    ASSERT_EQ(done, Reference::InkPass(expected))
+                        << kind.name << ", " << size.width << " x " << size.height << ", pass "
+                        << pass;
+                    ASSERT_TRUE(SameBlock(image, expected))
+                        << kind.name << ", " << size.width << " x " << size.height << ", pass "
+                        << pass;
+                    if (done) break;
+                    ASSERT_LT(pass, 2000);
+                }
             }
         }
     }
@@ -85,17 +91,20 @@ TEST(InkFormTest, PassesEqualThePlainPassUntilTheInkSettles) {
 // Light pixels are passed over in windows: a lone dark pixel must be found
 // wherever it lies relative to them, the row's end included.
 TEST(InkFormTest, LoneDarkPixelIsFoundAtEveryColumn) {
-    for (int width = 1; width <= 200; ++width) {
-        for (int column = 0; column < width; ++column) {
-            TDIB image;
-            image.SetSize(width, 3, 8);
-            std::memset(image.PBits(), 100, image.Size());
-            image.SetPixel(column, 1, 5);
-            TDIB expected;
-            expected.Assign(image);
-            ASSERT_EQ(InkPass(image), Reference::InkPass(expected));
-            ASSERT_TRUE(SameBlock(image, expected)) << "width " << width << ", column " << column;
-            ASSERT_EQ(image.Pixel(column, 1), 0);
+    for (CodeForm form : RunnableForms()) {
+        for (int width = 1; width <= 200; ++width) {
+            for (int column = 0; column < width; ++column) {
+                TDIB image;
+                image.SetSize(width, 3, 8);
+                std::memset(image.PBits(), 100, image.Size());
+                image.SetPixel(column, 1, 5);
+                TDIB expected;
+                expected.Assign(image);
+                ASSERT_EQ(InkPass(image, form), Reference::InkPass(expected));
+                ASSERT_TRUE(SameBlock(image, expected))
+                    << "width " << width << ", column " << column << ", " << NameOf(form);
+                ASSERT_EQ(image.Pixel(column, 1), 0);
+            }
         }
     }
 }
@@ -108,13 +117,18 @@ TEST(InkFormTest, RunAfterTheSpotsEqualsThePlainRun) {
     std::memset(image.PBits(), 18, image.Size());
     RandomState = 0;
     DropInkSpots(image, 276, 185);
-    TDIB expected;
-    expected.Assign(image);
-    int passes = 0;
-    for (bool done = false; !done; ++passes) {
-        done = InkPass(image);
-        ASSERT_EQ(done, Reference::InkPass(expected)) << "pass " << passes + 1;
-        ASSERT_TRUE(SameBlock(image, expected)) << "pass " << passes + 1;
+    for (CodeForm form : RunnableForms()) {
+        SCOPED_TRACE(NameOf(form));
+        TDIB formImage;
+        formImage.Assign(image);
+        TDIB expected;
+        expected.Assign(image);
+        int passes = 0;
+        for (bool done = false; !done; ++passes) {
+            done = InkPass(formImage, form);
+            ASSERT_EQ(done, Reference::InkPass(expected)) << "pass " << passes + 1;
+            ASSERT_TRUE(SameBlock(formImage, expected)) << "pass " << passes + 1;
+        }
+        EXPECT_GT(passes, 5);
     }
-    EXPECT_GT(passes, 5);
 }

@@ -109,9 +109,9 @@ TEST(DisplayImageTest, TheScreenFormShowsTheSameColours) {
     for (const Size& size : Sizes) {
         TDIB coloured = Image(size.width, size.height, 8);
         for (int i = 0; i < 256; ++i) {
-            coloured.ColorTable()[i] = TRGBQuad{static_cast<uint8_t>(i * 7),
-                                                static_cast<uint8_t>(255 - i),
-                                                static_cast<uint8_t>(i / 3), 0};
+            coloured.ColorTable()[i] =
+                TRGBQuad{static_cast<uint8_t>(i * 7), static_cast<uint8_t>(255 - i),
+                         static_cast<uint8_t>(i / 3), 0};
         }
         for (const TDIB& image : {Image(size.width, size.height, 9), coloured}) {
             ASSERT_TRUE(ConvertToDisplayImage(image, buffer));
