@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool IsGreyRamp(const TPalette& palette) {
@@ -57,19 +61,24 @@ bool ConvertToDisplayImage(const TDIB& image, QImage& buffer) {
 
 namespace {
 
-// Grey g is 0xFFgggggg. Sixteen pixels at a time through GCC's vector types:
-// the plain loop is not vectorised at -O2.
-using Greys = uint8_t __attribute__((vector_size(16), aligned(1), may_alias));
-using Pixels = uint32_t __attribute__((vector_size(64), aligned(1), may_alias));
-
-__attribute__((target_clones("avx2", "default"))) void ExpandGreyRow(const uchar* in, uint32_t* out,
-                                                                     std::size_t width) {
+// Grey g is 0xFFgggggg. Sixteen pixels at a time by interleaving the bytes
+// with themselves twice (SSE2, on every x86-64 processor).
+void ExpandGreyRow(const uchar* in, uint32_t* out, std::size_t width) {
     std::size_t x = 0;
+#if defined(__SSE2__)
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000U));
     for (; x + 16 <= width; x += 16) {
-        const Pixels grey =
-            __builtin_convertvector(*reinterpret_cast<const Greys*>(in + x), Pixels);
-        *reinterpret_cast<Pixels*>(out + x) = (grey * 0x010101U) | 0xFF000000U;
+        const __m128i grey = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+        const __m128i low = _mm_unpacklo_epi8(grey, grey);  // g0 g0 g1 g1 ... g7 g7
+        const __m128i high = _mm_unpackhi_epi8(grey, grey);
+        const __m128i pixels[4] = {_mm_unpacklo_epi16(low, low), _mm_unpackhi_epi16(low, low),
+                                   _mm_unpacklo_epi16(high, high), _mm_unpackhi_epi16(high, high)};
+        for (int k = 0; k < 4; ++k) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4 * k),
+                             _mm_or_si128(pixels[k], opaque));
+        }
     }
+#endif
     for (; x < width; ++x) out[x] = 0xFF000000U | in[x] * 0x010101U;
 }
 
