@@ -264,6 +264,12 @@ def run_effect(case, name):
 # -- the mouse and the water --------------------------------------------------
 
 
+# The larger of the two builds' drop radii for a pointer move, and the largest
+# shift of the refraction table.
+MOUSE_DROP_RADIUS = 8
+LARGEST_SHIFT = 16
+
+
 def water_follows_pointer(case, scale):
     """During "water" a pointer move over the display disturbs the surface
     under the pointer, in the display's own pixels whatever the scale."""
@@ -282,6 +288,7 @@ def water_follows_pointer(case, scale):
         # display's top-left corner.
         wait_for("still water", lambda: top_left() == picture.rows)
         pointer = (180, 110)
+        moved = time.monotonic()
         s.move_pointer(*pointer)
 
         def stirred():
@@ -289,6 +296,12 @@ def water_follows_pointer(case, scale):
             return grey if grey is not None and grey != picture.rows else None
 
         grey = wait_for("the water to move", stirred)
+        # A wave moves at most two cells a frame, and frames come at most 60 a
+        # second: how far a change may lie from the pointer depends on how long
+        # the screenshot took on a busy machine, plus the drop's radius and the
+        # largest refraction shift.
+        frames = (time.monotonic() - moved) * 60 + 2
+        reach = MOUSE_DROP_RADIUS + 2 * frames + LARGEST_SHIFT + 1
         case.save(s, "water-pointer-x%d" % scale)
         changed = [(i % Picture.WIDTH, i // Picture.WIDTH) for i in range(len(grey))
                    if grey[i] != picture.rows[i]]
@@ -298,7 +311,9 @@ def water_follows_pointer(case, scale):
         check(math.hypot(cx - pointer[0], cy - pointer[1]) < 12,
               "the water changed around (%.0f, %.0f), not under the pointer at %s" %
               ((cx, cy) + (pointer,)))
-        check(farthest < 70, "the water changed as far as %.0f pixels from the pointer" % farthest)
+        check(farthest <= reach,
+              "the water changed as far as %.0f pixels from the pointer, more than the %.0f "
+              "a drop can reach by the time of the screenshot" % (farthest, reach))
         s.send_close()
         wait_for_exit(s)
 
