@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 
+#include "SameBlock.h"
 #include "effects/ByteOps.h"
 #include "platform/TDIB.h"
 #include "reference/ByteOpsReference.h"
@@ -19,10 +20,6 @@ TDIB RandomImage(int width, int height, std::mt19937& random) {
     for (std::size_t k = 0; k < image.Size(); ++k)
         image.PBits()[k] = static_cast<uint8_t>(random());
     return image;
-}
-
-bool SameBlock(const TDIB& a, const TDIB& b) {
-    return a.Size() == b.Size() && std::memcmp(a.PBits(), b.PBits(), a.Size()) == 0;
 }
 
 struct Size {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "RunnableForms.h"
+#include "SameBlock.h"
 #include "app/RandomBelow.h"
 #include "effects/Ink.h"
 #include "platform/TDIB.h"
@@ -46,10 +47,6 @@ TDIB MakeImage(int width, int height, const ImageKind& kind, std::mt19937& rando
     // Padding bytes too: dark padding must neither spread nor be touched.
     for (std::size_t k = 0; k < image.Size(); ++k) image.PBits()[k] = kind.value(random);
     return image;
-}
-
-bool SameBlock(const TDIB& a, const TDIB& b) {
-    return a.Size() == b.Size() && std::memcmp(a.PBits(), b.PBits(), a.Size()) == 0;
 }
 
 struct Size {

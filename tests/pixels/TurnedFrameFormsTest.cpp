@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "RunnableForms.h"
+#include "SameBlock.h"
 #include "app/LookupTables.h"
 #include "effects/TurnedFrame.h"
 #include "platform/TDIB.h"
@@ -38,10 +39,6 @@ TDIB VariedWorkingImage(int width, int height) {
     image.SetSize(width, height, 8);
     for (std::size_t k = 0; k < image.Size(); ++k) image.PBits()[k] = static_cast<uint8_t>(k * 7);
     return image;
-}
-
-bool SameBlock(const TDIB& a, const TDIB& b) {
-    return a.Size() == b.Size() && std::memcmp(a.PBits(), b.PBits(), a.Size()) == 0;
 }
 
 // The angle rule evaluated afresh for every pixel, from the picture's centre.

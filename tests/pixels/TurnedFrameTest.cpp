@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "SameBlock.h"
 #include "app/LookupTables.h"
 #include "effects/TurnedFrame.h"
 #include "platform/TDIB.h"
@@ -44,11 +45,6 @@ TDIB HashedPicture(int width, int height) {
 // Working-image contents to decay from: every value, small ones included.
 TDIB VariedWorkingImage(int width, int height) {
     return MakeImage(width, height, [](int x, int y) { return (x * 3 + y * 7) & 255; });
-}
-
-bool SameBlock(const TDIB& a, const TDIB& b) {
-    return a.Width() == b.Width() && a.Height() == b.Height() && a.Size() == b.Size() &&
-           std::equal(a.PBits(), a.PBits() + a.Size(), b.PBits());
 }
 
 template <typename F>

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "RunnableForms.h"
+#include "SameBlock.h"
 #include "WaterFieldFixture.h"
 #include "app/LookupTables.h"
 #include "platform/TDIB.h"
@@ -96,10 +97,6 @@ TDIB MarkedTarget(int width, int height) {
     target.SetSize(width, height, 8);
     std::memset(target.PBits(), 0xEE, target.Size());
     return target;
-}
-
-bool SameBlock(const TDIB& a, const TDIB& b) {
-    return a.Size() == b.Size() && std::memcmp(a.PBits(), b.PBits(), a.Size()) == 0;
 }
 
 struct Step {
