@@ -2,23 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
-
-void PlaceCentred(const uint8_t* frameTop, std::ptrdiff_t frameStride, int frameWidth,
-                  int frameHeight, GreyCanvas& canvas) {
-    std::ranges::fill(canvas.pixels, uint8_t{0});
-    // C++ division truncates toward zero, as the display's centring does.
-    const int left = (canvas.width - frameWidth) / 2;
-    const int top = (canvas.height - frameHeight) / 2;
-    const int x0 = std::max(0, left);
-    const int x1 = std::min(canvas.width, left + frameWidth);
-    if (x1 <= x0) return;
-    for (int y = std::max(0, top); y < std::min(canvas.height, top + frameHeight); ++y) {
-        const uint8_t* source = frameTop + (y - top) * frameStride + (x0 - left);
-        std::memcpy(&canvas.pixels[static_cast<std::size_t>(y) * canvas.width + x0], source,
-                    static_cast<std::size_t>(x1 - x0));
-    }
-}
 
 GifFrameUpdate UpdateBetween(const GreyCanvas& shown, const GreyCanvas& next) {
     int left = next.width;

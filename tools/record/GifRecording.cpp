@@ -64,8 +64,6 @@ void GifRecording::Begin(int width, int height) {
         EGifPutExtensionTrailer(gif_) != GIF_OK) {
         Fail("loop", gif_->Error);
     }
-    shown_ = GreyCanvas(width, height);
-    next_ = GreyCanvas(width, height);
 }
 
 void GifRecording::Put(const GifFrameUpdate& update) {
@@ -93,23 +91,25 @@ void GifRecording::Put(const GifFrameUpdate& update) {
     }
 }
 
-void GifRecording::AddFrame(const QImage& grey) {
+void GifRecording::AddFrame(const GreyCanvas& frame) {
     if (gif_ == nullptr) {
-        Begin(std::min(grey.width(), LargestGifSide), std::min(grey.height(), LargestGifSide));
-    }
-    PlaceCentred(grey.constBits(), grey.bytesPerLine(), grey.width(), grey.height(), next_);
-    if (!anyFrame_) {
+        if (frame.width > LargestGifSide || frame.height > LargestGifSide) {
+            throw std::runtime_error("cannot write the GIF '" + file_.fileName().toStdString() +
+                                     "': frames of " + std::to_string(frame.width) + " x " +
+                                     std::to_string(frame.height) +
+                                     " pixels are larger than GIF allows");
+        }
+        Begin(frame.width, frame.height);
         // The first frame covers the whole GIF.
         GifFrameUpdate whole;
-        whole.width = next_.width;
-        whole.height = next_.height;
-        whole.pixels = next_.pixels;
+        whole.width = frame.width;
+        whole.height = frame.height;
+        whole.pixels = frame.pixels;
         Put(whole);
-        anyFrame_ = true;
     } else {
-        Put(UpdateBetween(shown_, next_));
+        Put(UpdateBetween(shown_, frame));
     }
-    std::swap(shown_, next_);
+    shown_ = frame;
 }
 
 void GifRecording::Finish() {

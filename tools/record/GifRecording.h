@@ -2,7 +2,6 @@
 // An animated GIF of the frames shown, written with giflib as they come,
 // under a temporary name until Finish renames it into place.
 
-#include <QImage>
 #include <QSaveFile>
 #include <QString>
 
@@ -17,9 +16,10 @@ public:
     GifRecording(const GifRecording&) = delete;
     GifRecording& operator=(const GifRecording&) = delete;
 
-    // A frame as shown, in 8-bit grey levels. The first one fixes the GIF's
-    // size. Throws std::runtime_error when the file cannot be written.
-    void AddFrame(const QImage& grey);
+    // The next frame; the first one fixes the GIF's size, and every later
+    // one has that size. Throws std::runtime_error when the file cannot be
+    // written.
+    void AddFrame(const GreyCanvas& frame);
     // Ends the GIF and renames it into place; throws when it cannot.
     void Finish();
 
@@ -31,6 +31,4 @@ private:
     QSaveFile file_;
     GifFileType* gif_ = nullptr;
     GreyCanvas shown_;  // what the GIF shows after the frames so far
-    GreyCanvas next_;
-    bool anyFrame_ = false;
 };

@@ -1,19 +1,22 @@
 #include "tools/record/RecorderOptions.h"
 
 #include <algorithm>
+#include <charconv>
+
+#include "tools/record/FfmpegArguments.h"
 
 namespace {
 
-int64_t PositiveCount(std::string_view text) {
-    constexpr int64_t Largest = int64_t{1} << 53;
-    if (text.empty() || text.size() > 16 ||
-        !std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; })) {
-        throw UsageError("--max-frames needs a positive integer, not '" + std::string(text) + "'");
-    }
+// A decimal integer from lowest to highest, or UsageError naming the option.
+int64_t IntegerIn(std::string_view option, std::string_view text, int64_t lowest, int64_t highest,
+                  std::string_view wanted) {
     int64_t value = 0;
-    for (const char c : text) value = value * 10 + (c - '0');
-    if (value < 1 || value > Largest) {
-        throw UsageError("--max-frames needs a positive integer, not '" + std::string(text) + "'");
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || text.front() == '-' || error != std::errc() || stop != end ||
+        value < lowest || value > highest) {
+        throw UsageError(std::string(option) + " needs " + std::string(wanted) + ", not '" +
+                         std::string(text) + "'");
     }
     return value;
 }
@@ -39,8 +42,37 @@ RecorderOptions ParseRecorderOptions(std::span<const std::string_view> arguments
             options.framesDir = std::string(value());
         } else if (argument == "--gif") {
             options.gifFile = std::string(value());
+        } else if (argument == "--webp") {
+            options.webpFile = std::string(value());
+        } else if (argument == "--quality") {
+            options.webpQuality =
+                static_cast<int>(IntegerIn(argument, value(), 0, 100, "an integer from 0 to 100"));
+        } else if (argument == "--video") {
+            options.videoFile = std::string(value());
+            if (VideoContainerOf(options.videoFile).empty()) {
+                throw UsageError("--video '" + options.videoFile +
+                                 "': unknown extension, use .mp4, .webm or .mkv");
+            }
+        } else if (argument == "--picture") {
+            options.pictureFile = std::string(value());
+        } else if (argument == "--fit") {
+            const std::string_view fit = value();
+            if (fit == "cover") {
+                options.fit = PictureFit::Cover;
+            } else if (fit == "contain") {
+                options.fit = PictureFit::Contain;
+            } else {
+                throw UsageError("--fit needs 'cover' or 'contain', not '" + std::string(fit) +
+                                 "'");
+            }
+        } else if (argument == "--scale") {
+            options.scale =
+                static_cast<int>(IntegerIn(argument, value(), 1, 8, "an integer from 1 to 8"));
         } else if (argument == "--max-frames") {
-            options.maxFrames = PositiveCount(value());
+            options.maxFrames =
+                IntegerIn(argument, value(), 1, int64_t{1} << 53, "a positive integer");
+        } else if (argument == "--version") {
+            options.version = true;
         } else if (argument == "--show") {
             options.show = true;
         } else if (argument.size() > 1 && argument.front() == '-') {
@@ -55,36 +87,69 @@ RecorderOptions ParseRecorderOptions(std::span<const std::string_view> arguments
             haveScript = true;
         }
     }
-    if (!options.help && !haveScript) throw UsageError("no script given");
+    if (options.help || options.version) return options;
+    if (!haveScript) throw UsageError("no script given");
+    if (options.webpQuality && options.webpFile.empty()) {
+        throw UsageError("--quality is for --webp, which is not given");
+    }
     return options;
 }
 
 std::string RecorderUsage() {
-    return R"(Usage: vorlume-record [--checksums] [--frames DIR] [--gif FILE] [--max-frames N]
-                      [--show] SCRIPT
+    return R"(Usage: vorlume-record [--checksums] [--frames DIR] [--gif FILE] [--webp FILE]
+                      [--quality Q] [--video FILE] [--scale N] [--picture FILE]
+                      [--fit cover|contain] [--max-frames N] [--show] SCRIPT
+       vorlume-record --help | --version
 
 Runs Vorlume's main window without a screen, feeds it the user actions of
 SCRIPT ('-' reads standard input) and records every frame the display shows.
 The program draws its random numbers from a fixed seed and reads no clock, so
-the same script gives the same frames on every machine.
+the same script gives the same frames on every machine, and the same script,
+picture and options give byte-identical PNG, GIF and WebP files.
 
-Options:
+Outputs:
   --checksums       one line per frame shown on standard output:
                     "<index> <W>x<H> <crc32>", index from 1; the CRC-32 (zlib's)
                     covers the frame's rows from top to bottom, W bytes each,
-                    as 8 lowercase hex digits
+                    as 8 lowercase hex digits (always of the frame itself,
+                    whatever --scale says)
   --frames DIR      every frame shown as a grey PNG: DIR/frame-000001.png, ...
                     (DIR is created when missing)
   --gif FILE        one animated GIF of every frame shown, looping, 2/100 s per
                     frame (the nearest to a 60 Hz display that GIF players
-                    honour). The GIF takes the first frame's size; a frame of
-                    another size is placed on black as the display would
-                    centre it in an area of that size, and clipped to it
+                    honour)
+  --webp FILE       one animated WebP of every frame shown, looping, at 60
+                    frames a second; lossless unless --quality is given
+  --quality Q       lossy WebP of quality Q, 0 (smallest) to 100 (best)
+  --video FILE      a video at 60 frames a second made by ffmpeg, which must be
+                    on PATH: FILE ends in .mp4 (H.264), .webm (VP9) or .mkv
+                    (lossless FFV1 in grey)
+  --scale N         PNG frames, GIF, WebP and video N times larger (1 to 8),
+                    each pixel an N x N block; default 1
+Every file output takes the first frame's size; a frame of another size is
+placed on black as the display would centre it in an area of that size, and
+clipped to it. While files are written and standard error is a terminal, one
+line there shows the frames recorded, frames per second and time taken.
+
+Picture:
+  --picture FILE    play the effects on the picture in FILE (PNG, JPEG, BMP,
+                    GIF, PGM/PPM, and WebP or TIFF where Qt's image format
+                    plugins are installed) instead of the stored one. It is
+                    turned to 8-bit grey and fitted to the stored picture's
+                    276 x 185 pixels; a 276 x 185 8-bit grey picture is used as
+                    it is. The display, the rain area and the walls keep the
+                    stored picture's size
+  --fit cover       scale the picture smoothly to cover 276 x 185, centred,
+                    the overhang cut off (the default)
+  --fit contain     scale it to fit inside 276 x 185, centred on black
+
+Running:
   --max-frames N    after every N calls of PresentFrame (shown or not) close
                     the window and drop the rest of the script; default 100000
   --show            a real window, paced by the display, to watch the script
                     play; it stays open after the script until you close it
   --help            this text
+  --version         the program's version
 
 Script: one action per line; blank lines and lines starting with '#' are
 ignored; keywords and button names are case-sensitive.
@@ -102,10 +167,14 @@ the run ends when the script is done and the program is idle.
 
 Errors shown by the program go to standard error, one line each, and the run
 goes on. Exit status: 0 on success, 1 when an output cannot be written, 2 for
-bad usage or a bad script (nothing is written then). Files are written under a
-temporary name and renamed when complete.
+bad usage, a bad script, a picture that cannot be read, or --video without
+ffmpeg (nothing is written then). Files are written under a temporary name
+and renamed when complete, so an earlier file of the same name stays as it
+was until then.
 
-Example, a GIF of the second fade:
+Examples, a GIF of the second fade; rain on a photograph, twice the size:
   printf 'click Fade2\n' | vorlume-record --gif fade2.gif -
+  printf 'click Rain\nframes 120\nclose\n' |
+    vorlume-record --picture photo.jpg --scale 2 --webp rain.webp -
 )";
 }

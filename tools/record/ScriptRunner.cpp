@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <stdexcept>
 
 #include "app/StoredForm.h"
 #include "app/TfrmVorlume.h"
@@ -58,6 +60,20 @@ void Perform(TfrmVorlume& form, const ScriptAction& action) {
     }
 }
 
+// The user's picture in place of the stored one, in the same geometry: the
+// display, the rain area and the walls follow the picture's size.
+void ReplacePicture(TDIB& stored, const QImage& grey) {
+    if (grey.width() != stored.Width() || grey.height() != stored.Height() ||
+        grey.format() != QImage::Format_Grayscale8) {
+        throw std::logic_error("the picture is not fitted to the stored picture's size");
+    }
+    stored.ColorTable() = GreyRampPalette();
+    for (int y = 0; y < stored.Height(); ++y) {
+        std::memcpy(stored.ScanLine(y), grey.constScanLine(y),
+                    static_cast<std::size_t>(grey.width()));
+    }
+}
+
 // The error box becomes one line on standard error; the run goes on as after
 // a dismissed box.
 void PrintError(const QString& message) {
@@ -77,6 +93,7 @@ int RunScript(std::vector<ScriptAction> actions, const ScriptRunSettings& settin
     TApplication application;
     TfrmVorlume form;
     application.SetMainForm(&form);
+    if (settings.picture != nullptr) ReplacePicture(form.Background.DIB, *settings.picture);
 
     ScriptCursor cursor(std::move(actions), settings.maxPresentCalls,
                         [&](const ScriptAction& action) {

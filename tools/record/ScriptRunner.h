@@ -13,6 +13,9 @@
 struct ScriptRunSettings {
     bool show = false;  // a paced window that stays open after the script
     int64_t maxPresentCalls = 100000;
+    // In place of the stored picture: 8-bit grey of the stored picture's
+    // size. Null keeps the stored one.
+    const QImage* picture = nullptr;
 };
 
 // Returns false when the frame could not be recorded: the run then closes.

@@ -12,10 +12,13 @@
 
 #include "app/StoredForm.h"
 #include "platform/LargeStack.h"
+#include "tools/StoredImages.h"
 #include "tools/record/FrameRecorder.h"
 #include "tools/record/RecorderOptions.h"
 #include "tools/record/RecorderScript.h"
 #include "tools/record/ScriptRunner.h"
+#include "tools/record/UserPicture.h"
+#include "tools/record/VideoRecording.h"
 
 namespace {
 
@@ -57,6 +60,18 @@ int main(int argc, char** argv) {
         std::fputs(RecorderUsage().c_str(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("vorlume-record %s\n", VORLUME_VERSION);
+        return 0;
+    }
+    // An optional tool: without it, nothing is done at all.
+    if (!options.videoFile.empty() && VideoRecording::FindFfmpeg().isEmpty()) {
+        std::fprintf(stderr,
+                     "vorlume-record: --video '%s' needs ffmpeg, which is not on PATH; "
+                     "install it (Debian: apt install ffmpeg)\n",
+                     options.videoFile.c_str());
+        return ExitBadUsage;
+    }
 
     std::string text;
     errno = 0;
@@ -78,9 +93,23 @@ int main(int argc, char** argv) {
     return RunWithLargeStack([&] {
         int qtArgc = 1;
         QApplication qtApplication(qtArgc, argv);
+        QImage picture;
+        if (!options.pictureFile.empty()) {
+            try {
+                picture = LoadPictureFile(
+                    QString::fromStdString(options.pictureFile),
+                    QSize(StoredImages::PictureWidth, StoredImages::PictureHeight), options.fit);
+            } catch (const PictureError& error) {
+                std::fprintf(stderr, "vorlume-record: --picture '%s': %s\n",
+                             options.pictureFile.c_str(), error.what());
+                return ExitBadUsage;
+            }
+        }
         try {
             FrameRecorder recorder(options);
-            const int status = RunScript(std::move(actions), {options.show, options.maxFrames},
+            ScriptRunSettings settings{options.show, options.maxFrames};
+            if (!picture.isNull()) settings.picture = &picture;
+            const int status = RunScript(std::move(actions), settings,
                                          [&](const QImage& shown) { return recorder.Add(shown); });
             recorder.Finish();
             return status;

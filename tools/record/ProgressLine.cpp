@@ -1,0 +1,29 @@
+#include "tools/record/ProgressLine.h"
+
+#include <cstdio>
+
+ProgressLine::ProgressLine(Clock::time_point start, Write write)
+    : start_(start), shown_(start), write_(std::move(write)) {}
+
+void ProgressLine::Frame(Clock::time_point now) {
+    ++frames_;
+    if (now - shown_ >= Interval) Show(now);
+}
+
+void ProgressLine::End(Clock::time_point now) {
+    if (!anyShown_) return;
+    Show(now);
+    write_("\n");
+}
+
+void ProgressLine::Show(Clock::time_point now) {
+    const double seconds = std::chrono::duration<double>(now - start_).count();
+    const double perSecond = seconds > 0 ? static_cast<double>(frames_) / seconds : 0;
+    char line[128];
+    // Back to the line's start, and the rest of an earlier, longer line erased.
+    std::snprintf(line, sizeof line, "\r%lld frames, %.0f fps, %.1f s\x1b[K",
+                  static_cast<long long>(frames_), perSecond, seconds);
+    write_(line);
+    shown_ = now;
+    anyShown_ = true;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The line on a terminal that tells how a long recording goes: frames
+// recorded, frames per second, time taken; no Qt, and time is given, so it
+// can be tested without waiting.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class ProgressLine {
+public:
+    using Clock = std::chrono::steady_clock;
+    using Write = std::function<void(const std::string& text)>;
+
+    // At most one update per interval; nothing before the first interval has passed.
+    static constexpr std::chrono::milliseconds Interval{100};
+
+    ProgressLine(Clock::time_point start, Write write);
+
+    // One more frame recorded at `now`.
+    void Frame(Clock::time_point now);
+    // The final figures and a new line, when anything was shown.
+    void End(Clock::time_point now);
+
+private:
+    void Show(Clock::time_point now);
+
+    Clock::time_point start_;
+    Clock::time_point shown_;
+    Write write_;
+    int64_t frames_ = 0;
+    bool anyShown_ = false;
+};

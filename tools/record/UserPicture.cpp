@@ -1,0 +1,150 @@
+#include "tools/record/UserPicture.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// Far more than any photograph takes, and little enough to hold in memory.
+constexpr qint64 LargestFileBytes = qint64{256} * 1024 * 1024;
+
+// Warnings Qt's decoders give while decoding, gathered instead of printed.
+QStringList* decodeWarnings = nullptr;
+
+void GatherWarning(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (decodeWarnings != nullptr) decodeWarnings->append(message);
+}
+
+class GatheredWarnings {
+public:
+    GatheredWarnings() : previous_(qInstallMessageHandler(GatherWarning)) {
+        decodeWarnings = &warnings_;
+    }
+    ~GatheredWarnings() {
+        decodeWarnings = nullptr;
+        qInstallMessageHandler(previous_);
+    }
+    GatheredWarnings(const GatheredWarnings&) = delete;
+    GatheredWarnings& operator=(const GatheredWarnings&) = delete;
+
+    // libjpeg only warns when the data ends early, and fills the rest in grey.
+    bool EndedEarly() const {
+        return std::ranges::any_of(warnings_, [](const QString& warning) {
+            return warning.contains(QLatin1String("premature end"), Qt::CaseInsensitive);
+        });
+    }
+
+private:
+    QtMessageHandler previous_;
+    QStringList warnings_;
+};
+
+// libpng and libtiff print their errors straight to standard error; the one
+// line the recorder prints says what went wrong instead.
+class SilencedStandardError {
+public:
+    SilencedStandardError() : saved_(dup(STDERR_FILENO)) {
+        std::fflush(stderr);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null >= 0) {
+            dup2(null, STDERR_FILENO);
+            close(null);
+        }
+    }
+    ~SilencedStandardError() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    SilencedStandardError(const SilencedStandardError&) = delete;
+    SilencedStandardError& operator=(const SilencedStandardError&) = delete;
+
+private:
+    int saved_;
+};
+
+}  // namespace
+
+QImage DecodeGreyPicture(const QByteArray& bytes) {
+    QByteArray data = bytes;  // QBuffer wants a non-const array; this shares it
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);  // photographs turned as their camera meant
+    GatheredWarnings warnings;
+    if (!reader.canRead()) throw PictureError("not a picture in a format this program reads");
+
+    const QSize claimed = reader.size();
+    const int limitMegabytes = QImageReader::allocationLimit();
+    // Decoders may hold up to 4 bytes a pixel.
+    if (claimed.isValid() && limitMegabytes > 0 &&
+        qint64{claimed.width()} * claimed.height() * 4 > qint64{limitMegabytes} * 1024 * 1024) {
+        throw PictureError("its header claims " + std::to_string(claimed.width()) + " x " +
+                           std::to_string(claimed.height()) + " pixels, more than the " +
+                           std::to_string(limitMegabytes) + " MB Qt allows for one image");
+    }
+    QImage picture;
+    if (!reader.read(&picture)) {
+        throw PictureError("cannot decode it: " + reader.errorString().toStdString());
+    }
+    if (warnings.EndedEarly()) throw PictureError("it is truncated");
+    if (picture.isNull() || picture.width() < 1 || picture.height() < 1) {
+        throw PictureError("it holds no pixels");
+    }
+    if (picture.format() == QImage::Format_Grayscale8) return picture;
+    return picture.convertToFormat(QImage::Format_Grayscale8);
+}
+
+QImage FitPicture(const QImage& grey, QSize area, PictureFit fit) {
+    if (grey.size() == area && grey.format() == QImage::Format_Grayscale8) return grey;
+    const Qt::AspectRatioMode mode =
+        fit == PictureFit::Cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio;
+    const QImage scaled = grey.scaled(area, mode, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_Grayscale8);
+    QImage fitted(area, QImage::Format_Grayscale8);
+    fitted.fill(0);
+    // Centred; the overhang of a covering picture falls outside and is cut.
+    const QPoint corner((area.width() - scaled.width()) / 2, (area.height() - scaled.height()) / 2);
+    for (int y = 0; y < area.height(); ++y) {
+        const int sourceY = y - corner.y();
+        if (sourceY < 0 || sourceY >= scaled.height()) continue;
+        const int x0 = std::max(0, corner.x());
+        const int x1 = std::min(area.width(), corner.x() + scaled.width());
+        if (x1 <= x0) continue;
+        std::copy(scaled.constScanLine(sourceY) + (x0 - corner.x()),
+                  scaled.constScanLine(sourceY) + (x1 - corner.x()), fitted.scanLine(y) + x0);
+    }
+    return fitted;
+}
+
+QImage LoadPictureFile(const QString& path, QSize area, PictureFit fit) {
+    const QFileInfo info(path);
+    if (!info.exists()) throw PictureError("no such file");
+    if (info.isDir()) throw PictureError("it is a directory");
+    if (!info.isFile()) throw PictureError("not a regular file");
+    if (info.size() > LargestFileBytes) {
+        throw PictureError("it has " + std::to_string(info.size()) + " bytes, more than the " +
+                           std::to_string(LargestFileBytes) + " this program reads");
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw PictureError("cannot open it: " + file.errorString().toStdString());
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        throw PictureError("cannot read it: " + file.errorString().toStdString());
+    }
+    if (bytes.isEmpty()) throw PictureError("it is empty");
+    const SilencedStandardError quiet;
+    return FitPicture(DecodeGreyPicture(bytes), area, fit);
+}
