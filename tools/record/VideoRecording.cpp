@@ -60,11 +60,11 @@ void VideoRecording::Start(int width, int height) {
                          QFileInfo(file_.fileName()).absoluteFilePath().toStdString())) {
         arguments.append(QString::fromStdString(argument));
     }
-    // Its messages go to our standard error; it writes nothing we want on
-    // standard output, which holds the checksums.
+    // Its messages go to our standard error; its standard output, which it
+    // does not use, is kept off ours, which holds the checksums.
     ffmpeg_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     ffmpeg_.setStandardOutputFile(QProcess::nullDevice());
-    ffmpeg_.start(program, arguments, QIODevice::WriteOnly);
+    ffmpeg_.start(program, arguments);
     if (!ffmpeg_.waitForStarted(-1))
         Fail("cannot start ffmpeg: " + ffmpeg_.errorString().toStdString());
     started_ = true;
