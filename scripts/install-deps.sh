@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Vorlume need,
 # skipping those already present. Uses sudo when not run as root.
+# ffmpeg is optional for vorlume-record (only --video needs it); the tests
+# use it when it is there. clang and libFuzzer are for make fuzz.
 set -euo pipefail
 
 packages=(
@@ -8,6 +10,9 @@ packages=(
   qt6-base-dev fonts-dejavu-extra
   libgtest-dev libgmock-dev libbenchmark-dev
   libgif-dev zlib1g-dev libx11-dev
+  libwebp-dev qt6-image-formats-plugins
+  ffmpeg
+  clang libfuzzer-14-dev
   xvfb xdotool x11-utils x11-apps imagemagick desktop-file-utils
   valgrind
 )

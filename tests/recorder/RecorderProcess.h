@@ -55,11 +55,13 @@ protected:
 
     // Runs the recorder on the script with the options (paths relative to
     // the test's directory); "-" as scriptArgument feeds it on standard input.
+    // environment: assignments put before the command, such as "PATH=/x".
     Recording Record(std::string_view script, const std::string& options,
-                     const std::string& scriptArgument = "script.txt") {
+                     const std::string& scriptArgument = "script.txt",
+                     const std::string& environment = "") {
         WriteWholeFile(dir / "script.txt", script);
-        std::string command = "cd '" + dir.string() + "' && '" VORLUME_RECORD_PROGRAM "' " +
-                              options + " " + scriptArgument;
+        std::string command = "cd '" + dir.string() + "' && " + environment +
+                              " '" VORLUME_RECORD_PROGRAM "' " + options + " " + scriptArgument;
         if (scriptArgument == "-") command += " < script.txt";
         command += " > out.txt 2> err.txt";
         Recording result;

@@ -64,12 +64,16 @@ TEST_F(RecorderProcess, BadCommandLinesExitTwoAndWriteNothing) {
         const char* options;
         const char* script;
     };
-    for (const Case c :
-         {Case{"--bogus --gif out.gif", "script.txt"},
-          Case{"--max-frames 0 --gif out.gif", "script.txt"},
-          Case{"--max-frames x --gif out.gif", "script.txt"},
-          Case{"--frames frames script.txt", "--gif"},
-          Case{"--gif out.gif script.txt", "script.txt"}, Case{"--gif out.gif", ""}}) {
+    for (const Case c : {Case{"--bogus --gif out.gif", "script.txt"},
+                         Case{"--max-frames 0 --gif out.gif", "script.txt"},
+                         Case{"--max-frames x --gif out.gif", "script.txt"},
+                         Case{"--frames frames script.txt", "--gif"},
+                         Case{"--gif out.gif script.txt", "script.txt"}, Case{"--gif out.gif", ""},
+                         Case{"--scale 0 --gif out.gif", "script.txt"},
+                         Case{"--scale 9 --gif out.gif", "script.txt"},
+                         Case{"--webp out.webp --quality 101", "script.txt"},
+                         Case{"--video out.avi --gif out.gif", "script.txt"},
+                         Case{"--fit fill --picture script.txt --gif out.gif", "script.txt"}}) {
         SCOPED_TRACE(std::string(c.options) + " " + c.script);
         const Recording run = Record("click Reset\n", c.options, c.script);
         EXPECT_EQ(run.status, 2);

@@ -1,0 +1,180 @@
+// --picture: the user's picture in place of the stored one, as it is when it
+// already fits, fitted otherwise, and refused with one line when it cannot be
+// read, with every earlier output left as it was.
+
+#include <zlib.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <string>
+#include <vector>
+
+#include "RecorderProcess.h"
+#include "window/FadeFrames.h"
+
+namespace {
+
+// A grey picture of the stored picture's size whose every pixel differs from
+// its neighbours, and the same as the program's image type.
+QImage PatternPicture() {
+    QImage picture(276, 185, QImage::Format_Grayscale8);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            picture.scanLine(y)[x] = static_cast<uchar>((x * 7 + y * 31 + x * y) & 0xff);
+        }
+    }
+    return picture;
+}
+
+TDIB AsDib(const QImage& grey) {
+    TDIB dib;
+    dib.SetSize(grey.width(), grey.height(), 8);
+    for (int y = 0; y < grey.height(); ++y) {
+        std::copy_n(grey.constScanLine(y), grey.width(), dib.ScanLine(y));
+    }
+    return dib;
+}
+
+TEST_F(RecorderProcess, GreyPictureOfTheStoredSizeIsPlayedExactlyAsItIs) {
+    const QImage picture = PatternPicture();
+    const std::string expected = ChecksumLines(Fade2Frames(AsDib(picture)));
+    for (const char* format : {"pgm", "png", "bmp"}) {
+        SCOPED_TRACE(format);
+        const std::string name = std::string("picture.") + format;
+        ASSERT_TRUE(picture.save(QString::fromStdString((dir / name).string()), format));
+        const Recording run = Record("click Fade2\n", "--checksums --picture " + name);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, expected);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+// The first frame a run wrote to frames/.
+QImage FirstFrame(const std::filesystem::path& dir, const Recording& run) {
+    EXPECT_EQ(run.status, 0) << run.err;
+    return QImage(QString::fromStdString((dir / "frames" / "frame-000001.png").string()))
+        .convertToFormat(QImage::Format_Grayscale8);
+}
+
+int Level(const QImage& grey, int x, int y) {
+    return grey.constScanLine(y)[x];
+}
+
+TEST_F(RecorderProcess, OtherPicturesAreTurnedGreyByQtAndFittedByCoverOrContain) {
+    // 400 x 100: red on the left, blue on the right.
+    QImage picture(400, 100, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 200; x < 400; ++x) picture.setPixel(x, y, qRgb(0, 0, 255));
+    }
+    ASSERT_TRUE(picture.save(QString::fromStdString((dir / "wide.png").string())));
+    const auto grey = [](Qt::GlobalColor colour) {
+        QImage pixel(1, 1, QImage::Format_RGB32);
+        pixel.fill(colour);
+        return Level(pixel.convertToFormat(QImage::Format_Grayscale8), 0, 0);
+    };
+    const int red = grey(Qt::red);
+    const int blue = grey(Qt::blue);
+    ASSERT_NE(red, blue);
+
+    // Cover: 740 x 185, its middle 276 columns; the halves meet at column 138.
+    const QImage cover =
+        FirstFrame(dir, Record("click Reset\n", "--frames frames --picture wide.png"));
+    ASSERT_EQ(cover.size(), QSize(276, 185));
+    for (int y : {0, 92, 184}) {
+        for (int x : {0, 130}) EXPECT_EQ(Level(cover, x, y), red) << x << "," << y;
+        for (int x : {146, 275}) EXPECT_EQ(Level(cover, x, y), blue) << x << "," << y;
+    }
+
+    // Contain: 276 x 69 from row 58, black above and below.
+    const QImage contain = FirstFrame(
+        dir, Record("click Reset\n", "--frames frames --picture wide.png --fit contain"));
+    ASSERT_EQ(contain.size(), QSize(276, 185));
+    for (int x : {0, 137, 275}) {
+        for (int y : {0, 56, 128, 184}) EXPECT_EQ(Level(contain, x, y), 0) << x << "," << y;
+    }
+    for (int y : {60, 92, 125}) {
+        for (int x : {0, 130}) EXPECT_EQ(Level(contain, x, y), red) << x << "," << y;
+        for (int x : {146, 275}) EXPECT_EQ(Level(contain, x, y), blue) << x << "," << y;
+    }
+}
+
+// A PNG header and one empty data chunk for a picture of this size.
+std::string PngClaiming(uint32_t width, uint32_t height) {
+    QImage small(2, 2, QImage::Format_Grayscale8);
+    small.fill(0);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    small.save(&buffer, "PNG");
+    std::string bytes = png.toStdString();
+    // Width and height follow the signature (8), the chunk length and "IHDR" (8).
+    for (int i = 0; i < 4; ++i) {
+        bytes[16 + i] = static_cast<char>(width >> (24 - 8 * i));
+        bytes[20 + i] = static_cast<char>(height >> (24 - 8 * i));
+    }
+    // The header's CRC over "IHDR" and its 13 bytes.
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + 12), 17);
+    for (int i = 0; i < 4; ++i) bytes[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+    return bytes;
+}
+
+TEST_F(RecorderProcess, PictureThatCannotBeReadExitsTwoWithOneLineAndTouchesNoOutput) {
+    const QImage picture = PatternPicture();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    WriteWholeFile(dir / "truncated.png", png.toStdString().substr(0, png.size() / 2));
+    QByteArray jpeg;
+    QBuffer jpegBuffer(&jpeg);
+    jpegBuffer.open(QIODevice::WriteOnly);
+    picture.save(&jpegBuffer, "JPEG");
+    WriteWholeFile(dir / "truncated.jpg", jpeg.toStdString().substr(0, jpeg.size() / 2));
+    WriteWholeFile(dir / "huge.png", PngClaiming(30000, 30000));
+    WriteWholeFile(dir / "text.png", "not a picture at all\n");
+    WriteWholeFile(dir / "empty.png", "");
+    std::filesystem::create_directory(dir / "folder.png");
+
+    struct Case {
+        std::string picture;
+        const char* what;
+    };
+    const std::vector<Case> cases = {
+        {"truncated.png", "cannot decode it"},
+        {"truncated.jpg", "truncated"},
+        {"huge.png", "claims 30000 x 30000 pixels"},
+        {"text.png", "not a picture"},
+        {"empty.png", "empty"},
+        {"folder.png", "directory"},
+        {"/dev/zero", "not a regular file"},
+        {"missing.png", "no such file"},
+    };
+    WriteWholeFile(dir / "old.gif", "an earlier GIF");
+    WriteWholeFile(dir / "old.webp", "an earlier WebP");
+    std::filesystem::create_directory(dir / "frames");
+    WriteWholeFile(dir / "frames" / "frame-000001.png", "an earlier frame");
+    WriteWholeFile(dir / "script.txt", "click Fade2\n");
+    const std::vector<std::string> before = FilesInDir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        const Recording run = Record(
+            "click Fade2\n", "--picture " + c.picture +
+                                 " --checksums --frames frames --gif old.gif --webp old.webp");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err.rfind("vorlume-record: --picture '" + c.picture + "': ", 0), 0u)
+            << run.err;
+        EXPECT_NE(run.err.find(c.what), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(FilesInDir(), before);
+        EXPECT_EQ(ReadWholeFile(dir / "old.gif"), "an earlier GIF");
+        EXPECT_EQ(ReadWholeFile(dir / "old.webp"), "an earlier WebP");
+        EXPECT_EQ(ReadWholeFile(dir / "frames" / "frame-000001.png"), "an earlier frame");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "frames"),
+                                std::filesystem::directory_iterator()),
+                  1);
+    }
+}
+
+}  // namespace
