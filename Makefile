@@ -3,14 +3,18 @@
 # make bench - the frame routines' benchmarks, medians of several runs
 # make install [PREFIX=dir] - both builds, the recorders, desktop entry and icon
 # make check-sanitizers - the tests and a long run under ASan and UBSan
+# make fuzz [FUZZ_SECONDS=n] - each fuzz target for n seconds (600) under
+#                              libFuzzer, ASan and UBSan
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 SANITIZE_BUILD_DIR ?= build-sanitize
+FUZZ_BUILD_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 600
 # Empty: CMAKE_INSTALL_PREFIX as configured (/usr/local unless set).
 PREFIX ?=
 BENCH_FLAGS ?= --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 
-.PHONY: all deps configure build run run-second test bench install check-sanitizers clean
+.PHONY: all deps configure build run run-second test bench install check-sanitizers fuzz clean
 
 all: build
 
@@ -49,6 +53,13 @@ check-sanitizers: deps
 	cmake --build $(SANITIZE_BUILD_DIR)
 	cd $(SANITIZE_BUILD_DIR) && ctest --output-on-failure -j $$(nproc) -LE 'e2e|slow'
 	cd $(SANITIZE_BUILD_DIR) && ctest --output-on-failure -j $$(nproc) -L long
+
+# Only the fuzz targets and what they link are built there, with clang.
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD_DIR) -G Ninja -DVORLUME_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD_DIR) --target vorlume-fuzzers
+	tests/fuzz/run-fuzzers.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD_DIR)

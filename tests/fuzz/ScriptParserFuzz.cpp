@@ -1,0 +1,31 @@
+// Any bytes as a recorder script: parsed into actions or refused with a
+// ScriptError naming a line of the script, nothing else.
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "tools/record/RecorderScript.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    static constexpr std::array<std::string_view, 11> Buttons = {
+        "Fade1", "Fade2", "Fade3", "Rotate",    "Distort", "Distort2",
+        "Ink",   "Water", "Rain",  "PlayWater", "Reset"};
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const auto lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+    try {
+        int previous = 0;
+        for (const ScriptAction& action : ParseRecorderScript(text, Buttons)) {
+            // Actions come in the order of their lines, each on a line of the text.
+            if (action.line <= previous || action.line > lines) std::abort();
+            if (action.kind == ScriptActionKind::Frames && action.first < 0) std::abort();
+            previous = action.line;
+        }
+    } catch (const ScriptError& error) {
+        if (error.Line() < 1 || error.Line() > lines) std::abort();
+    }
+    return 0;
+}
