@@ -9,6 +9,12 @@
 #   share/applications/vorlume.desktop           starts the first build; its
 #                                                action "Second Build" the other
 #   share/icons/hicolor/32x32/apps/vorlume.png   the window's icon
+#   share/icons/hicolor/{48x48,128x128,256x256}/apps/vorlume.png,
+#   share/icons/hicolor/scalable/apps/vorlume.svg
+#                                                the launcher's icon drawn
+#                                                from the same design at
+#                                                build time (tools/)
+#   share/man/man1/vorlume.1, vorlume-record.1   the manuals (docs/man)
 #
 # app/resources/vorlume.png is app/resources/vorlume.ico as PNG, made with
 #   convert app/resources/vorlume.ico -strip app/resources/vorlume.png
@@ -22,6 +28,15 @@ install(TARGETS vorlume_second vorlume_record_second
   RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/vorlume/second)
 install(FILES ${PROJECT_SOURCE_DIR}/app/resources/vorlume.png
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
+foreach(side 48 128 256)
+  install(FILES ${VORLUME_LAUNCHER_ICON_DIR}/vorlume-${side}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${side}x${side}/apps
+    RENAME vorlume.png)
+endforeach()
+install(FILES ${VORLUME_LAUNCHER_ICON_DIR}/vorlume.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/man/vorlume.1 ${PROJECT_SOURCE_DIR}/docs/man/vorlume-record.1
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The entry names the programs by their full paths, so the prefix is the one
 # given when installing, not when configuring.

@@ -14,6 +14,7 @@ packages=(
   ffmpeg
   clang libfuzzer-14-dev
   xvfb xdotool x11-utils x11-apps imagemagick desktop-file-utils
+  man-db librsvg2-bin
   valgrind
 )
 

@@ -380,22 +380,6 @@ std::array<std::array<uint8_t, 4>, 16> IconPalette() {
     return palette;
 }
 
-// Brightness 0..1 of the water at distance r from the drop.
-double RippleBrightness(double r) {
-    // Depth shading: light in the middle, darker to the rim.
-    double level = 0.5 - r * 0.024;
-    // Rings every 5 pixels, each a soft bright crest after a dark trough.
-    const double phase = r / 5.0 - static_cast<int>(r / 5.0);
-    if (r > 2.5) {
-        if (phase < 0.3) {
-            level += 0.55 * (1 - std::abs(phase - 0.15) / 0.15);
-        } else if (phase < 0.6) {
-            level -= 0.3 * (1 - std::abs(phase - 0.45) / 0.15);
-        }
-    }
-    return level;
-}
-
 uint8_t IconIndex(int x, int y) {
     constexpr int Sub = 4;
     const double cx = 15.5;
@@ -406,11 +390,11 @@ uint8_t IconIndex(int x, int y) {
             const double dx = x + (i + 0.5) / Sub - 0.5 - cx;
             const double dy = y + (j + 0.5) / Sub - 0.5 - cy;
             const double r = std::sqrt(dx * dx + dy * dy);
-            double level = RippleBrightness(r);
-            if (r < 2.2) {
+            double level = IconRippleBrightness(r);
+            if (r < IconDropRadius) {
                 level = 1.0;  // the drop
             }
-            if (r >= 14.6) {
+            if (r >= IconRimRadius) {
                 level = 0.0;  // the pool's rim
             }
             sum += std::clamp(level, 0.0, 1.0);
@@ -426,10 +410,26 @@ uint8_t IconIndex(int x, int y) {
 bool IconOpaque(int x, int y) {
     const double dx = x - 15.5;
     const double dy = y - 15.5;
-    return dx * dx + dy * dy < 15.3 * 15.3;
+    return dx * dx + dy * dy < IconPoolRadius * IconPoolRadius;
 }
 
 }  // namespace
+
+// Brightness 0..1 of the water at distance r from the drop.
+double IconRippleBrightness(double r) {
+    // Depth shading: light in the middle, darker to the rim.
+    double level = 0.5 - r * 0.024;
+    // Rings every 5 pixels, each a soft bright crest after a dark trough.
+    const double phase = r / 5.0 - static_cast<int>(r / 5.0);
+    if (r > 2.5) {
+        if (phase < 0.3) {
+            level += 0.55 * (1 - std::abs(phase - 0.15) / 0.15);
+        } else if (phase < 0.6) {
+            level -= 0.3 * (1 - std::abs(phase - 0.45) / 0.15);
+        }
+    }
+    return level;
+}
 
 std::vector<uint8_t> MakeIconFile() {
     constexpr int XorRowBytes = IconSide / 2;  // 4 bits per pixel

@@ -32,6 +32,15 @@ std::vector<uint8_t> MakePicturePixels();
 // colour table, bottom-up rows. Only the header's image-size field varies.
 std::vector<uint8_t> MakePictureDib(uint32_t imageSizeField);
 
+// The icon's design, in its own pixels from its centre (15.5, 15.5): a pool
+// of water whose rim ends at IconPoolRadius, a white drop in the middle.
+inline constexpr double IconDropRadius = 2.2;
+inline constexpr double IconRimRadius = 14.6;  // dark from here out
+inline constexpr double IconPoolRadius = 15.3;
+// The water's brightness, unclamped, at r pixels from the drop: lighter in
+// the middle, with a bright crest and a dark trough every 5 pixels.
+double IconRippleBrightness(double r);
+
 // The icon file: a directory of one 32 x 32, 16-colour image and that image.
 std::vector<uint8_t> MakeIconFile();
 

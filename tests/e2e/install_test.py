@@ -53,6 +53,68 @@ def rgba(path):
                           capture_output=True, timeout=60).stdout
 
 
+def identify(path):
+    """Width, height and whether the picture has an alpha channel."""
+    out = subprocess.run(["identify", "-format", "%w %h %A", path], check=True,
+                         capture_output=True, text=True, timeout=60).stdout.split()
+    return int(out[0]), int(out[1]), out[2].lower() not in ("undefined", "false")
+
+
+def pixel(path, x, y):
+    """(r, g, b, a) of one pixel."""
+    data = subprocess.run(["convert", path, "-crop", "1x1+%d+%d" % (x, y), "-depth", "8",
+                           "rgba:-"], check=True, capture_output=True, timeout=60).stdout
+    return tuple(data[:4])
+
+
+def check_launcher_icons(installed, workdir):
+    """The launcher's icons: each size as named, the design's round pool on a
+    transparent ground with the white drop in the middle, and the SVG drawing
+    the same picture as the largest PNG."""
+    for side in (48, 128, 256):
+        path = installed("share/icons/hicolor/%dx%d/apps/vorlume.png" % (side, side))
+        width, height, alpha = identify(path)
+        check((width, height) == (side, side), "the %d-pixel icon is %dx%d" % (side, width, height))
+        check(alpha, "the %d-pixel icon has no transparency" % side)
+        check(pixel(path, 0, 0)[3] == 0, "the %d-pixel icon's corner is not transparent" % side)
+        check(pixel(path, side // 2, side // 2) == (255, 255, 255, 255),
+              "the %d-pixel icon has no white drop in its middle" % side)
+        r, g, b, a = pixel(path, side // 2, side // 20)  # the dark rim at the top
+        check(a == 255 and b > r and b > g and b < 160,
+              "the %d-pixel icon's rim is %r, not deep blue" % (side, (r, g, b, a)))
+    svg = installed("share/icons/hicolor/scalable/apps/vorlume.svg")
+    rendered = os.path.join(workdir, "svg.png")
+    subprocess.run(["rsvg-convert", "-w", "256", "-h", "256", svg, "-o", rendered], check=True,
+                   timeout=60)
+    png = installed("share/icons/hicolor/256x256/apps/vorlume.png")
+    result = subprocess.run(["compare", "-metric", "RMSE", rendered, png, "null:"],
+                            capture_output=True, text=True, timeout=60)
+    difference = float(result.stderr.split("(")[1].split(")")[0])
+    check(difference < 0.03, "the SVG differs from the 256-pixel icon by %.3f RMSE" % difference)
+
+
+def check_manuals(installed, root):
+    """man finds both manuals under the prefix by name, and they format cleanly."""
+    pages = {}
+    for name in ("vorlume", "vorlume-record"):
+        installed("share/man/man1/%s.1" % name)
+        result = subprocess.run(["man", "--warnings", name], capture_output=True, text=True,
+                                timeout=60, env=dict(os.environ, MANWIDTH="200",
+                                                     MANPATH=os.path.join(root, "share/man")))
+        check(result.returncode == 0 and not result.stderr.strip(),
+              "man %s: %s" % (name, result.stderr))
+        check(result.stdout.startswith(name.upper() + "(1)") and "SYNOPSIS" in result.stdout,
+              "man %s shows %r" % (name, result.stdout[:200]))
+        pages[name] = result.stdout
+    record = pages["vorlume-record"]
+    # Every option the program knows is in its manual.
+    usage = subprocess.run([installed("bin/vorlume-record"), "--help"], capture_output=True,
+                           text=True, timeout=60).stdout
+    for option in sorted(set(word.strip("[],") for word in usage.split()
+                             if word.strip("[],").startswith("--"))):
+        check(option.split("=")[0] in record, "the manual does not describe %s" % option)
+
+
 def run(args):
     with tempfile.TemporaryDirectory(prefix="vorlume-install-") as workdir:
         destdir = os.path.join(workdir, "dest")
@@ -87,6 +149,12 @@ def run(args):
 
         icon = installed("share/icons/hicolor/32x32/apps/vorlume.png")
         check(rgba(icon) == rgba(args.ico), "the installed icon is not the window's icon")
+        check_launcher_icons(installed, workdir)
+        check_manuals(installed, root)
+        version = subprocess.run([installed("bin/vorlume-record"), "--version"],
+                                 capture_output=True, text=True, timeout=60)
+        check(version.returncode == 0 and version.stdout.startswith("vorlume-record "),
+              "vorlume-record --version: %r %r" % (version.stdout, version.stderr))
 
         entry_path = installed("share/applications/vorlume.desktop")
         validate = subprocess.run(["desktop-file-validate", entry_path], capture_output=True,
