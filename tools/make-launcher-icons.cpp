@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     }
     for (const int side : {48, 128, 256}) {
         const std::vector<uint8_t> rgba = LauncherIcon::Rgba(side);
-        const QImage image(rgba.data(), side, side, side * 4, QImage::Format_RGBA8888);
+        const QImage image(rgba.data(), side, side, qsizetype{side} * 4, QImage::Format_RGBA8888);
         const QString name = dir + QStringLiteral("/vorlume-%1.png").arg(side);
         if (!image.save(name, "PNG")) {
             std::fprintf(stderr, "vorlume-make-launcher-icons: cannot write %s\n",

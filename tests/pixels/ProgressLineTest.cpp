@@ -19,10 +19,10 @@ TEST(ProgressLine, UpdatesAtMostTenTimesASecondAndEndsWithTheTotals) {
     ProgressLine progress(start, [&](const std::string& text) { written.push_back(text); });
     // 1000 frames, one a millisecond.
     for (int i = 1; i <= 1000; ++i) progress.Frame(start + milliseconds(i));
-    EXPECT_EQ(written.size(), 10u);
+    EXPECT_EQ(written.size(), 10U);
     EXPECT_EQ(written.front(), "\r100 frames, 1000 fps, 0.1 s\x1b[K");
     progress.End(start + milliseconds(2000));
-    ASSERT_EQ(written.size(), 12u);
+    ASSERT_EQ(written.size(), 12U);
     EXPECT_EQ(written[10], "\r1000 frames, 500 fps, 2.0 s\x1b[K");
     EXPECT_EQ(written[11], "\n");
 }

@@ -63,7 +63,7 @@ TEST(RecorderOptions, RefusesEachBadValueNamingTheOption) {
             Parse(c.arguments);
             ADD_FAILURE() << "accepted";
         } catch (const UsageError& error) {
-            EXPECT_EQ(std::string(error.what()).rfind(c.message, 0), 0u) << error.what();
+            EXPECT_EQ(std::string(error.what()).rfind(c.message, 0), 0U) << error.what();
         }
     }
 }

@@ -103,8 +103,11 @@ TEST_F(RecorderProcess, LaterFramesOfAnotherSizeAreCentredOnTheFirstFramesCanvas
         "--checksums --frames frames --webp w.webp --gif g.gif");
     ASSERT_EQ(run.status, 0) << run.err;
     std::istringstream lines(run.out);
-    std::vector<std::string> sizes, crcs;
-    std::string index, size, crc;
+    std::vector<std::string> sizes;
+    std::vector<std::string> crcs;
+    std::string index;
+    std::string size;
+    std::string crc;
     while (lines >> index >> size >> crc) {
         sizes.push_back(size);
         crcs.push_back(crc);
@@ -112,7 +115,7 @@ TEST_F(RecorderProcess, LaterFramesOfAnotherSizeAreCentredOnTheFirstFramesCanvas
     ASSERT_EQ(sizes, (std::vector<std::string>{"276x185", "200x150", "300x100", "300x100"}));
     const DecodedWebp webp = DecodeWebp(ReadBytes(dir / "w.webp"));
     const DecodedGif gif = DecodeGif(dir / "g.gif");
-    ASSERT_EQ(gif.frames.size(), 4u);
+    ASSERT_EQ(gif.frames.size(), 4U);
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         const QImage png = PngFrame(dir, i + 1);
@@ -208,7 +211,7 @@ TEST_F(RecorderVideo, LosslessMatroskaHoldsEveryFrameExactly) {
     const std::string raw =
         CommandOutput("ffmpeg -v error -i 'file:" + (dir / "rain.mkv").string() +
                       "' -f rawvideo -pix_fmt gray -");
-    ASSERT_EQ(raw.size(), 30u * 276 * 185);
+    ASSERT_EQ(raw.size(), 30U * 276 * 185);
     std::vector<QImage> frames;
     for (int i = 0; i < 30; ++i) {
         QImage frame(276, 185, QImage::Format_Grayscale8);
@@ -257,7 +260,7 @@ TEST_F(RecorderProcess, VideoWithoutFfmpegExitsTwoBeforeAnyWork) {
         Record("click Rain\nframes 5\nclose\n", "--checksums --gif g.gif --video old.mp4",
                "script.txt", "PATH='" + (dir / "empty-path").string() + "'");
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err.rfind("vorlume-record: --video 'old.mp4' needs ffmpeg", 0), 0u) << run.err;
+    EXPECT_EQ(run.err.rfind("vorlume-record: --video 'old.mp4' needs ffmpeg", 0), 0U) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(FilesInDir(), before);

@@ -162,7 +162,7 @@ TEST_F(RecorderProcess, PictureThatCannotBeReadExitsTwoWithOneLineAndTouchesNoOu
             "click Fade2\n", "--picture " + c.picture +
                                  " --checksums --frames frames --gif old.gif --webp old.webp");
         EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.err.rfind("vorlume-record: --picture '" + c.picture + "': ", 0), 0u)
+        EXPECT_EQ(run.err.rfind("vorlume-record: --picture '" + c.picture + "': ", 0), 0U)
             << run.err;
         EXPECT_NE(run.err.find(c.what), std::string::npos) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;

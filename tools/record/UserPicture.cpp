@@ -19,7 +19,8 @@ constexpr qint64 LargestFileBytes = qint64{256} * 1024 * 1024;
 // Warnings Qt's decoders give while decoding, gathered instead of printed.
 QStringList* decodeWarnings = nullptr;
 
-void GatherWarning(QtMsgType, const QMessageLogContext&, const QString& message) {
+void GatherWarning(QtMsgType /*type*/, const QMessageLogContext& /*context*/,
+                   const QString& message) {
     if (decodeWarnings != nullptr) decodeWarnings->append(message);
 }
 
@@ -36,7 +37,7 @@ public:
     GatheredWarnings& operator=(const GatheredWarnings&) = delete;
 
     // libjpeg only warns when the data ends early, and fills the rest in grey.
-    bool EndedEarly() const {
+    [[nodiscard]] bool EndedEarly() const {
         return std::ranges::any_of(warnings_, [](const QString& warning) {
             return warning.contains(QLatin1String("premature end"), Qt::CaseInsensitive);
         });

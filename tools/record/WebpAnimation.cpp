@@ -74,7 +74,7 @@ void WebpAnimation::Add(const GreyCanvas& frame) {
     for (int y = 0; y < height_; ++y) {
         uint32_t* row = picture.argb + static_cast<std::ptrdiff_t>(y) * picture.argb_stride;
         const uint8_t* levels = frame.Row(y);
-        for (int x = 0; x < width_; ++x) row[x] = 0xff000000u | levels[x] * 0x010101u;
+        for (int x = 0; x < width_; ++x) row[x] = 0xff000000U | levels[x] * 0x010101U;
     }
     if (WebPAnimEncoderAdd(encoder_, &picture, StartMilliseconds(count_), &config) == 0) {
         throw std::runtime_error(std::string("libwebp cannot add a frame: ") +
