@@ -131,6 +131,11 @@ TEST_F(RecorderProcess, PictureThatCannotBeReadExitsTwoWithOneLineAndTouchesNoOu
     jpegBuffer.open(QIODevice::WriteOnly);
     picture.save(&jpegBuffer, "JPEG");
     WriteWholeFile(dir / "truncated.jpg", jpeg.toStdString().substr(0, jpeg.size() / 2));
+    QByteArray bmp;
+    QBuffer bmpBuffer(&bmp);
+    bmpBuffer.open(QIODevice::WriteOnly);
+    picture.save(&bmpBuffer, "BMP");
+    WriteWholeFile(dir / "truncated.bmp", bmp.toStdString().substr(0, bmp.size() - 300));
     WriteWholeFile(dir / "huge.png", PngClaiming(30000, 30000));
     WriteWholeFile(dir / "text.png", "not a picture at all\n");
     WriteWholeFile(dir / "empty.png", "");
@@ -141,13 +146,10 @@ TEST_F(RecorderProcess, PictureThatCannotBeReadExitsTwoWithOneLineAndTouchesNoOu
         const char* what;
     };
     const std::vector<Case> cases = {
-        {"truncated.png", "cannot decode it"},
-        {"truncated.jpg", "truncated"},
-        {"huge.png", "claims 30000 x 30000 pixels"},
-        {"text.png", "not a picture"},
-        {"empty.png", "empty"},
-        {"folder.png", "directory"},
-        {"/dev/zero", "not a regular file"},
+        {"truncated.png", "cannot decode it"}, {"truncated.jpg", "truncated"},
+        {"truncated.bmp", "truncated"},        {"huge.png", "claims 30000 x 30000 pixels"},
+        {"text.png", "not a picture"},         {"empty.png", "empty"},
+        {"folder.png", "directory"},           {"/dev/zero", "not a regular file"},
         {"missing.png", "no such file"},
     };
     WriteWholeFile(dir / "old.gif", "an earlier GIF");

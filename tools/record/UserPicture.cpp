@@ -36,10 +36,9 @@ public:
     GatheredWarnings(const GatheredWarnings&) = delete;
     GatheredWarnings& operator=(const GatheredWarnings&) = delete;
 
-    // libjpeg only warns when the data ends early, and fills the rest in grey.
-    [[nodiscard]] bool EndedEarly() const {
-        return std::ranges::any_of(warnings_, [](const QString& warning) {
-            return warning.contains(QLatin1String("premature end"), Qt::CaseInsensitive);
+    [[nodiscard]] bool Mention(QLatin1String words) const {
+        return std::ranges::any_of(warnings_, [words](const QString& warning) {
+            return warning.contains(words, Qt::CaseInsensitive);
         });
     }
 
@@ -74,6 +73,21 @@ private:
     int saved_;
 };
 
+std::string TooLarge(int width, int height, int limitMegabytes) {
+    return "its header claims " + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels, more than the " + std::to_string(limitMegabytes) +
+           " MB Qt allows for one image";
+}
+
+// A BMP file header gives the file's size; Qt reads a shorter one without
+// complaint, leaving the missing rows black.
+bool ShorterThanItsBmpHeaderSays(const QByteArray& bytes) {
+    if (bytes.size() < 6 || !bytes.startsWith("BM")) return false;
+    uint32_t declared = 0;
+    for (int i = 5; i >= 2; --i) declared = declared << 8 | static_cast<uint8_t>(bytes[i]);
+    return declared > static_cast<uint32_t>(bytes.size());
+}
+
 }  // namespace
 
 QImage DecodeGreyPicture(const QByteArray& bytes) {
@@ -90,15 +104,20 @@ QImage DecodeGreyPicture(const QByteArray& bytes) {
     // Decoders may hold up to 4 bytes a pixel.
     if (claimed.isValid() && limitMegabytes > 0 &&
         qint64{claimed.width()} * claimed.height() * 4 > qint64{limitMegabytes} * 1024 * 1024) {
-        throw PictureError("its header claims " + std::to_string(claimed.width()) + " x " +
-                           std::to_string(claimed.height()) + " pixels, more than the " +
-                           std::to_string(limitMegabytes) + " MB Qt allows for one image");
+        throw PictureError(TooLarge(claimed.width(), claimed.height(), limitMegabytes));
     }
+    if (ShorterThanItsBmpHeaderSays(bytes)) throw PictureError("it is truncated");
     QImage picture;
     if (!reader.read(&picture)) {
+        // Decoders that tell their size only while decoding meet the limit there.
+        if (warnings.Mention(QLatin1String("allocation limit"))) {
+            throw PictureError("it is larger than the " + std::to_string(limitMegabytes) +
+                               " MB Qt allows for one image");
+        }
         throw PictureError("cannot decode it: " + reader.errorString().toStdString());
     }
-    if (warnings.EndedEarly()) throw PictureError("it is truncated");
+    // libjpeg only warns when the data ends early, and fills the rest in grey.
+    if (warnings.Mention(QLatin1String("premature end"))) throw PictureError("it is truncated");
     if (picture.isNull() || picture.width() < 1 || picture.height() < 1) {
         throw PictureError("it holds no pixels");
     }
