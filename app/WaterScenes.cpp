@@ -36,7 +36,9 @@ constexpr int MoveAreaWidth = 276;
 constexpr int MoveAreaHeight = 185;
 
 // Sums of the scenes' 16-bit coordinates wrap like the values they hold.
-int16_t Add16(int16_t a, int16_t b) { return static_cast<int16_t>(a + b); }
+int16_t Add16(int16_t a, int16_t b) {
+    return static_cast<int16_t>(a + b);
+}
 
 }  // namespace
 
@@ -47,7 +49,7 @@ void TfrmVorlume::RunWaterScene(Drops&& dropsOfFrame) {
     TDIB& image = DXDIB1.DIB;
     do {
         dropsOfFrame();
-        PropagateRipples();
+        PropagateRipples(build_.neighbourhood);
         RenderWater(Background.DIB, image);
         std::swap(CurrentPage, NextPage);
     } while (!EndFrame());
@@ -69,7 +71,8 @@ void TfrmVorlume::RainClick(QObject*) {
     StartWaterScene();
     RunWaterScene([] {
         // x is drawn before y.
-        const auto x = static_cast<int16_t>(RainLeft + static_cast<int32_t>(RandomBelow(RainColumns)));
+        const auto x =
+            static_cast<int16_t>(RainLeft + static_cast<int32_t>(RandomBelow(RainColumns)));
         const auto y = static_cast<int16_t>(RainTop + static_cast<int32_t>(RandomBelow(RainRows)));
         StampDrop(x, y, RainRadius, RainStrength);
     });
@@ -114,6 +117,6 @@ void TfrmVorlume::DXDraw1MouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifi
 
 void TfrmVorlume::DXDraw1MouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y) {
     if (X > 0 && X < MoveAreaWidth && Y > 0 && Y < MoveAreaHeight) {
-        StampDrop(X, Y, BuildVariant::MouseMoveDropRadius, MouseMoveStrength);
+        StampDrop(X, Y, build_.mouseMoveDropRadius, MouseMoveStrength);
     }
 }

@@ -28,10 +28,10 @@ TDIB WorkingImage() {
     return image;
 }
 
-const WaterSurface& Rain(Neighbourhood neighbourhood) {
-    static const WaterSurface twelve = RecordRain(RainFrames, Neighbourhood::Twelve);
-    static const WaterSurface four = RecordRain(RainFrames, Neighbourhood::Four);
-    return neighbourhood == Neighbourhood::Twelve ? twelve : four;
+const WaterSurface& Rain(RippleNeighbourhood neighbourhood) {
+    static const WaterSurface twelve = RecordRain(RainFrames, RippleNeighbourhood::Twelve);
+    static const WaterSurface four = RecordRain(RainFrames, RippleNeighbourhood::Four);
+    return neighbourhood == RippleNeighbourhood::Twelve ? twelve : four;
 }
 
 // ---- Fades: one flat run over the 51,060-byte block.
@@ -97,7 +97,7 @@ BENCHMARK_CAPTURE(BM_InkPass, half_inked, InkedImage::HalfInked)->UseManualTime(
 // ---- Water.
 
 void BM_StampDrop(benchmark::State& state) {
-    Restore(Rain(Neighbourhood::Twelve));
+    Restore(Rain(RippleNeighbourhood::Twelve));
     // The bounding square of the drop, 81 x 81 heights.
     constexpr int32_t Radius = 40;
     constexpr std::size_t SquareSide = 2 * Radius + 1;
@@ -108,25 +108,27 @@ BENCHMARK(BM_StampDrop)->UseManualTime();
 
 constexpr std::size_t TwoPagesBytes = sizeof HeightField;  // 206,088
 
-void BM_PropagateRipples(benchmark::State& state, Neighbourhood neighbourhood) {
+void BM_PropagateRipples(benchmark::State& state, RippleNeighbourhood neighbourhood) {
     const WaterSurface& rain = Rain(neighbourhood);
     const CodeForm form = FormOf(state);
     TimeBesideCopy(
         state, TwoPagesBytes, [&] { Restore(rain); },
         [&] {
-            if (neighbourhood == Neighbourhood::Twelve) {
+            if (neighbourhood == RippleNeighbourhood::Twelve) {
                 PropagateRipplesTwelve(form);
             } else {
                 PropagateRipplesFour(form);
             }
         });
 }
-BENCHMARK_CAPTURE(BM_PropagateRipples, first_build_twelve, Neighbourhood::Twelve)->Apply(BothForms);
-BENCHMARK_CAPTURE(BM_PropagateRipples, second_build_four, Neighbourhood::Four)->Apply(BothForms);
+BENCHMARK_CAPTURE(BM_PropagateRipples, first_build_twelve, RippleNeighbourhood::Twelve)
+    ->Apply(BothForms);
+BENCHMARK_CAPTURE(BM_PropagateRipples, second_build_four, RippleNeighbourhood::Four)
+    ->Apply(BothForms);
 
 void BM_RenderWater(benchmark::State& state) {
     BuildTables();
-    Restore(Rain(Neighbourhood::Twelve));
+    Restore(Rain(RippleNeighbourhood::Twelve));
     PropagateRipplesTwelve();  // page NextPage is what RenderWater draws
     TDIB image = WorkingImage();
     const CodeForm form = FormOf(state);
@@ -137,12 +139,12 @@ BENCHMARK(BM_RenderWater)->Apply(BothForms);
 // The whole computed part of a first-build water frame.
 void BM_WaterFrame(benchmark::State& state) {
     BuildTables();
-    const WaterSurface& rain = Rain(Neighbourhood::Twelve);
+    const WaterSurface& rain = Rain(RippleNeighbourhood::Twelve);
     TDIB image = WorkingImage();
     TimeBesideCopy(
         state, TwoPagesBytes, [&] { Restore(rain); },
         [&] {
-            PropagateRipples();
+            PropagateRipples(RippleNeighbourhood::Twelve);
             RenderWater(Picture(), image);
         });
 }

@@ -24,7 +24,7 @@ TDIB LoadStoredPicture() {
     return picture;
 }
 
-WaterSurface RecordRain(int frames, Neighbourhood neighbourhood) {
+WaterSurface RecordRain(int frames, RippleNeighbourhood neighbourhood) {
     BuildTables();
     std::fill_n(&HeightField[0][0][0], 2 * PageCells, int16_t{0});
     CurrentPage = 0;
@@ -35,7 +35,7 @@ WaterSurface RecordRain(int frames, Neighbourhood neighbourhood) {
         const auto x = static_cast<int32_t>(40 + RandomBelow(236));
         const auto y = static_cast<int32_t>(40 + RandomBelow(145));
         StampDrop(x, y, 10, 25);
-        if (neighbourhood == Neighbourhood::Twelve) {
+        if (neighbourhood == RippleNeighbourhood::Twelve) {
             PropagateRipplesTwelve();
         } else {
             PropagateRipplesFour();
