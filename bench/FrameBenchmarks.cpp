@@ -58,9 +58,9 @@ BENCHMARK(BM_RaiseToLevel)->UseManualTime();
 // ---- Rotation and swirls: the picture turned into the working image.
 
 // The routines that come in two forms are measured in each the processor runs:
-// argument 0 is the portable form, 1 the AVX2 form.
+// argument 0 is the plain form, 1 the AVX2 form.
 CodeForm FormOf(const benchmark::State& state) {
-    return state.range(0) == 0 ? CodeForm::Portable : CodeForm::Avx2;
+    return state.range(0) == 0 ? CodeForm::Plain : CodeForm::Avx2;
 }
 
 void BothForms(benchmark::internal::Benchmark* benchmark) {
