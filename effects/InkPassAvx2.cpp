@@ -1,49 +1,53 @@
-// One ink pass, compiled twice by Ink.cpp: for any x86-64 processor (SSE2)
-// and for one with AVX2 (WideMasks), where the masks take half the
-// instructions. Included inside a namespace of its own each time.
+// The ink pass for processors with AVX2.
+//
+// The plain pass (Ink.cpp) reads every pixel; most are light. This form
+// finds the dark ones 64 columns at a time: two vector comparisons give a bit
+// for every column that reads dark now, and the pass jumps from one bit to
+// the next. Between finding a bit and visiting its pixel, only the visit of
+// the pixel to its left changes a pixel of the row (by darkening it), so the
+// masks are taken afresh from where each jump lands, and after every visit
+// the pixel to the right is read as it is. A dark pixel's three pixels in a
+// row are lowered with one saturating subtraction of four bytes, which is
+// what DarkenPixel does to each. The tests run both forms over images with
+// dark pixels at every column of a mask and at the rows' ends, and compare
+// every byte.
 
-// A pass finds its dark pixels 64 columns at a time: one vector comparison
-// gives a bit for every column that reads dark now, and the pass jumps from
-// one bit to the next. Between finding a bit and visiting its pixel, only the
-// visit of the pixel to its left changes a pixel of the row (by darkening it),
-// so the masks are taken afresh from where each jump lands, and after every
-// visit the pixel to the right is read as it is.
+#include <immintrin.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "effects/DarkenPixel.h"
+#include "effects/Ink.h"
+
+#pragma GCC target("avx2")
+
+namespace {
+
 constexpr int MaskColumns = 64;
 
-#if defined(__SSE2__)
-// Bit k set when pixel k of the 16 reads below the threshold.
-[[gnu::always_inline]] inline uint64_t DarkBits16(const uint8_t* pixels) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
-    const __m128i darkest = _mm_min_epu8(v, _mm_set1_epi8(DarkThreshold - 1));
-    return static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(darkest, v)));
+// Bit k set when pixel k of the 64 reads below the threshold.
+uint64_t DarkBits64(const uint8_t* pixels) {
+    const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
+    const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + 32));
+    const __m256i darkest = _mm256_set1_epi8(DarkThreshold - 1);
+    const auto low = static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(v0, darkest), v0)));
+    const auto high = static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(v1, darkest), v1)));
+    return uint64_t{high} << 32 | low;
 }
-
-[[gnu::always_inline]] inline uint64_t DarkBits64(const uint8_t* pixels) {
-    if constexpr (WideMasks) {
-        const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
-        const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + 32));
-        const __m256i darkest = _mm256_set1_epi8(DarkThreshold - 1);
-        const auto low = static_cast<uint32_t>(
-            _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(v0, darkest), v0)));
-        const auto high = static_cast<uint32_t>(
-            _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(v1, darkest), v1)));
-        return uint64_t{high} << 32 | low;
-    } else {
-        return DarkBits16(pixels) | DarkBits16(pixels + 16) << 16 | DarkBits16(pixels + 32) << 32 |
-               DarkBits16(pixels + 48) << 48;
-    }
-}
-#endif
 
 // Bit k set when pixel j + k reads below the threshold, for the up to 64
 // columns from j to the row's end.
-[[gnu::always_inline]] inline uint64_t DarkBits(const uint8_t* row, int j, int width) {
+uint64_t DarkBits(const uint8_t* row, int j, int width) {
     const int count = std::min(MaskColumns, width - j);
-#if defined(__SSE2__)
     if (count == MaskColumns) return DarkBits64(row + j);
     // Near the row's end, the row's last 64 columns, less those before j.
     if (width >= MaskColumns) return DarkBits64(row + width - MaskColumns) >> (MaskColumns - count);
-#endif
     uint64_t bits = 0;
     for (int k = 0; k < count; ++k) bits |= uint64_t{row[j + k] < DarkThreshold} << k;
     return bits;
@@ -51,7 +55,7 @@ constexpr int MaskColumns = 64;
 
 // The first column from j on whose pixel reads below the threshold now, or the
 // width.
-[[gnu::always_inline]] inline int NextDark(const uint8_t* row, int j, int width) {
+int NextDark(const uint8_t* row, int j, int width) {
     for (; j < width; j += MaskColumns) {
         const uint64_t bits = DarkBits(row, j, width);
         if (bits != 0) return j + std::countr_zero(bits);
@@ -60,11 +64,8 @@ constexpr int MaskColumns = 64;
 }
 
 // Pixel j and its neighbours left and right, each lowered by its own amount.
-// Inside the row the three go as one saturating subtraction of four bytes
-// (the fourth lowered by 0), which is what DarkenPixel does to each.
 template <uint8_t Side, uint8_t Centre>
-[[gnu::always_inline]] inline void DarkenThree(uint8_t* row, int j, int width) {
-#if defined(__SSE2__)
+void DarkenThree(uint8_t* row, int j, int width) {
     if (j > 0 && j + 2 < width) {
         uint32_t four;
         std::memcpy(&four, row + j - 1, sizeof four);
@@ -75,13 +76,14 @@ template <uint8_t Side, uint8_t Centre>
         std::memcpy(row + j - 1, &four, sizeof four);
         return;
     }
-#endif
     row[j] = DarkenPixel(row[j], Centre);
     if (j > 0) row[j - 1] = DarkenPixel(row[j - 1], Side);
     if (j + 1 < width) row[j + 1] = DarkenPixel(row[j + 1], Side);
 }
 
-bool Pass(TDIB& image) {
+}  // namespace
+
+bool InkPassAvx2(TDIB& image) {
     bool done = true;
     const int width = image.Width();
     const int height = image.Height();
