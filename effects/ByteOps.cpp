@@ -21,11 +21,15 @@ uint8_t* BlockStart(TDIB& image) {
 }
 
 void LowerBytes(const uint8_t* from, uint8_t* to, std::size_t count, uint8_t level) {
-    for (std::size_t k = 0; k < count; ++k) to[k] = std::min(from[k], level);
+    for (std::size_t k = 0; k < count; ++k) {
+        to[k] = std::min(from[k], level);
+    }
 }
 
 void RaiseBytes(const uint8_t* from, uint8_t* to, std::size_t count, uint8_t level) {
-    for (std::size_t k = 0; k < count; ++k) to[k] = std::max(from[k], level);
+    for (std::size_t k = 0; k < count; ++k) {
+        to[k] = std::max(from[k], level);
+    }
 }
 
 }  // namespace

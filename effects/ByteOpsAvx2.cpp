@@ -25,7 +25,9 @@ void LowerBytesAvx2(const uint8_t* from, uint8_t* to, std::size_t count, uint8_t
         const Bytes v = *reinterpret_cast<const Bytes*>(from + k);
         *reinterpret_cast<Bytes*>(to + k) = v < levels ? v : levels;
     }
-    for (; k < count; ++k) to[k] = from[k] < level ? from[k] : level;
+    for (; k < count; ++k) {
+        to[k] = from[k] < level ? from[k] : level;
+    }
 }
 
 void RaiseBytesAvx2(const uint8_t* from, uint8_t* to, std::size_t count, uint8_t level) {
@@ -35,5 +37,7 @@ void RaiseBytesAvx2(const uint8_t* from, uint8_t* to, std::size_t count, uint8_t
         const Bytes v = *reinterpret_cast<const Bytes*>(from + k);
         *reinterpret_cast<Bytes*>(to + k) = v > levels ? v : levels;
     }
-    for (; k < count; ++k) to[k] = from[k] > level ? from[k] : level;
+    for (; k < count; ++k) {
+        to[k] = from[k] > level ? from[k] : level;
+    }
 }

@@ -30,8 +30,12 @@ namespace {
 // and the two diagonal ones.
 void DarkenNeighbourRow(uint8_t* row, int j, int lastColumn) {
     row[j] = DarkenPixel(row[j], InkEdgeDarkening);
-    if (j > 0) row[j - 1] = DarkenPixel(row[j - 1], InkDiagonalDarkening);
-    if (j < lastColumn) row[j + 1] = DarkenPixel(row[j + 1], InkDiagonalDarkening);
+    if (j > 0) {
+        row[j - 1] = DarkenPixel(row[j - 1], InkDiagonalDarkening);
+    }
+    if (j < lastColumn) {
+        row[j + 1] = DarkenPixel(row[j + 1], InkDiagonalDarkening);
+    }
 }
 
 // Every pixel visited in turn, in place: a pixel reads the changes that its
@@ -48,13 +52,25 @@ bool InkPassPlain(TDIB& image) {
         uint8_t* below = i < lastRow ? image.ScanLine(i + 1) : nullptr;
         for (int j = 0; j < width; ++j) {
             const uint8_t v = row[j];
-            if (v >= DarkThreshold) continue;
-            if (v != 0) done = false;
-            if (above != nullptr) DarkenNeighbourRow(above, j, lastColumn);
-            if (below != nullptr) DarkenNeighbourRow(below, j, lastColumn);
+            if (v >= DarkThreshold) {
+                continue;
+            }
+            if (v != 0) {
+                done = false;
+            }
+            if (above != nullptr) {
+                DarkenNeighbourRow(above, j, lastColumn);
+            }
+            if (below != nullptr) {
+                DarkenNeighbourRow(below, j, lastColumn);
+            }
             row[j] = DarkenPixel(row[j], InkSelfDarkening);
-            if (j > 0) row[j - 1] = DarkenPixel(row[j - 1], InkEdgeDarkening);
-            if (j < lastColumn) row[j + 1] = DarkenPixel(row[j + 1], InkEdgeDarkening);
+            if (j > 0) {
+                row[j - 1] = DarkenPixel(row[j - 1], InkEdgeDarkening);
+            }
+            if (j < lastColumn) {
+                row[j + 1] = DarkenPixel(row[j + 1], InkEdgeDarkening);
+            }
         }
     }
     return done;
@@ -68,7 +84,9 @@ bool InkPass(TDIB& image) {
 
 bool InkPass(TDIB& image, CodeForm form) {
 #if defined(__x86_64__)
-    if (form == CodeForm::Avx2) return InkPassAvx2(image);
+    if (form == CodeForm::Avx2) {
+        return InkPassAvx2(image);
+    }
 #endif
     return InkPassPlain(image);
 }

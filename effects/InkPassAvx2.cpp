@@ -45,11 +45,17 @@ uint64_t DarkBits64(const uint8_t* pixels) {
 // columns from j to the row's end.
 uint64_t DarkBits(const uint8_t* row, int j, int width) {
     const int count = std::min(MaskColumns, width - j);
-    if (count == MaskColumns) return DarkBits64(row + j);
+    if (count == MaskColumns) {
+        return DarkBits64(row + j);
+    }
     // Near the row's end, the row's last 64 columns, less those before j.
-    if (width >= MaskColumns) return DarkBits64(row + width - MaskColumns) >> (MaskColumns - count);
+    if (width >= MaskColumns) {
+        return DarkBits64(row + width - MaskColumns) >> (MaskColumns - count);
+    }
     uint64_t bits = 0;
-    for (int k = 0; k < count; ++k) bits |= uint64_t{row[j + k] < DarkThreshold} << k;
+    for (int k = 0; k < count; ++k) {
+        bits |= (row[j + k] < DarkThreshold ? uint64_t{1} : uint64_t{0}) << k;
+    }
     return bits;
 }
 
@@ -58,7 +64,9 @@ uint64_t DarkBits(const uint8_t* row, int j, int width) {
 int NextDark(const uint8_t* row, int j, int width) {
     for (; j < width; j += MaskColumns) {
         const uint64_t bits = DarkBits(row, j, width);
-        if (bits != 0) return j + std::countr_zero(bits);
+        if (bits != 0) {
+            return j + std::countr_zero(bits);
+        }
     }
     return width;
 }
@@ -77,8 +85,12 @@ void DarkenThree(uint8_t* row, int j, int width) {
         return;
     }
     row[j] = DarkenPixel(row[j], Centre);
-    if (j > 0) row[j - 1] = DarkenPixel(row[j - 1], Side);
-    if (j + 1 < width) row[j + 1] = DarkenPixel(row[j + 1], Side);
+    if (j > 0) {
+        row[j - 1] = DarkenPixel(row[j - 1], Side);
+    }
+    if (j + 1 < width) {
+        row[j + 1] = DarkenPixel(row[j + 1], Side);
+    }
 }
 
 }  // namespace
@@ -97,11 +109,15 @@ bool InkPassAvx2(TDIB& image) {
         uint8_t* above = i > 0 ? row + stride : nullptr;
         uint8_t* below = i < lastRow ? row - stride : nullptr;
         for (int j = NextDark(row, 0, width); j < width;) {
-            if (row[j] != 0) done = false;
-            if (above != nullptr)
+            if (row[j] != 0) {
+                done = false;
+            }
+            if (above != nullptr) {
                 DarkenThree<InkDiagonalDarkening, InkEdgeDarkening>(above, j, width);
-            if (below != nullptr)
+            }
+            if (below != nullptr) {
                 DarkenThree<InkDiagonalDarkening, InkEdgeDarkening>(below, j, width);
+            }
             DarkenThree<InkEdgeDarkening, InkSelfDarkening>(row, j, width);
             // Dark pixels come in patches: the next one is the likeliest.
             j = (j + 1 < width && row[j + 1] < DarkThreshold) ? j + 1 : NextDark(row, j + 1, width);

@@ -138,7 +138,9 @@ void DrawTurnFrameAvx2(const TurnFrame& f, TDIB& target) {
                 _mm_blendv_epi8(_mm_subs_epu8(old, decayStep), LowBytes(samples), LowBytes(inside));
             _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x), pixels);
         }
-        for (; x < f.width; ++x) row[x] = TurnedPixel(f, x, y, row[x]);
+        for (; x < f.width; ++x) {
+            row[x] = TurnedPixel(f, x, y, row[x]);
+        }
     }
 }
 
