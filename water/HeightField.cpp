@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/BuildVariant.h"
-
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -305,8 +303,8 @@ void PropagateRipplesFour(CodeForm form) {
     StepColumnsPortable<1, FourRun>();
 }
 
-void PropagateRipples() {
-    if constexpr (BuildVariant::TwelveNeighbourRipples) {
+void PropagateRipples(RippleNeighbourhood neighbourhood) {
+    if (neighbourhood == RippleNeighbourhood::Twelve) {
         PropagateRipplesTwelve();
     } else {
         PropagateRipplesFour();

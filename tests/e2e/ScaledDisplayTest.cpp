@@ -9,7 +9,6 @@
 #include <QMouseEvent>
 #include <cstdlib>
 
-#include "app/BuildVariant.h"
 #include "platform/LargeStack.h"
 #include "platform/VBlankClock.h"
 #include "window/WindowFixture.h"
@@ -88,7 +87,7 @@ TEST_F(ScaledDisplay, MouseReachesTheHandlersInDevicePixels) {
     // Half a logical pixel is a whole device pixel.
     for (const Case c : {Case{{90, 55}, {180, 110}}, Case{{60.5, 70.5}, {121, 141}}}) {
         SendMouse(form->DXDraw1, QEvent::MouseMove, c.logical);
-        EXPECT_EQ(DropAt(c.device.x(), c.device.y()), BuildVariant::MouseMoveDropRadius * -64)
+        EXPECT_EQ(DropAt(c.device.x(), c.device.y()), 8 * -64)
             << c.device.x() << "," << c.device.y();
     }
     SendMouse(form->DXDraw1, QEvent::MouseButtonPress, {100, 40});

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "WaterFieldFixture.h"
-#include "app/BuildVariant.h"
 #include "water/HeightField.h"
 
 namespace {
@@ -299,17 +298,21 @@ TEST_F(PropagateRipplesTest, WritesItsRegionOfTheNextPageAndNothingElse) {
     }
 }
 
-TEST_F(PropagateRipplesTest, UsesThisBuildsNeighbourhood) {
-    HeightField[CurrentPage][100][100] = 600;
-    PropagateRipples();
-    if (BuildVariant::TwelveNeighbourRipples) {
-        EXPECT_EQ(HeightField[NextPage][101][100], 94);
-        EXPECT_EQ(HeightField[NextPage][102][100], 94);
-        EXPECT_EQ(HeightField[NextPage][101][101], 94);
-    } else {
-        EXPECT_EQ(HeightField[NextPage][101][100], 282);
-        EXPECT_EQ(HeightField[NextPage][102][100], 0);
-        EXPECT_EQ(HeightField[NextPage][101][101], 0);
+TEST_F(PropagateRipplesTest, UsesTheNeighbourhoodItIsGiven) {
+    struct Case {
+        RippleNeighbourhood neighbourhood;
+        int16_t beside, twoAway, diagonal;  // heights after one step from a single cell
+    };
+    for (const Case c : {Case{RippleNeighbourhood::Twelve, 94, 94, 94},
+                         Case{RippleNeighbourhood::Four, 282, 0, 0}}) {
+        SCOPED_TRACE(c.neighbourhood == RippleNeighbourhood::Twelve ? "twelve" : "four");
+        FillPage(CurrentPage, 0);
+        FillPage(NextPage, 0);
+        HeightField[CurrentPage][100][100] = 600;
+        PropagateRipples(c.neighbourhood);
+        EXPECT_EQ(HeightField[NextPage][101][100], c.beside);
+        EXPECT_EQ(HeightField[NextPage][102][100], c.twoAway);
+        EXPECT_EQ(HeightField[NextPage][101][101], c.diagonal);
     }
 }
 

@@ -274,7 +274,7 @@ TEST_F(RecorderProcess, VideoWithoutFfmpegExitsTwoBeforeAnyWork) {
 std::pair<std::string, double> RecordOnTerminal(const std::filesystem::path& dir,
                                                 const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(VORLUME_RECORD_PROGRAM));
+    argv.push_back(const_cast<char*>(VORLUME_FIRST_RECORD_PROGRAM));
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);

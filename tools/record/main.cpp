@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/BuildVariant.h"
 #include "app/StoredForm.h"
 #include "platform/LargeStack.h"
 #include "tools/StoredImages.h"
@@ -107,7 +108,7 @@ int main(int argc, char** argv) {
         }
         try {
             FrameRecorder recorder(options);
-            ScriptRunSettings settings{options.show, options.maxFrames};
+            ScriptRunSettings settings{&ThisBuild(), options.show, options.maxFrames};
             if (!picture.isNull()) settings.picture = &picture;
             const int status = RunScript(std::move(actions), settings,
                                          [&](const QImage& shown) { return recorder.Add(shown); });
