@@ -99,6 +99,32 @@ TEST_F(RecorderProcess, OtherPicturesAreTurnedGreyByQtAndFittedByCoverOrContain)
     }
 }
 
+TEST_F(RecorderProcess, PicturesOfExtremeShapesAreFittedEitherWay) {
+    struct Case {
+        int width;
+        int height;
+    };
+    for (const Case c : {Case{1, 1}, Case{1, 20000}, Case{20000, 1}, Case{276, 1}}) {
+        QImage picture(c.width, c.height, QImage::Format_Grayscale8);
+        picture.fill(200);
+        ASSERT_TRUE(picture.save(QString::fromStdString((dir / "odd.png").string())));
+        for (const char* fit : {"cover", "contain"}) {
+            SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " + fit);
+            const QImage shown = FirstFrame(
+                dir, Record("click Reset\n",
+                            std::string("--frames frames --picture odd.png --fit ") + fit));
+            ASSERT_EQ(shown.size(), QSize(276, 185));
+            // The picture's level at the middle, where a one-pixel line is
+            // placed ((276 - 1) / 2, (185 - 1) / 2); covering leaves no black.
+            EXPECT_EQ(Level(shown, 137, 92), 200);
+            if (std::string(fit) == "cover") {
+                EXPECT_EQ(Level(shown, 0, 0), 200);
+                EXPECT_EQ(Level(shown, 275, 184), 200);
+            }
+        }
+    }
+}
+
 // A PNG header and one empty data chunk for a picture of this size.
 std::string PngClaiming(uint32_t width, uint32_t height) {
     QImage small(2, 2, QImage::Format_Grayscale8);

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -127,22 +129,35 @@ QImage DecodeGreyPicture(const QByteArray& bytes) {
 
 QImage FitPicture(const QImage& grey, QSize area, PictureFit fit) {
     if (grey.size() == area && grey.format() == QImage::Format_Grayscale8) return grey;
-    const Qt::AspectRatioMode mode =
-        fit == PictureFit::Cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio;
-    const QImage scaled = grey.scaled(area, mode, Qt::SmoothTransformation)
+    const double width = grey.width();
+    const double height = grey.height();
+    if (fit == PictureFit::Cover) {
+        // Only the part that stays in view is scaled: scaling the whole of a
+        // very narrow picture to cover the area would make an image of
+        // gigabytes.
+        const double scale = std::max(area.width() / width, area.height() / height);
+        const int seenWidth =
+            std::clamp(static_cast<int>(std::lround(area.width() / scale)), 1, grey.width());
+        const int seenHeight =
+            std::clamp(static_cast<int>(std::lround(area.height() / scale)), 1, grey.height());
+        const QRect seen((grey.width() - seenWidth) / 2, (grey.height() - seenHeight) / 2,
+                         seenWidth, seenHeight);
+        return grey.copy(seen)
+            .scaled(area, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_Grayscale8);
+    }
+    const double scale = std::min(area.width() / width, area.height() / height);
+    const QSize size(std::max(1, static_cast<int>(std::lround(width * scale))),
+                     std::max(1, static_cast<int>(std::lround(height * scale))));
+    const QImage scaled = grey.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                               .convertToFormat(QImage::Format_Grayscale8);
     QImage fitted(area, QImage::Format_Grayscale8);
     fitted.fill(0);
-    // Centred; the overhang of a covering picture falls outside and is cut.
+    // Centred on black.
     const QPoint corner((area.width() - scaled.width()) / 2, (area.height() - scaled.height()) / 2);
-    for (int y = 0; y < area.height(); ++y) {
-        const int sourceY = y - corner.y();
-        if (sourceY < 0 || sourceY >= scaled.height()) continue;
-        const int x0 = std::max(0, corner.x());
-        const int x1 = std::min(area.width(), corner.x() + scaled.width());
-        if (x1 <= x0) continue;
-        std::copy(scaled.constScanLine(sourceY) + (x0 - corner.x()),
-                  scaled.constScanLine(sourceY) + (x1 - corner.x()), fitted.scanLine(y) + x0);
+    for (int y = 0; y < scaled.height(); ++y) {
+        std::copy_n(scaled.constScanLine(y), scaled.width(),
+                    fitted.scanLine(corner.y() + y) + corner.x());
     }
     return fitted;
 }
