@@ -1,0 +1,34 @@
+#include "water/Refraction.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "water/HeightField.h"
+
+Refraction WaterRefraction;
+
+Refraction PrepareRefraction(const uint8_t (&table)[SlopeCount]) {
+    Refraction r;
+    std::copy_n(table, SlopeCount, r.table);
+    r.largestShift = *std::max_element(table, table + SlopeCount);
+
+    const auto entry = [&](int slope) { return int{table[slope + SlopeOffset]}; };
+    constexpr int HighestSlope = SlopeCount - SlopeOffset - 1;  // 255
+    while (r.sixteenthsBelow <= HighestSlope &&
+           entry(r.sixteenthsBelow) == r.sixteenthsBelow >> 4 &&
+           entry(-r.sixteenthsBelow) == r.sixteenthsBelow >> 4) {
+        ++r.sixteenthsBelow;
+    }
+
+    for (int m = 0; m < QuarterEntries; ++m) r.quarterShift[m] = table[SlopeOffset + 4 * m];
+    // A sample's offset from its row's start in the bordered picture, x plus
+    // both shifts, must fit in 16 bits.
+    const int stride = FieldColumns + 2 * r.largestShift;
+    r.byQuarters = r.quarterShift[0] == 0 &&
+                   r.largestShift * stride + r.largestShift + FieldColumns <= INT16_MAX;
+    for (int slope = -SlopeOffset; r.byQuarters && slope <= HighestSlope; ++slope) {
+        r.byQuarters =
+            entry(slope) == r.quarterShift[std::min(std::abs(slope) >> 2, QuarterEntries - 1)];
+    }
+    return r;
+}
