@@ -8,12 +8,15 @@
 Refraction WaterRefraction;
 
 Refraction PrepareRefraction(const uint8_t (&table)[SlopeCount]) {
-    Refraction r;
-    std::copy_n(table, SlopeCount, r.table);
-    r.largestShift = *std::max_element(table, table + SlopeCount);
-
     const auto entry = [&](int slope) { return int{table[slope + SlopeOffset]}; };
     constexpr int HighestSlope = SlopeCount - SlopeOffset - 1;  // 255
+
+    Refraction r;
+    for (int slope = -SlopeOffset; slope <= HighestSlope; ++slope) {
+        r.shift[slope + SlopeOffset] =
+            static_cast<int16_t>(slope < 0 ? -entry(slope) : entry(slope));
+    }
+    r.largestShift = *std::max_element(table, table + SlopeCount);
     while (r.sixteenthsBelow <= HighestSlope &&
            entry(r.sixteenthsBelow) == r.sixteenthsBelow >> 4 &&
            entry(-r.sixteenthsBelow) == r.sixteenthsBelow >> 4) {

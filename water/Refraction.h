@@ -11,9 +11,10 @@
 inline constexpr int QuarterEntries = 64;
 
 struct Refraction {
-    // The shift magnitude for slope s at s + SlopeOffset, as RefractionTable holds it.
-    uint8_t table[SlopeCount] = {};
-    // The largest entry: how far beyond the field a sample can land.
+    // The shift for slope s at s + SlopeOffset: the table's magnitude, moved
+    // the slope's way (RenderWater.cpp says why).
+    int16_t shift[SlopeCount] = {};
+    // The largest magnitude: how far beyond the field a sample can land.
     int largestShift = 0;
     // Below this slope magnitude the shift is the magnitude / 16, as the
     // refraction law gives it for all but the steepest slopes (0: not even for

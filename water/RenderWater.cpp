@@ -11,9 +11,9 @@
 // it with sin beta = sin alpha / 4 (the water's refractive index is taken as
 // 4), and that normal leans toward where the surface rises: so the picture is
 // seen from further along an axis where the surface rises along it and from
-// further back where it falls. The table holds the magnitude of the shift, the
-// sign of the slope gives its direction, and each axis is shifted by its own
-// slope alone.
+// further back where it falls. The table holds the magnitude of the shift,
+// the sign of the slope gives its direction (PrepareRefraction joins the two),
+// and each axis is shifted by its own slope alone.
 //
 // BuildTables (app/LookupTables.cpp) takes the slope y as a quarter of the
 // height difference s between neighbouring cells, truncated toward zero, and
@@ -27,26 +27,16 @@ namespace {
 
 // The table has no entries beyond -256..255, yet single steep drops and meeting
 // ripples do produce such slopes; they take the entry of the nearer end of the
-// table (16 at both ends), the largest shift.
-int Shift(const Refraction& refraction, int16_t slope) {
+// table (16 at both ends), the largest shift, in the slope's direction.
+inline int Shift(const Refraction& refraction, int16_t slope) {
     const int32_t inTable = std::clamp<int32_t>(slope, -SlopeOffset, SlopeCount - SlopeOffset - 1);
-    const int magnitude = refraction.table[inTable + SlopeOffset];
-    return slope < 0 ? -magnitude : magnitude;
+    return refraction.shift[inTable + SlopeOffset];
 }
 
-void RenderWaterPlain(const TDIB& picture, TDIB& target, const Refraction& refraction) {
-    const int columns = std::min(target.Width(), FieldColumns);
-    const int rows = std::min(target.Height(), FieldRows);
-    for (int y = 0; y < rows; ++y) {
-        uint8_t* out = target.ScanLine(y);
-        for (int x = 0; x < columns; ++x) out[x] = RefractedPixel(picture, refraction, x, y);
-    }
-}
+using Surface = const int16_t (*)[FieldRows];
 
-}  // namespace
-
-uint8_t RefractedPixel(const TDIB& picture, const Refraction& refraction, int x, int y) {
-    const auto& surface = HeightField[NextPage];
+inline uint8_t Refracted(const TDIB& picture, const Refraction& refraction, Surface surface, int x,
+                         int y) {
     // Beyond the last column and row the surface counts as still, as the
     // outermost ring is.
     const int16_t here = surface[x][y];
@@ -55,6 +45,22 @@ uint8_t RefractedPixel(const TDIB& picture, const Refraction& refraction, int x,
     const int u = x + Shift(refraction, Wrap16(right - here));
     const int v = y + Shift(refraction, Wrap16(below - here));
     return picture.Pixel(u, v);  // 0 outside the picture
+}
+
+void RenderWaterPlain(const TDIB& picture, TDIB& target, const Refraction& refraction) {
+    const Surface surface = HeightField[NextPage];
+    const int columns = std::min(target.Width(), FieldColumns);
+    const int rows = std::min(target.Height(), FieldRows);
+    for (int y = 0; y < rows; ++y) {
+        uint8_t* out = target.ScanLine(y);
+        for (int x = 0; x < columns; ++x) out[x] = Refracted(picture, refraction, surface, x, y);
+    }
+}
+
+}  // namespace
+
+uint8_t RefractedPixel(const TDIB& picture, const Refraction& refraction, int x, int y) {
+    return Refracted(picture, refraction, HeightField[NextPage], x, y);
 }
 
 void RenderWater(const TDIB& picture, TDIB& target) {
