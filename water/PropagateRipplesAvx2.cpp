@@ -115,8 +115,9 @@ __attribute__((target("avx2"))) bool HeightsWithinNarrowLimit(const Page& page) 
     uint16_t lanes[Run];
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), largest);
     int magnitude = *std::max_element(lanes, lanes + Run);
-    for (; k < std::size_t{PageCells}; ++k)
+    for (; k < std::size_t{PageCells}; ++k) {
         magnitude = std::max(magnitude, std::abs(int{cells[k]}));
+    }
     return magnitude <= NarrowHeightLimit;
 }
 

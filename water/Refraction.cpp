@@ -23,7 +23,9 @@ Refraction PrepareRefraction(const uint8_t (&table)[SlopeCount]) {
         ++r.sixteenthsBelow;
     }
 
-    for (int m = 0; m < QuarterEntries; ++m) r.quarterShift[m] = table[SlopeOffset + 4 * m];
+    for (int m = 0; m < QuarterEntries; ++m) {
+        r.quarterShift[m] = table[SlopeOffset + 4 * m];
+    }
     // A sample's offset from its row's start in the bordered picture, x plus
     // both shifts, must fit in 16 bits.
     const int stride = FieldColumns + 2 * r.largestShift;

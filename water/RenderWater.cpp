@@ -53,7 +53,9 @@ void RenderWaterPlain(const TDIB& picture, TDIB& target, const Refraction& refra
     const int rows = std::min(target.Height(), FieldRows);
     for (int y = 0; y < rows; ++y) {
         uint8_t* out = target.ScanLine(y);
-        for (int x = 0; x < columns; ++x) out[x] = Refracted(picture, refraction, surface, x, y);
+        for (int x = 0; x < columns; ++x) {
+            out[x] = Refracted(picture, refraction, surface, x, y);
+        }
     }
 }
 

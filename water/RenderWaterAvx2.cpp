@@ -36,7 +36,6 @@ using Surface = const int16_t (*)[FieldRows];
 struct Bordered {
     const uint8_t* origin = nullptr;  // picture pixel (0, 0)
     int32_t stride = 0;               // bytes from one row to the next
-    int32_t sixteenthsBelow = 0;
 };
 
 Bordered BorderedPicture(const TDIB& picture, const Refraction& refraction) {
@@ -63,7 +62,7 @@ Bordered BorderedPicture(const TDIB& picture, const Refraction& refraction) {
         std::memcpy(origin + static_cast<std::ptrdiff_t>(v) * stride, picture.ScanLine(v),
                     static_cast<std::size_t>(copyWidth));
     }
-    return {origin, stride, refraction.sixteenthsBelow};
+    return {origin, stride};
 }
 
 constexpr int Band = 16;
@@ -162,19 +161,17 @@ __attribute__((target("avx2"))) inline void TransposeBlock(__m256i (&v)[Block]) 
     __m256i pairs[Block];
 #pragma GCC unroll 8
     for (int k = 0; k < 8; ++k) {
-        pairs[k] = _mm256_unpacklo_epi16(v[2 * k], v[2 * k + 1]);      // rows 0-3 | 8-11
-        pairs[k + 8] = _mm256_unpackhi_epi16(v[2 * k], v[2 * k + 1]);  // rows 4-7 | 12-15
+        const int column = 2 * k;
+        pairs[k] = _mm256_unpacklo_epi16(v[column], v[column + 1]);      // rows 0-3 | 8-11
+        pairs[k + 8] = _mm256_unpackhi_epi16(v[column], v[column + 1]);  // rows 4-7 | 12-15
     }
     __m256i fours[Block];
 #pragma GCC unroll 8
     for (int k = 0; k < 8; ++k) {
         // Columns 4(k % 4) .. +3; rows 4(k / 4) + {0, 1} and + {2, 3} (| + 8).
-        const int h = k / 4;
-        const int q = k % 4;
-        fours[8 * h + 2 * q] =
-            _mm256_unpacklo_epi32(pairs[8 * h + 2 * q], pairs[8 * h + 2 * q + 1]);
-        fours[8 * h + 2 * q + 1] =
-            _mm256_unpackhi_epi32(pairs[8 * h + 2 * q], pairs[8 * h + 2 * q + 1]);
+        const int i = 8 * (k / 4) + 2 * (k % 4);
+        fours[i] = _mm256_unpacklo_epi32(pairs[i], pairs[i + 1]);
+        fours[i + 1] = _mm256_unpackhi_epi32(pairs[i], pairs[i + 1]);
     }
     __m256i eights[Block];
 #pragma GCC unroll 8
@@ -183,16 +180,19 @@ __attribute__((target("avx2"))) inline void TransposeBlock(__m256i (&v)[Block]) 
         const int h = k / 4;
         const int p = (k / 2) % 2;
         const int o = k % 2;
-        const __m256i a = fours[8 * h + 2 * (2 * o) + p];
-        const __m256i b = fours[8 * h + 2 * (2 * o + 1) + p];
+        const int first = 8 * h + 4 * o + p;
+        const __m256i a = fours[first];
+        const __m256i b = fours[first + 2];
         const int r = 4 * h + 2 * p;
-        eights[2 * r + o] = _mm256_unpacklo_epi64(a, b);
-        eights[2 * (r + 1) + o] = _mm256_unpackhi_epi64(a, b);
+        const int out = 2 * r + o;
+        eights[out] = _mm256_unpacklo_epi64(a, b);
+        eights[out + 2] = _mm256_unpackhi_epi64(a, b);
     }
 #pragma GCC unroll 8
     for (int r = 0; r < 8; ++r) {
-        v[r] = _mm256_permute2x128_si256(eights[2 * r], eights[2 * r + 1], 0x20);
-        v[r + 8] = _mm256_permute2x128_si256(eights[2 * r], eights[2 * r + 1], 0x31);
+        const int halves = 2 * r;
+        v[r] = _mm256_permute2x128_si256(eights[halves], eights[halves + 1], 0x20);
+        v[r + 8] = _mm256_permute2x128_si256(eights[halves], eights[halves + 1], 0x31);
     }
 }
 
@@ -202,11 +202,13 @@ inline int BlockStart(int x, int columns) {
     return std::min(x, columns - Block);
 }
 
-__attribute__((target("avx2"))) void BandOffsetsAvx2(const Bordered& r, const QuarterTables& tables,
+__attribute__((target("avx2"))) void BandOffsetsAvx2(const Refraction& refraction,
+                                                     const QuarterTables& tables, int32_t rowStride,
                                                      Surface surface, int firstRow, int columns,
                                                      BandOffsets& offsets) {
-    const __m256i stride = _mm256_set1_epi16(static_cast<int16_t>(r.stride));
-    const __m256i sixteenthsBelow = _mm256_set1_epi16(static_cast<int16_t>(r.sixteenthsBelow));
+    const __m256i stride = _mm256_set1_epi16(static_cast<int16_t>(rowStride));
+    const __m256i sixteenthsBelow =
+        _mm256_set1_epi16(static_cast<int16_t>(refraction.sixteenthsBelow));
     for (int blockColumn = 0; blockColumn < columns; blockColumn += Block) {
         const int x = BlockStart(blockColumn, columns);
         __m256i block[Block];
@@ -236,7 +238,9 @@ __attribute__((target("avx2"))) inline void SampleBlock(const uint8_t* sourceRow
         return;
     }
 #pragma GCC unroll 16
-    for (int k = x; k < x + Block; ++k) out[k] = sourceRow[offsets[k]];
+    for (int k = x; k < x + Block; ++k) {
+        out[k] = sourceRow[offsets[k]];
+    }
 }
 
 // The field's last column and row have neighbours outside it, and a target
@@ -253,16 +257,18 @@ __attribute__((target("avx2"))) void RenderWaterAvx2(const TDIB& picture, TDIB& 
     const int blockColumns =
         std::min(columns, InnerColumns) >= Block ? std::min(columns, InnerColumns) : 0;
     const int blockRows = blockColumns > 0 ? std::min(rows, InnerRows) : 0;
-    const Bordered r = BorderedPicture(picture, refraction);
+    const Bordered bordered = BorderedPicture(picture, refraction);
     const QuarterTables tables = MakeQuarterTables(refraction);
     const Surface surface = HeightField[NextPage];
     BandOffsets offsets;
     for (int bandRow = 0; bandRow < blockRows; bandRow += Band) {
         // The last band overlaps the one before, so that it stays in the field.
         const int firstRow = std::min(bandRow, InnerRows - Band);
-        BandOffsetsAvx2(r, tables, surface, firstRow, blockColumns, offsets);
+        BandOffsetsAvx2(refraction, tables, bordered.stride, surface, firstRow, blockColumns,
+                        offsets);
         for (int y = bandRow; y < std::min(bandRow + Band, blockRows); ++y) {
-            const uint8_t* sourceRow = r.origin + static_cast<std::ptrdiff_t>(y) * r.stride;
+            const uint8_t* sourceRow =
+                bordered.origin + static_cast<std::ptrdiff_t>(y) * bordered.stride;
             const int16_t* rowOffsets = offsets[y - firstRow];
             uint8_t* out = target.ScanLine(y);
             for (int blockColumn = 0; blockColumn < blockColumns; blockColumn += Block) {
@@ -275,7 +281,9 @@ __attribute__((target("avx2"))) void RenderWaterAvx2(const TDIB& picture, TDIB& 
     }
     for (int y = blockRows; y < rows; ++y) {
         uint8_t* out = target.ScanLine(y);
-        for (int x = 0; x < columns; ++x) out[x] = RefractedPixel(picture, refraction, x, y);
+        for (int x = 0; x < columns; ++x) {
+            out[x] = RefractedPixel(picture, refraction, x, y);
+        }
     }
 }
 
