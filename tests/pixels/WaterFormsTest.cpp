@@ -288,7 +288,9 @@ TEST_F(WaterFormsTest, RenderFollowsTheTableWhateverItHolds) {
     };
     for (const Table& t : tables) {
         uint8_t table[SlopeCount];
-        for (int index = 0; index < SlopeCount; ++index) table[index] = t.entry(index);
+        for (int index = 0; index < SlopeCount; ++index) {
+            table[index] = t.entry(index);
+        }
         const Refraction refraction = PrepareRefraction(table);
         EXPECT_EQ(refraction.byQuarters, t.byQuarters) << t.name;
         for (const TargetSize& size : {TargetSize{276, 185}, TargetSize{300, 200}}) {
