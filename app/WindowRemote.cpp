@@ -26,7 +26,9 @@ void SendMouse(TDXDraw* display, QEvent::Type type, int x, int y) {
 
 bool WindowRemote::Click(const QString& button) {
     QPushButton* target = form_.ButtonNamed(button);
-    if (target == nullptr) return false;
+    if (target == nullptr) {
+        return false;
+    }
     target->click();
     return true;
 }

@@ -34,29 +34,6 @@ const WaterSurface& Rain(RippleNeighbourhood neighbourhood) {
     return neighbourhood == RippleNeighbourhood::Twelve ? twelve : four;
 }
 
-// ---- Fades: one flat run over the 51,060-byte block.
-
-void BM_FillImage(benchmark::State& state) {
-    TDIB image = WorkingImage();
-    uint8_t level = 0;
-    TimeBesideCopy(state, image.Size(), [&] { FillImage(image, level += 4); });
-}
-BENCHMARK(BM_FillImage)->UseManualTime();
-
-void BM_LowerToLevel(benchmark::State& state) {
-    TDIB image = WorkingImage();
-    TimeBesideCopy(state, image.Size(), [&] { LowerToLevel(Picture(), image, 128); });
-}
-BENCHMARK(BM_LowerToLevel)->UseManualTime();
-
-void BM_RaiseToLevel(benchmark::State& state) {
-    TDIB image = WorkingImage();
-    TimeBesideCopy(state, image.Size(), [&] { RaiseToLevel(Picture(), image, 128); });
-}
-BENCHMARK(BM_RaiseToLevel)->UseManualTime();
-
-// ---- Rotation and swirls: the picture turned into the working image.
-
 // The routines that come in two forms are measured in each the processor runs:
 // argument 0 is the plain form, 1 the AVX2 form.
 CodeForm FormOf(const benchmark::State& state) {
@@ -68,6 +45,31 @@ void BothForms(benchmark::internal::Benchmark* benchmark) {
     if (CanRun(CodeForm::Avx2)) benchmark->Arg(1);
     benchmark->UseManualTime();
 }
+
+// ---- Fades: one flat run over the 51,060-byte block.
+
+void BM_FillImage(benchmark::State& state) {
+    TDIB image = WorkingImage();
+    uint8_t level = 0;
+    TimeBesideCopy(state, image.Size(), [&] { FillImage(image, level += 4); });
+}
+BENCHMARK(BM_FillImage)->UseManualTime();
+
+void BM_LowerToLevel(benchmark::State& state) {
+    TDIB image = WorkingImage();
+    const CodeForm form = FormOf(state);
+    TimeBesideCopy(state, image.Size(), [&] { LowerToLevel(Picture(), image, 128, form); });
+}
+BENCHMARK(BM_LowerToLevel)->Apply(BothForms);
+
+void BM_RaiseToLevel(benchmark::State& state) {
+    TDIB image = WorkingImage();
+    const CodeForm form = FormOf(state);
+    TimeBesideCopy(state, image.Size(), [&] { RaiseToLevel(Picture(), image, 128, form); });
+}
+BENCHMARK(BM_RaiseToLevel)->Apply(BothForms);
+
+// ---- Rotation and swirls: the picture turned into the working image.
 
 void BM_DrawTurnedFrame(benchmark::State& state, AngleRule rule, int i) {
     BuildTables();
@@ -86,13 +88,14 @@ BENCHMARK_CAPTURE(BM_DrawTurnedFrame, distort2_i64, AngleRule::Distort2, 64)->Ap
 void BM_InkPass(benchmark::State& state, InkedImage inked) {
     const TDIB start = MakeInkedImage(inked, Picture());
     TDIB image;
+    const CodeForm form = FormOf(state);
     TimeBesideCopy(
-        state, start.Size(), [&] { image.Assign(start); }, [&] { InkPass(image); });
+        state, start.Size(), [&] { image.Assign(start); }, [&] { InkPass(image, form); });
 }
-BENCHMARK_CAPTURE(BM_InkPass, no_dark, InkedImage::NoDark)->UseManualTime();
-BENCHMARK_CAPTURE(BM_InkPass, few_dark, InkedImage::FewDark)->UseManualTime();
-BENCHMARK_CAPTURE(BM_InkPass, picture, InkedImage::Picture)->UseManualTime();
-BENCHMARK_CAPTURE(BM_InkPass, half_inked, InkedImage::HalfInked)->UseManualTime();
+BENCHMARK_CAPTURE(BM_InkPass, no_dark, InkedImage::NoDark)->Apply(BothForms);
+BENCHMARK_CAPTURE(BM_InkPass, few_dark, InkedImage::FewDark)->Apply(BothForms);
+BENCHMARK_CAPTURE(BM_InkPass, picture, InkedImage::Picture)->Apply(BothForms);
+BENCHMARK_CAPTURE(BM_InkPass, half_inked, InkedImage::HalfInked)->Apply(BothForms);
 
 // ---- Water.
 

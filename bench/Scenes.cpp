@@ -12,6 +12,7 @@
 #include "effects/ByteOps.h"
 #include "effects/Ink.h"
 #include "platform/DibReader.h"
+#include "water/SceneDrops.h"
 
 TDIB LoadStoredPicture() {
     const std::string path = VORLUME_SOURCE_DIR "/app/resources/first/picture.dib";
@@ -31,10 +32,7 @@ WaterSurface RecordRain(int frames, RippleNeighbourhood neighbourhood) {
     NextPage = 1;
     RandomState = 0;
     for (int frame = 0; frame < frames; ++frame) {
-        // As the rain scene places its drops: x drawn before y.
-        const auto x = static_cast<int32_t>(40 + RandomBelow(236));
-        const auto y = static_cast<int32_t>(40 + RandomBelow(145));
-        StampDrop(x, y, 10, 25);
+        StampRainDrop();
         if (neighbourhood == RippleNeighbourhood::Twelve) {
             PropagateRipplesTwelve();
         } else {

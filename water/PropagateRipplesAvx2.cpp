@@ -7,8 +7,6 @@
 // through this form and the plain one and compare both pages whole, and send
 // every possible sum through each division.
 
-#if defined(__x86_64__)
-
 #include <immintrin.h>
 
 #include <algorithm>
@@ -180,5 +178,3 @@ __attribute__((target("avx2"))) void PropagateRipplesTwelveAvx2() {
 __attribute__((target("avx2"))) void PropagateRipplesFourAvx2() {
     StepColumns<1, FourRun>();
 }
-
-#endif

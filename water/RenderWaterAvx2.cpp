@@ -13,8 +13,6 @@
 // several shapes, into targets of odd sizes through this form and the plain
 // one and compare every byte of the target, row padding included.
 
-#if defined(__x86_64__)
-
 #include <immintrin.h>
 
 #include <algorithm>
@@ -286,5 +284,3 @@ __attribute__((target("avx2"))) void RenderWaterAvx2(const TDIB& picture, TDIB& 
         }
     }
 }
-
-#endif

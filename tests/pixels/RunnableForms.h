@@ -15,6 +15,13 @@ inline std::vector<CodeForm> RunnableForms() {
     return forms;
 }
 
+// The forms besides the plain one, each to be compared with it.
+inline std::vector<CodeForm> FastForms() {
+    std::vector<CodeForm> forms = RunnableForms();
+    std::erase(forms, CodeForm::Plain);
+    return forms;
+}
+
 inline std::string NameOf(CodeForm form) {
     return form == CodeForm::Plain ? "plain" : "avx2";
 }
