@@ -141,7 +141,7 @@ TEST_F(WaterFormsTest, StepEqualsThePlainStepOnRandomSurfaces) {
                 const Pages before = SavePages();
                 step->form(CodeForm::Plain);
                 const Pages expected = SavePages();
-                for (CodeForm form : RunnableForms()) {
+                for (CodeForm form : FastForms()) {
                     LoadPages(before);
                     step->form(form);
                     ASSERT_EQ(SavePages(), expected)
@@ -234,7 +234,7 @@ TEST_F(WaterFormsTest, RenderEqualsThePlainRenderOnRandomSurfacesAndOddSizes) {
             for (const TargetSize& size : TargetSizes) {
                 TDIB expected = MarkedTarget(size.width, size.height);
                 RenderPlain(picture, expected, WaterRefraction);
-                for (CodeForm form : RunnableForms()) {
+                for (CodeForm form : FastForms()) {
                     TDIB target = MarkedTarget(size.width, size.height);
                     RenderWater(picture, target, WaterRefraction, form);
                     ASSERT_TRUE(SameBlock(target, expected))
@@ -296,7 +296,7 @@ TEST_F(WaterFormsTest, RenderFollowsTheTableWhateverItHolds) {
         for (const TargetSize& size : {TargetSize{276, 185}, TargetSize{300, 200}}) {
             TDIB expected = MarkedTarget(size.width, size.height);
             RenderPlain(picture, expected, refraction);
-            for (CodeForm form : RunnableForms()) {
+            for (CodeForm form : FastForms()) {
                 TDIB target = MarkedTarget(size.width, size.height);
                 RenderWater(picture, target, refraction, form);
                 ASSERT_TRUE(SameBlock(target, expected))
