@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -117,6 +118,16 @@ int16_t StepResult(int32_t sum, int divisor, int16_t older) {
     const auto twiceMean = static_cast<int16_t>(sum / divisor);
     const auto d = static_cast<int16_t>(twiceMean - older);
     return static_cast<int16_t>(d - (d >> 4));
+}
+
+// A table shaped as the refraction law's, by quarters of the slope, with
+// shifts up to `largest`.
+std::function<uint8_t(int)> QuarterShifts(int largest) {
+    return [largest](int index) {
+        const int slope = index - SlopeOffset;
+        const int quarter = std::min((slope < 0 ? -slope : slope) >> 2, 63);
+        return static_cast<uint8_t>(quarter * largest / 63);
+    };
 }
 
 void RenderPlain(const TDIB& picture, TDIB& target, const Refraction& refraction) {
@@ -272,19 +283,8 @@ TEST_F(WaterFormsTest, RenderFollowsTheTableWhateverItHolds) {
         {"every slope shifts by 1", [](int) { return uint8_t{1}; }, false},
         {"shift 0 for slope 0 only",
          [](int index) { return static_cast<uint8_t>(index == SlopeOffset ? 0 : 1); }, false},
-        {"shifts up to 40",
-         [](int index) {
-             const int slope = index - SlopeOffset;
-             return static_cast<uint8_t>(std::min((slope < 0 ? -slope : slope) >> 2, 63) * 40 / 63);
-         },
-         true},
-        {"shifts up to 120, too far for 16-bit offsets",
-         [](int index) {
-             const int slope = index - SlopeOffset;
-             return static_cast<uint8_t>(std::min((slope < 0 ? -slope : slope) >> 2, 63) * 120 /
-                                         63);
-         },
-         false},
+        {"shifts up to 40", QuarterShifts(40), true},
+        {"shifts up to 120, too far for 16-bit offsets", QuarterShifts(120), false},
     };
     for (const Table& t : tables) {
         uint8_t table[SlopeCount];
