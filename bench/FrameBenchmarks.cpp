@@ -135,7 +135,8 @@ void BM_RenderWater(benchmark::State& state) {
     PropagateRipplesTwelve();  // page NextPage is what RenderWater draws
     TDIB image = WorkingImage();
     const CodeForm form = FormOf(state);
-    TimeBesideCopy(state, sizeof HeightField[0], [&] { RenderWater(Picture(), image, form); });
+    TimeBesideCopy(state, sizeof HeightField[0],
+                   [&] { RenderWater(Picture(), image, WaterRefraction, form); });
 }
 BENCHMARK(BM_RenderWater)->Apply(BothForms);
 

@@ -32,7 +32,8 @@ void StampDrop(int32_t x, int32_t y, int32_t radius, int16_t strength);
 // the second build's 4 (divided by 2).
 enum class RippleNeighbourhood { Twelve, Four };
 
-// One damped wave step: reads both pages, overwrites page NextPage.
+// One damped wave step: reads both pages, overwrites page NextPage. The two
+// page indices must differ, as they do from a water scene's start on.
 void PropagateRipples(RippleNeighbourhood neighbourhood);
 
 // The two neighbourhoods on their own.
