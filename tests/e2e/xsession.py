@@ -236,7 +236,13 @@ class XSession:
 
     def top_level_windows(self):
         """(id, name) of every top-level window that is shown."""
-        out = self.x_tool("xwininfo", "-root", "-children")
+        try:
+            out = self.x_tool("xwininfo", "-root", "-children")
+        except subprocess.CalledProcessError:
+            # xwininfo fails when a window goes away while it lists them
+            # (BadWindow), as windows come and go while the program starts:
+            # none are known this time, and the caller asks again.
+            return []
         windows = []
         for line in out.splitlines():
             line = line.strip()
