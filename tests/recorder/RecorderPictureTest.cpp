@@ -49,6 +49,34 @@ TEST_F(RecorderProcess, GreyPictureOfTheStoredSizeIsPlayedExactlyAsItIs) {
     }
 }
 
+// The stored picture's levels stop at 207; a user's reach 255. Every effect
+// plays such a picture to its end (the sanitizer build checks how).
+TEST_F(RecorderProcess, EveryEffectPlaysAPictureOfTheWholeGreyRange) {
+    QImage picture(276, 185, QImage::Format_Grayscale8);
+    for (int y = 0; y < 185; ++y) {
+        for (int x = 0; x < 276; ++x) {
+            picture.scanLine(y)[x] = static_cast<uchar>(y < 20 ? 255 : (x + y * 5) % 256);
+        }
+    }
+    ASSERT_TRUE(picture.save(QString::fromStdString((dir / "full.pgm").string())));
+    const std::string expected = ChecksumLines(Fade3Frames(AsDib(picture)));
+    const Recording fade = Record("click Fade3\n", "--checksums --picture full.pgm");
+    ASSERT_EQ(fade.status, 0) << fade.err;
+    EXPECT_EQ(fade.out, expected);
+
+    for (const char* script :
+         {"click Rotate\n", "click Distort\n", "click Distort2\n", "click Reset\nclick Ink\n",
+          "click Water\nframes 20\nmove 5 5\nframes 2\nmove 270 180\nframes 2\ndown 138 92\n"
+          "frames 60\nclose\n",
+          "click Rain\nframes 60\nclose\n", "click PlayWater\nframes 60\nclose\n"}) {
+        SCOPED_TRACE(script);
+        const Recording run = Record(script, "--checksums --picture full.pgm");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_GT(std::count(run.out.begin(), run.out.end(), '\n'), 30);
+    }
+}
+
 // The first frame a run wrote to frames/.
 QImage FirstFrame(const std::filesystem::path& dir, const Recording& run) {
     EXPECT_EQ(run.status, 0) << run.err;
