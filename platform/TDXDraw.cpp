@@ -141,8 +141,9 @@ void TDXDraw::paintEvent(QPaintEvent*) {
                            QPoint(static_cast<int>(std::floor(imageArea.right())) - 1,
                                   static_cast<int>(std::floor(imageArea.bottom())) - 1));
     }
-    // Only what the image leaves free: filling under it would paint every pixel twice.
-    for (const QRect& free : uncovered) painter.fillRect(free, palette().color(QPalette::Button));
+    // Around the image black, as before the first frame: only what the image
+    // leaves free, since filling under it would paint every pixel twice.
+    for (const QRect& free : uncovered) painter.fillRect(free, Qt::black);
     if (!screenImage_.isNull()) painter.drawImage(imageCorner, screenImage_);
 }
 

@@ -73,11 +73,11 @@ TEST_F(ScaledDisplay, ResetShowsThePictureUnscaledAndCentred) {
                 << qRed(rgb) << " instead of " << v;
         }
     }
-    // Just outside the picture, the display area's own colour.
-    const QColor face = form->DXDraw1->palette().color(QPalette::Button);
-    EXPECT_EQ(shown.pixelColor(offset.x() - 1, offset.y()), face);
-    EXPECT_EQ(shown.pixelColor(offset.x() + 276, offset.y() + 184), face);
-    EXPECT_EQ(shown.pixelColor(offset.x(), offset.y() + 185), face);
+    // Just outside the picture, black.
+    const QColor black(Qt::black);
+    EXPECT_EQ(shown.pixelColor(offset.x() - 1, offset.y()), black);
+    EXPECT_EQ(shown.pixelColor(offset.x() + 276, offset.y() + 184), black);
+    EXPECT_EQ(shown.pixelColor(offset.x(), offset.y() + 185), black);
 }
 
 TEST_F(ScaledDisplay, MouseReachesTheHandlersInDevicePixels) {

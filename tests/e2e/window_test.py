@@ -353,15 +353,13 @@ def case_scaled_reset(case):
 
         shot = wait_for("the unscaled picture at (%d, %d)" % (offset_x, offset_y), shows)
         case.save(s, "scaled-reset")
-        # Around it the display area's own light colour, not more of the picture.
-        face = shot.rgb(0, 0)
-        check(min(face) > 200, "the display area's colour is %s" % (face,))
+        # Around it black, as before the first frame.
         for x, y in ((offset_x - 1, offset_y), (offset_x, offset_y - 1),
                      (offset_x + Picture.WIDTH, offset_y + Picture.HEIGHT - 1),
                      (offset_x + Picture.WIDTH - 1, offset_y + Picture.HEIGHT),
-                     (display_width - 1, display_height - 1)):
-            check(shot.rgb(x, y) == face, "(%d, %d) is %s, not the display's colour %s" %
-                  (x, y, shot.rgb(x, y), face))
+                     (0, 0), (display_width - 1, display_height - 1)):
+            check(shot.rgb(x, y) == (0, 0, 0), "(%d, %d) is %s, not black" %
+                  (x, y, shot.rgb(x, y)))
         s.send_close()
         wait_for_exit(s)
 
