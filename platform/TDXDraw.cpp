@@ -1,5 +1,6 @@
 #include "platform/TDXDraw.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
@@ -10,11 +11,22 @@
 
 #include "platform/DisplayImage.h"
 #include "platform/VBlankClock.h"
+#include "platform/XcbPresenter.h"
 
 namespace {
 
 double DevicePixelRatioOf(const QWidget* widget) {
     return widget->devicePixelRatioF();
+}
+
+bool DirectPathWanted() {
+    return QGuiApplication::platformName() == QLatin1String("xcb") &&
+           qgetenv("VORLUME_DIRECT_X11") != "0";
+}
+
+xcb_connection_t* XcbConnection() {
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
 }
 
 }  // namespace
@@ -24,7 +36,15 @@ TDXDraw::TDXDraw(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The display hears of the close request before the window's own handler.
     if (parent != nullptr) parent->window()->installEventFilter(this);
+    directWanted_ = DirectPathWanted();
+    if (directWanted_) {
+        // An X window of its own that Qt never paints: no backing store.
+        setAttribute(Qt::WA_NativeWindow);
+        setAttribute(Qt::WA_PaintOnScreen);
+    }
 }
+
+TDXDraw::~TDXDraw() = default;
 
 QSize TDXDraw::DisplaySize() const {
     const double ratio = DevicePixelRatioOf(this);
@@ -45,7 +65,20 @@ bool TDXDraw::CanDraw() const {
 
 void TDXDraw::Initialize() {
     initialized_ = true;
+    if (directWanted_) {
+        StartDirect();
+    }
     MakeBlackBackBuffer();
+}
+
+void TDXDraw::StartDirect() {
+    // One image pixel to one screen pixel: at another ratio Qt scales.
+    if (DevicePixelRatioOf(this) == 1.0) {
+        direct_ = XcbPresenter::Start(XcbConnection(), winId());
+    }
+    if (!direct_) {
+        setAttribute(Qt::WA_PaintOnScreen, false);
+    }
 }
 
 void TDXDraw::Finalize() {
@@ -53,12 +86,17 @@ void TDXDraw::Finalize() {
     hasBackBuffer_ = false;
     backBuffer_ = QImage();
     screenImageStale_ = true;
+    if (direct_) {
+        direct_->ReleaseBuffers();
+        update();
+    }
 }
 
 void TDXDraw::MakeBlackBackBuffer() {
     const QSize size = DisplaySize();
     hasBackBuffer_ = true;
     screenImageStale_ = true;
+    blackBuffer_ = true;
     if (size.isEmpty()) {
         backBuffer_ = QImage();
         return;
@@ -71,6 +109,7 @@ void TDXDraw::MakeBlackBackBuffer() {
 void TDXDraw::PutImage(const TDIB& image) {
     hasBackBuffer_ = false;
     screenImageStale_ = true;
+    blackBuffer_ = false;
     // The old buffer's memory serves again when the size is the same.
     QImage buffer = std::move(backBuffer_);
     backBuffer_ = QImage();
@@ -88,8 +127,14 @@ void TDXDraw::PutImage(const TDIB& image) {
 
 void TDXDraw::Flip() {
     if (!CanDraw()) return;
-    WaitForVBlank(screen());
-    repaint();
+    if (direct_ && direct_->Window() == internalWinId()) {
+        direct_->Prepare(backBuffer_, BufferOffset(), DisplaySize());
+        WaitForVBlank(screen());
+        direct_->Show();
+    } else {
+        WaitForVBlank(screen());
+        repaint();
+    }
     if (OnFlip) OnFlip(backBuffer_);
 }
 
@@ -117,7 +162,30 @@ void TDXDraw::resizeEvent(QResizeEvent* event) {
     if (!hasBackBuffer_ || backBuffer_.size() != DisplaySize()) MakeBlackBackBuffer();
 }
 
+void TDXDraw::PaintDirect() {
+    if (direct_->Window() != internalWinId()) {
+        // Qt made the window anew.
+        direct_.reset();
+        StartDirect();
+        if (!direct_) {
+            update();
+            return;
+        }
+    }
+    direct_->Forget();
+    if (backBuffer_.isNull() || blackBuffer_) {
+        direct_->ShowBlack(DisplaySize());
+    } else {
+        direct_->Prepare(backBuffer_, BufferOffset(), DisplaySize());
+        direct_->Show();
+    }
+}
+
 void TDXDraw::paintEvent(QPaintEvent*) {
+    if (direct_) {
+        PaintDirect();
+        return;
+    }
     if (screenImageStale_) {
         if (backBuffer_.isNull() || !ExpandForScreen(backBuffer_, screenImage_)) {
             screenImage_ = QImage();

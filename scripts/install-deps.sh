@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev fonts-dejavu-extra
   libgtest-dev libgmock-dev libbenchmark-dev
-  libgif-dev zlib1g-dev libx11-dev
+  libgif-dev zlib1g-dev libx11-dev libxcb1-dev libxcb-shm0-dev
   xvfb xdotool x11-utils x11-apps imagemagick desktop-file-utils
   valgrind
 )

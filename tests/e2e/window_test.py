@@ -166,6 +166,92 @@ def case_reset(case):
         wait_for_exit(s)
 
 
+def centred_picture_problem(shot, picture, offset_x, offset_y):
+    """What is wrong with a display that should show the picture with its
+    top-left corner at the offset, clipped, and black all around; or None."""
+    grey = shot.grey_rows()
+    if grey is None:
+        return "colours that are not grey"
+    for y in range(shot.height):
+        py = y - offset_y
+        for x in range(shot.width):
+            px = x - offset_x
+            inside = 0 <= px < Picture.WIDTH and 0 <= py < Picture.HEIGHT
+            want = picture.value(px, py) if inside else 0
+            if grey[y * shot.width + x] != want:
+                return "(%d, %d) shows %d instead of %d" % (x, y, grey[y * shot.width + x], want)
+    return None
+
+
+# The switch that sends frames through Qt's backing store instead of straight
+# to the display area's own X window.
+QT_PATH = {"VORLUME_DIRECT_X11": "0"}
+
+
+def display_child_windows(s):
+    """Child windows of the main window, as (width, height)."""
+    out = s.x_tool("xwininfo", "-children", "-id", s.window_id)
+    sizes = []
+    for line in out.splitlines():
+        line = line.strip()
+        if line.startswith("0x") and "x" in line.split()[-2]:
+            width, height = line.split()[-2].split("+")[0].split("x")
+            sizes.append((int(width), int(height)))
+    return sizes
+
+
+def screens_of_a_session(case, env):
+    """Window screenshots of states that do not depend on timing: at start,
+    the picture at three display sizes, after an expose, after "fade1"."""
+    shots = []
+    with case.session(**env) as s:
+        start(s)
+        children = display_child_windows(s)
+        if env:
+            check((CLIENT_WIDTH, DISPLAY_HEIGHT) not in children,
+                  "with the switch off the display area still has its own window")
+        else:
+            check((CLIENT_WIDTH, DISPLAY_HEIGHT) in children,
+                  "the display area has no X window of its own: %s" % children)
+        shots.append(("start", s.window_shot()))
+        # "reset" lies beyond the right edge of a narrow window; "rotate" ends
+        # with a reset.
+        for width, height, corner, button in ((CLIENT_WIDTH, DISPLAY_HEIGHT, (0, 0), "Reset"),
+                                              (401, 300, (62, 57), "Reset"),
+                                              (201, 100, (-37, -42), "Rotate")):
+            if (width, height) != (CLIENT_WIDTH, DISPLAY_HEIGHT):
+                s.resize_window(width, height + PANEL_HEIGHT)
+                wait_until_right("black after the size change", lambda: None if s.display_shot(
+                    width, height).data.count(0) == width * height * 3 else "not black")
+            s.click_button(button)
+            wait_until_right("the picture at %dx%d" % (width, height),
+                             lambda: centred_picture_problem(s.display_shot(width, height),
+                                                             case.picture, *corner))
+            shots.append(("reset %dx%d" % (width, height), s.window_shot()))
+        # Hidden and shown again: the last frame is painted anew.
+        s.x_tool("xdotool", "windowunmap", "--sync", s.window_id)
+        s.x_tool("xdotool", "windowmap", "--sync", s.window_id)
+        wait_until_right("the picture after an expose", lambda: centred_picture_problem(
+            s.display_shot(201, 100), case.picture, -37, -42))
+        shots.append(("exposed", s.window_shot()))
+        s.resize_window(CLIENT_WIDTH, CLIENT_HEIGHT)
+        s.click_button("Fade1")
+        wait_for("the end of fade1", lambda: uniform_level(s.display_shot().data) == 252)
+        shots.append(("fade1", s.window_shot()))
+        s.send_close()
+        wait_for_exit(s)
+    return shots
+
+
+def case_direct_and_qt_paths(case):
+    """Frames sent straight to X and frames sent through Qt put the same
+    pixels on the screen."""
+    direct = screens_of_a_session(case, {})
+    qt = screens_of_a_session(case, QT_PATH)
+    for (name, a), (_, b) in zip(direct, qt):
+        check(a.data == b.data, "%s: the two paths show different pixels" % name)
+
+
 # -- effect runs: what their frames show and how they end ---------------------
 
 
@@ -575,6 +661,7 @@ def case_pointer_storm(case):
 CASES = {
     "layout": case_layout,
     "reset": case_reset,
+    "direct-and-qt-paths": case_direct_and_qt_paths,
     "water-pointer": case_water_pointer,
     "scaled-reset": case_scaled_reset,
     "scaled-water-pointer": case_scaled_water_pointer,

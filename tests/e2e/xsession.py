@@ -134,10 +134,12 @@ def run_tool(*args, timeout=20):
 class XSession:
     """Xvfb, one Vorlume in it, and the means to use it."""
 
-    def __init__(self, program, send_close, extra_env=None):
+    def __init__(self, program, send_close, extra_env=None,
+                 screen=(SCREEN_WIDTH, SCREEN_HEIGHT)):
         self.program = program
         self.send_close_tool = send_close
         self.extra_env = extra_env or {}
+        self.screen = screen
         self.workdir = tempfile.mkdtemp(prefix="vorlume-e2e-")
         self.xvfb = None
         self.app = None
@@ -175,7 +177,7 @@ class XSession:
         log = open(os.path.join(self.workdir, "xvfb.log"), "a")
         self.xvfb = subprocess.Popen(
             ["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0",
-             "%dx%dx24" % (SCREEN_WIDTH, SCREEN_HEIGHT), "-nolisten", "tcp"],
+             "%dx%dx24" % self.screen, "-nolisten", "tcp"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=log)
         os.close(write_end)
         with os.fdopen(read_end, "rb") as pipe:
@@ -236,7 +238,10 @@ class XSession:
 
     def top_level_windows(self):
         """(id, name) of every top-level window that is shown."""
-        out = self.x_tool("xwininfo", "-root", "-children")
+        try:
+            out = self.x_tool("xwininfo", "-root", "-children")
+        except subprocess.CalledProcessError:
+            return []  # a window went while xwininfo read its name: look again
         windows = []
         for line in out.splitlines():
             line = line.strip()
