@@ -238,10 +238,14 @@ class XSession:
 
     def top_level_windows(self):
         """(id, name) of every top-level window that is shown."""
-        try:
-            out = self.x_tool("xwininfo", "-root", "-children")
-        except subprocess.CalledProcessError:
-            return []  # a window went while xwininfo read its name: look again
+        for attempt in range(5):
+            try:
+                out = self.x_tool("xwininfo", "-root", "-children")
+                break
+            except subprocess.CalledProcessError:
+                # A window went while xwininfo read its name: look again.
+                if attempt == 4:
+                    raise
         windows = []
         for line in out.splitlines():
             line = line.strip()
