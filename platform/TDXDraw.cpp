@@ -47,9 +47,9 @@ TDXDraw::TDXDraw(QWidget* parent) : QWidget(parent) {
 TDXDraw::~TDXDraw() = default;
 
 QSize TDXDraw::DisplaySize() const {
-    const double ratio = DevicePixelRatioOf(this);
-    return {static_cast<int>(std::lround(width() * ratio)),
-            static_cast<int>(std::lround(height() * ratio))};
+    // Logical pixels, as the panel's: the window looks the same at every
+    // device pixel ratio.
+    return size();
 }
 
 int TDXDraw::DisplayWidth() const {
@@ -72,7 +72,8 @@ void TDXDraw::Initialize() {
 }
 
 void TDXDraw::StartDirect() {
-    // One image pixel to one screen pixel: at another ratio Qt scales.
+    // Straight to X only where an image pixel is a screen pixel; at another
+    // ratio Qt scales the image.
     if (DevicePixelRatioOf(this) == 1.0) {
         direct_ = XcbPresenter::Start(XcbConnection(), winId());
     }
@@ -193,32 +194,25 @@ void TDXDraw::paintEvent(QPaintEvent*) {
         screenImageStale_ = false;
     }
     QPainter painter(this);
-    QRegion uncovered(rect());
-    QPointF imageCorner;
-    if (!screenImage_.isNull()) {
-        // Device pixels map one to one to image pixels, whatever the scale factor.
-        const double ratio = DevicePixelRatioOf(this);
-        screenImage_.setDevicePixelRatio(ratio);
-        const QPoint offset = BufferOffset();
-        imageCorner = QPointF(offset.x() / ratio, offset.y() / ratio);
-        const QRectF imageArea(imageCorner, screenImage_.deviceIndependentSize());
-        // Whole widget pixels under the image; at a fractional scale the image's
-        // edge pixels are filled first and then partly covered.
-        uncovered -= QRect(QPoint(static_cast<int>(std::ceil(imageArea.left())),
-                                  static_cast<int>(std::ceil(imageArea.top()))),
-                           QPoint(static_cast<int>(std::floor(imageArea.right())) - 1,
-                                  static_cast<int>(std::floor(imageArea.bottom())) - 1));
+    const QPoint corner = BufferOffset();
+    const double ratio = DevicePixelRatioOf(this);
+    if (screenImage_.isNull() || ratio != std::floor(ratio)) {
+        // A logical pixel's edge may fall inside a device pixel: black first,
+        // the image over it.
+        painter.fillRect(rect(), Qt::black);
+    } else {
+        // Around the image black, as before the first frame: only what the
+        // image leaves free, since filling under it would paint every pixel twice.
+        const QRegion uncovered = QRegion(rect()) - QRect(corner, screenImage_.size());
+        for (const QRect& free : uncovered) painter.fillRect(free, Qt::black);
     }
-    // Around the image black, as before the first frame: only what the image
-    // leaves free, since filling under it would paint every pixel twice.
-    for (const QRect& free : uncovered) painter.fillRect(free, Qt::black);
-    if (!screenImage_.isNull()) painter.drawImage(imageCorner, screenImage_);
+    // One image pixel to one logical pixel, each a crisp block of device
+    // pixels (no smoothing is asked for, so Qt samples the nearest).
+    if (!screenImage_.isNull()) painter.drawImage(corner, screenImage_);
 }
 
-QPoint TDXDraw::DisplayPosition(const QPointF& logical) const {
-    const double ratio = DevicePixelRatioOf(this);
-    return {static_cast<int>(std::floor(logical.x() * ratio)),
-            static_cast<int>(std::floor(logical.y() * ratio))};
+QPoint TDXDraw::DisplayPosition(const QPointF& logical) {
+    return {static_cast<int>(std::floor(logical.x())), static_cast<int>(std::floor(logical.y()))};
 }
 
 void TDXDraw::mousePressEvent(QMouseEvent* event) {

@@ -35,7 +35,7 @@ public:
     // allow it; everywhere else through Qt's backing store.
     bool PresentsDirectly() const { return direct_ != nullptr; }
 
-    // The display area's size in screen pixels (one image pixel each).
+    // The display area's size in logical pixels (one image pixel each).
     int DisplayWidth() const;
     int DisplayHeight() const;
 
@@ -75,7 +75,7 @@ private:
     void PaintDirect();
     void MakeBlackBackBuffer();
     QSize DisplaySize() const;
-    QPoint DisplayPosition(const QPointF& logical) const;
+    static QPoint DisplayPosition(const QPointF& logical);
 
     bool initialized_ = false;
     bool finalized_ = false;

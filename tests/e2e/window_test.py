@@ -356,29 +356,76 @@ MOUSE_DROP_RADIUS = 8
 LARGEST_SHIFT = 16
 
 
+def logical_pixels(shot, scale, width, height):
+    """The grey levels of width x height logical pixels, each read at a
+    device pixel whose centre lies in it; None when any is not grey."""
+    picks = bytearray()
+    for y in range(height):
+        device_y = int((y + 0.5) * scale)
+        for x in range(width):
+            r, g, b = shot.rgb(int((x + 0.5) * scale), device_y)
+            if not r == g == b:
+                return None
+            picks.append(r)
+    return bytes(picks)
+
+
+def logical_of(device, scale):
+    """The logical pixels a device pixel may show: the one its centre lies
+    in, and the one before when the centre lies on the edge between them."""
+    centre = (device + 0.5) / scale
+    inside = int(centre)
+    return (inside, inside - 1) if centre == inside and inside > 0 else (inside,)
+
+
+def scaled_picture_problem(shot, picture, scale):
+    """What is wrong with a display that should show the picture filling it,
+    each picture pixel a block of the device pixels whose centres lie in its
+    logical pixel; or None."""
+    grey = shot.grey_rows()
+    if grey is None:
+        return "colours that are not grey"
+    columns = [logical_of(x, scale) for x in range(shot.width)]
+    for y in range(shot.height):
+        rows = logical_of(y, scale)
+        for x in range(shot.width):
+            shows = grey[y * shot.width + x]
+            allowed = {picture.value(px, py) for px in columns[x] for py in rows}
+            if shows not in allowed:
+                return "device pixel (%d, %d) shows %d instead of %s" % (
+                    x, y, shows, " or ".join(map(str, sorted(allowed))))
+    return None
+
+
+def scaled_session(case, scale):
+    return case.session(**({"QT_SCALE_FACTOR": str(scale)} if scale != 1 else {}))
+
+
+def device_size(scale, width=CLIENT_WIDTH, height=DISPLAY_HEIGHT):
+    """The whole device pixels of a logical size."""
+    return int(width * scale), int(height * scale)
+
+
 def water_follows_pointer(case, scale):
     """During "water" a pointer move over the display disturbs the surface
-    under the pointer, in the display's own pixels whatever the scale."""
-    env = {"QT_SCALE_FACTOR": str(scale)} if scale != 1 else {}
+    under the pointer: the water works in logical pixels whatever the scale."""
     picture = case.picture
-    with case.session(**env) as s:
+    with scaled_session(case, scale) as s:
         start_scaled(s, scale)
-        display_width, display_height = CLIENT_WIDTH * scale, DISPLAY_HEIGHT * scale
         s.click_button("Water", scale=scale)
 
-        def top_left():
-            shot = s.shot(0, 0, display_width, display_height)
-            return shot.crop(0, 0, Picture.WIDTH, Picture.HEIGHT).grey_rows()
+        def logical():
+            return logical_pixels(s.shot(0, 0, *device_size(scale)), scale, Picture.WIDTH,
+                                  Picture.HEIGHT)
 
-        # Still water on a flat surface shows the picture unchanged, at the
-        # display's top-left corner.
-        wait_for("still water", lambda: top_left() == picture.rows)
-        pointer = (180, 110)
+        # Still water on a flat surface shows the picture unchanged.
+        wait_for("still water", lambda: logical() == picture.rows)
+        pointer = (180, 110)  # logical
         moved = time.monotonic()
-        s.move_pointer(*pointer)
+        s.move_pointer(int(pointer[0] * scale), int(pointer[1] * scale))
 
         def stirred():
-            grey = top_left()
+            grey = logical()
             return grey if grey is not None and grey != picture.rows else None
 
         grey = wait_for("the water to move", stirred)
@@ -388,7 +435,7 @@ def water_follows_pointer(case, scale):
         # largest refraction shift.
         frames = (time.monotonic() - moved) * 60 + 2
         reach = MOUSE_DROP_RADIUS + 2 * frames + LARGEST_SHIFT + 1
-        case.save(s, "water-pointer-x%d" % scale)
+        case.save(s, "water-pointer-x%g" % scale)
         changed = [(i % Picture.WIDTH, i // Picture.WIDTH) for i in range(len(grey))
                    if grey[i] != picture.rows[i]]
         cx = sum(x for x, _ in changed) / len(changed)
@@ -406,11 +453,11 @@ def water_follows_pointer(case, scale):
 
 def start_scaled(s, scale):
     s.start()
-    check((s.width, s.height) == (CLIENT_WIDTH * scale, CLIENT_HEIGHT * scale),
-          "window is %dx%d at scale %d" % (s.width, s.height, scale))
+    check(abs(s.width - CLIENT_WIDTH * scale) <= 1 and abs(s.height - CLIENT_HEIGHT * scale) <= 1,
+          "window is %dx%d at scale %g" % (s.width, s.height, scale))
 
     def painted():
-        shot = s.shot(0, 0, CLIENT_WIDTH * scale, DISPLAY_HEIGHT * scale)
+        shot = s.shot(0, 0, *device_size(scale))
         return shot.data.count(0) == len(shot.data)
 
     wait_for("the first paint", painted)
@@ -420,38 +467,23 @@ def case_water_pointer(case):
     water_follows_pointer(case, 1)
 
 
-def case_scaled_reset(case):
-    """At a device pixel ratio of 2 the layout doubles, the picture does not:
-    one image pixel to one screen pixel, centred in the display area."""
-    scale = 2
-    picture = case.picture
-    with case.session(QT_SCALE_FACTOR=str(scale)) as s:
+def scaled_reset(case, scale):
+    """At another device pixel ratio the display area works in logical
+    pixels: after "reset" the picture fills it, every picture pixel a crisp
+    block of device pixels (2 x 2 at a ratio of 2)."""
+    with scaled_session(case, scale) as s:
         start_scaled(s, scale)
         s.click_button("Reset", scale=scale)
-        display_width, display_height = CLIENT_WIDTH * scale, DISPLAY_HEIGHT * scale
-        offset_x = (display_width - Picture.WIDTH) // 2
-        offset_y = (display_height - Picture.HEIGHT) // 2
-
-        def shows():
-            shot = s.shot(0, 0, display_width, display_height)
-            return shot.crop(offset_x, offset_y, Picture.WIDTH, Picture.HEIGHT).grey_rows() \
-                == picture.rows and shot
-
-        shot = wait_for("the unscaled picture at (%d, %d)" % (offset_x, offset_y), shows)
-        case.save(s, "scaled-reset")
-        # Around it black, as before the first frame.
-        for x, y in ((offset_x - 1, offset_y), (offset_x, offset_y - 1),
-                     (offset_x + Picture.WIDTH, offset_y + Picture.HEIGHT - 1),
-                     (offset_x + Picture.WIDTH - 1, offset_y + Picture.HEIGHT),
-                     (0, 0), (display_width - 1, display_height - 1)):
-            check(shot.rgb(x, y) == (0, 0, 0), "(%d, %d) is %s, not black" %
-                  (x, y, shot.rgb(x, y)))
+        wait_until_right("the picture in blocks of %g device pixels" % scale,
+                         lambda: scaled_picture_problem(s.shot(0, 0, *device_size(scale)),
+                                                        case.picture, scale))
+        case.save(s, "scaled-reset-x%g" % scale)
         s.send_close()
         wait_for_exit(s)
 
 
-def case_scaled_water_pointer(case):
-    water_follows_pointer(case, 2)
+# Device pixel ratios tried besides 1.
+SCALES = (2, 1.5)
 
 
 # -- closing ------------------------------------------------------------------
@@ -663,8 +695,6 @@ CASES = {
     "reset": case_reset,
     "direct-and-qt-paths": case_direct_and_qt_paths,
     "water-pointer": case_water_pointer,
-    "scaled-reset": case_scaled_reset,
-    "scaled-water-pointer": case_scaled_water_pointer,
     "close-then-clicks": case_close_then_clicks,
     "many-nested-clicks": case_many_nested_clicks,
     "resizes-during-water": case_resizes_during_water,
@@ -672,6 +702,10 @@ CASES = {
     "no-display-height": case_no_display_height,
     "pointer-storm": case_pointer_storm,
 }
+for _scale in SCALES:
+    CASES["scaled-reset-x%g" % _scale] = (lambda k: lambda case: scaled_reset(case, k))(_scale)
+    CASES["scaled-water-pointer-x%g" % _scale] = (
+        lambda k: lambda case: water_follows_pointer(case, k))(_scale)
 for _name in EFFECT_RUNS:
     CASES["run-" + _name] = (lambda n: lambda case: run_effect(case, n))(_name)
 for _name in CLOSE_WHILE:

@@ -307,8 +307,8 @@ class XSession:
         """Screen position of a button's centre, for the current window size."""
         left, top, width, height = BUTTONS[name]
         panel_top = self.height - PANEL_HEIGHT * scale
-        return (self.x + (left + width // 2) * scale,
-                self.y + panel_top + (top + height // 2) * scale)
+        return (int(self.x + (left + width // 2) * scale),
+                int(self.y + panel_top + (top + height // 2) * scale))
 
     def click_button(self, *names, scale=1):
         """Clicks the buttons one after the other, as quickly as xdotool can."""
