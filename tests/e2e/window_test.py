@@ -13,6 +13,7 @@ waits poll the screen against a deadline.
 import argparse
 import math
 import os
+import random
 import signal
 import subprocess
 import sys
@@ -36,8 +37,8 @@ class Case:
         self.args = args
         self.picture = Picture(args.picture)
 
-    def session(self, **env):
-        return XSession(self.args.program, self.args.send_close, extra_env=env)
+    def session(self, screen=(SCREEN_WIDTH, SCREEN_HEIGHT), **env):
+        return XSession(self.args.program, self.args.send_close, extra_env=env, screen=screen)
 
     def save(self, session, name, width=None, height=None):
         if self.args.save:
@@ -642,6 +643,58 @@ def case_shrunk_during_water(case):
         wait_for_exit(s)
 
 
+def memory_kib(pid, field):
+    """A memory figure of /proc/PID/status (VmRSS, VmHWM), in KiB."""
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    raise TestFailure("no %s for process %d" % (field, pid))
+
+
+# How much the resident memory may differ between two settled moments of the
+# same state; more would be a leak of display buffers.
+MEMORY_SLACK_KIB = 4 * 1024
+
+
+def resize_storm(case, env):
+    """During "water" with the pointer moving, 200 resizes of the display
+    area to random sizes from 0 x 0 to 1920 x 1080, as fast as they come; then
+    "rain" in the largest display and the close request: no crash, exit 0.
+    Memory, read at the largest size after every 50 resizes, may settle
+    during the first 100 (allocator and toolkit caches) but not grow after."""
+    rng = random.Random(11)
+    largest = (1920, 1080)
+    with case.session(screen=(2048, 1200), **env) as s:
+        start(s)
+        s.x_tool("xdotool", "windowmove", "--sync", s.window_id, "0", "0")
+        s.read_geometry()
+        running_water(s, case.picture)
+        settled = []
+        for _ in range(4):
+            for _ in range(5):
+                args = ["xdotool"]
+                for _ in range(10):
+                    width, height = rng.randint(0, largest[0]), rng.randint(0, largest[1])
+                    args += ["windowsize", s.window_id, str(max(width, 1)),
+                             str(height + PANEL_HEIGHT), "mousemove",
+                             str(rng.randrange(CLIENT_WIDTH)), str(rng.randrange(DISPLAY_HEIGHT))]
+                s.x_tool(*args, timeout=120)
+            s.resize_window(largest[0], largest[1] + PANEL_HEIGHT)
+            time.sleep(1.0)
+            check(s.running(), "the program ended during the resizes")
+            settled.append(memory_kib(s.app.pid, "VmRSS"))
+        check(max(settled[2:]) <= settled[1] + MEMORY_SLACK_KIB,
+              "resident memory grew after the first 100 resizes: %s KiB" % settled)
+        s.click_button("Rain")
+        display_changes(s)
+        peak = memory_kib(s.app.pid, "VmHWM")
+        s.send_close()
+        wait_for_exit(s)
+    print("peak resident memory %.1f MB; after every 50 resizes %s MB" %
+          (peak / 1024, ", ".join("%.1f" % (kib / 1024) for kib in settled)))
+
+
 def dismiss_error_box(s, what):
     # Error boxes are titled with the program's name.
     box = wait_for(what, lambda: s.find_window("vorlume"))
@@ -701,6 +754,8 @@ CASES = {
     "shrunk-during-water": case_shrunk_during_water,
     "no-display-height": case_no_display_height,
     "pointer-storm": case_pointer_storm,
+    "resize-storm": lambda case: resize_storm(case, {}),
+    "resize-storm-qt-path": lambda case: resize_storm(case, QT_PATH),
 }
 for _scale in SCALES:
     CASES["scaled-reset-x%g" % _scale] = (lambda k: lambda case: scaled_reset(case, k))(_scale)
