@@ -4,7 +4,7 @@
     bench/cpu-side-by-side.py --vorlume BUILD/first/vorlume
         --send-close BUILD/tests/e2e/vorlume-send-close [--record BUILD/first/vorlume-record]
         [--peer /usr/libexec/xscreensaver/ripples] [--runs 5] [--seconds 10]
-        [--sizes 276x185,552x370] [--large 1920x1080] [--qt-path]
+        [--sizes 276x185,552x370] [--large 1920x1080] [--qt-path] [--baseline OTHER_VORLUME]
 
 Every run starts its own Xvfb. Vorlume is started, its window sized so that
 the display area has the size measured, and "rain" clicked as a user would.
@@ -85,10 +85,11 @@ class Contestant:
         return None
 
 
-def vorlume_run(args, env):
+def vorlume_run(args, env, program=None):
     def run(size, seconds):
         screen = LARGE_SCREEN if size[0] > 1000 or size[1] > 700 else (1024, 768)
-        with XSession(args.vorlume, args.send_close, extra_env=env, screen=screen) as s:
+        with XSession(program or args.vorlume, args.send_close, extra_env=env,
+                      screen=screen) as s:
             s.start()
             if size != (Picture.WIDTH, Picture.HEIGHT):
                 # At the top left, so that the panel stays on the screen.
@@ -210,6 +211,8 @@ def main():
     parser.add_argument("--large", type=size_arg)
     parser.add_argument("--qt-path", action="store_true",
                         help="also measure Vorlume with frames through Qt (VORLUME_DIRECT_X11=0)")
+    parser.add_argument("--baseline", help="another vorlume to measure beside, such as an "
+                        "older build, for figures before and after a change")
     args = parser.parse_args()
     if args.runs < 1:
         parser.error("--runs must be at least 1, not %d" % args.runs)
@@ -220,6 +223,8 @@ def main():
     if not os.path.exists(args.peer):
         parser.error("the peer %s is missing: install Debian's xscreensaver-data" % args.peer)
     args.peer = executable(args.peer, "--peer", parser)
+    if args.baseline:
+        args.baseline = executable(args.baseline, "--baseline", parser)
     if args.large:
         args.record = executable(args.record, "--record (needed for --large)", parser)
     for tool in ("Xvfb", "xdotool", "xwininfo", "import", "convert"):
@@ -230,6 +235,8 @@ def main():
     if args.qt_path:
         contestants.append(Contestant("vorlume rain, Qt's path",
                                       vorlume_run(args, {"VORLUME_DIRECT_X11": "0"})))
+    if args.baseline:
+        contestants.append(Contestant("baseline rain", vorlume_run(args, {}, args.baseline)))
     peer = Contestant("ripples -water", peer_run(args))
 
     print("CPU time of program + X server under Xvfb, %% of one core; medians of %d "

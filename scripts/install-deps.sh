@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Vorlume need,
+# and any further ones named as arguments (what a make target needs for itself),
 # skipping those already present. Uses sudo when not run as root.
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev fonts-dejavu-extra
+  qt6-base-dev qt6-wayland fonts-dejavu-extra
   libgtest-dev libgmock-dev libbenchmark-dev
   libgif-dev zlib1g-dev libx11-dev libxcb1-dev libxcb-shm0-dev
-  xvfb xdotool x11-utils x11-apps imagemagick desktop-file-utils
+  xvfb xdotool x11-utils x11-apps imagemagick desktop-file-utils weston
   valgrind
 )
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
