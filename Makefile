@@ -43,7 +43,6 @@ bench: configure
 bench-screen: build
 	@scripts/install-deps.sh xscreensaver-data
 	bench/cpu-side-by-side.py --vorlume $(BUILD_DIR)/first/vorlume \
-	  --record $(BUILD_DIR)/first/vorlume-record \
 	  --send-close $(BUILD_DIR)/tests/e2e/vorlume-send-close --qt-path --large 1920x1080
 
 install: build

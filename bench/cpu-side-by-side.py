@@ -2,7 +2,7 @@
 """Vorlume's rain beside XScreenSaver's ripples: CPU of program plus X server.
 
     bench/cpu-side-by-side.py --vorlume BUILD/first/vorlume
-        --send-close BUILD/tests/e2e/vorlume-send-close [--record BUILD/first/vorlume-record]
+        --send-close BUILD/tests/e2e/vorlume-send-close
         [--peer /usr/libexec/xscreensaver/ripples] [--runs 5] [--seconds 10]
         [--sizes 276x185,552x370] [--large 1920x1080] [--qt-path] [--baseline OTHER_VORLUME]
 
@@ -16,8 +16,9 @@ contestants' runs alternate, so that a change in the machine's load falls on
 both; medians and the ratio Vorlume / peer are printed.
 
 With --large, rain also runs in a display area of that size, for its CPU and
-the frame rate it holds (frames counted by vorlume-record --show --checksums
-in a run of its own).
+the frame rate it holds. Vorlume's user-interface thread sleeps exactly once
+a frame, until the next refresh, and does not block otherwise: the times it
+went to sleep count its frames.
 """
 
 import argparse
@@ -27,7 +28,6 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
@@ -55,13 +55,37 @@ def run_seconds(pid):
     return total / 1e9
 
 
+def sleeps(pid):
+    """How often each of the process's threads has gone to sleep so far."""
+    counts = {}
+    for tid in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/status" % (pid, tid)) as f:
+                for line in f:
+                    if line.startswith("voluntary_ctxt_switches:"):
+                        counts[tid] = int(line.split()[1])
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return counts
+
+
+def most_sleeps(before, after):
+    """The most sleeps one thread took between two counts: the frame loop's."""
+    return max((after[t] - before.get(t, 0) for t in after), default=0)
+
+
 def measure(program_pid, server_pid, seconds):
-    """Shares of one core, in %, of the program and of the X server."""
-    program0, server0, start = run_seconds(program_pid), run_seconds(server_pid), time.monotonic()
+    """Shares of one core, in %, of the program and of the X server, and how
+    often a second the program's busiest sleeper went to sleep."""
+    program0, server0, sleeps0 = run_seconds(program_pid), run_seconds(server_pid), \
+        sleeps(program_pid)
+    start = time.monotonic()
     time.sleep(seconds)
-    program1, server1, end = run_seconds(program_pid), run_seconds(server_pid), time.monotonic()
-    elapsed = end - start
-    return 100.0 * (program1 - program0) / elapsed, 100.0 * (server1 - server0) / elapsed
+    program1, server1, sleeps1 = run_seconds(program_pid), run_seconds(server_pid), \
+        sleeps(program_pid)
+    elapsed = time.monotonic() - start
+    return (100.0 * (program1 - program0) / elapsed, 100.0 * (server1 - server0) / elapsed,
+            most_sleeps(sleeps0, sleeps1) / elapsed)
 
 
 # A run whose X tools fail on a busy machine is tried again, up to this often.
@@ -145,36 +169,6 @@ def peer_run(args):
     return run
 
 
-def frame_rate(args, size, seconds):
-    """Frames a second that rain holds in a display area of this size."""
-    times = []
-    with XSession(args.record, args.send_close, screen=LARGE_SCREEN) as s:
-        script = os.path.join(s.workdir, "rain.txt")
-        with open(script, "w") as f:
-            f.write("resize %d %d\nclick Rain\nframes 1000000\n" % size)
-        record = subprocess.Popen([args.record, "--show", "--checksums", script], env=s.env,
-                                  cwd=s.workdir, stdin=subprocess.DEVNULL,
-                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-
-        def count():
-            for _ in record.stdout:
-                times.append(time.monotonic())
-
-        reader = threading.Thread(target=count, daemon=True)
-        reader.start()
-        try:
-            wait_for("the first frames", lambda: len(times) > 10, timeout=60)
-            time.sleep(WARM_UP_SECONDS)
-            start = time.monotonic()
-            time.sleep(seconds)
-            end = time.monotonic()
-        finally:
-            record.kill()
-            record.wait()
-    shown = sum(1 for t in times if start <= t < end)
-    return shown / (end - start)
-
-
 def size_arg(text):
     try:
         width, height = (int(v) for v in text.lower().split("x"))
@@ -202,7 +196,6 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--vorlume", required=True)
     parser.add_argument("--send-close", required=True)
-    parser.add_argument("--record", help="vorlume-record, for the frame rate of --large")
     parser.add_argument("--peer", default=PEER)
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--seconds", type=float, default=10.0)
@@ -225,8 +218,6 @@ def main():
     args.peer = executable(args.peer, "--peer", parser)
     if args.baseline:
         args.baseline = executable(args.baseline, "--baseline", parser)
-    if args.large:
-        args.record = executable(args.record, "--record (needed for --large)", parser)
     for tool in ("Xvfb", "xdotool", "xwininfo", "import", "convert"):
         if shutil.which(tool) is None:
             parser.error("%s is missing (scripts/install-deps.sh installs it)" % tool)
@@ -256,10 +247,10 @@ def main():
                 print("         ratio %s / peer: %.2f" %
                       (c.name, medians(results[c.name])[2] / peer_total))
         if args.large:
-            cpu = [contestants[0].run(args.large, args.seconds) for _ in range(args.runs)]
-            fps = frame_rate(args, args.large, args.seconds)
+            runs = [contestants[0].run(args.large, args.seconds) for _ in range(args.runs)]
             print("\n%dx%d  vorlume rain: program %.2f%%, server %.2f%%, total %.2f%%; "
-                  "%.1f frames a second" % (args.large + medians(cpu) + (fps,)))
+                  "%.1f frames a second" % (args.large + medians(runs) +
+                                            (statistics.median(r[2] for r in runs),)))
     except (TestFailure, subprocess.SubprocessError) as failure:
         print("cpu-side-by-side: %s" % failure, file=sys.stderr)
         return 1

@@ -134,7 +134,15 @@ void TDXDraw::Flip() {
         direct_->Show();
     } else {
         WaitForVBlank(screen());
-        repaint();
+        // Once the black around it is painted, a frame of the same place
+        // repaints only itself: less to paint and to hand to the window system.
+        const QRect image = QRect(BufferOffset(), backBuffer_.size()) & rect();
+        const double ratio = DevicePixelRatioOf(this);
+        if (surroundPainted_ && image == paintedImage_ && ratio == std::floor(ratio)) {
+            repaint(image);
+        } else {
+            repaint();
+        }
     }
     if (OnFlip) OnFlip(backBuffer_);
 }
@@ -158,6 +166,7 @@ void TDXDraw::showEvent(QShowEvent* event) {
 
 void TDXDraw::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    surroundPainted_ = false;
     if (!initialized_ || finalized_) return;
     // A new size means a new back buffer, black until the next frame.
     if (!hasBackBuffer_ || backBuffer_.size() != DisplaySize()) MakeBlackBackBuffer();
@@ -182,7 +191,7 @@ void TDXDraw::PaintDirect() {
     }
 }
 
-void TDXDraw::paintEvent(QPaintEvent*) {
+void TDXDraw::paintEvent(QPaintEvent* event) {
     if (direct_) {
         PaintDirect();
         return;
@@ -209,6 +218,10 @@ void TDXDraw::paintEvent(QPaintEvent*) {
     // One image pixel to one logical pixel, each a crisp block of device
     // pixels (no smoothing is asked for, so Qt samples the nearest).
     if (!screenImage_.isNull()) painter.drawImage(corner, screenImage_);
+    if ((QRegion(rect()) - event->region()).isEmpty()) {
+        surroundPainted_ = true;
+        paintedImage_ = QRect(corner, screenImage_.size()) & rect();
+    }
 }
 
 QPoint TDXDraw::DisplayPosition(const QPointF& logical) {

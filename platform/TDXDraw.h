@@ -87,6 +87,10 @@ private:
     // paint after the back buffer changed.
     QImage screenImage_;
     bool screenImageStale_ = true;
+    // Qt's path: the last paint of the whole area left black around the
+    // image at paintedImage_ (clipped to the area).
+    bool surroundPainted_ = false;
+    QRect paintedImage_;
     // The back buffer is the black one of a size change: nothing to widen.
     bool blackBuffer_ = false;
     bool directWanted_ = false;
