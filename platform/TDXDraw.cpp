@@ -38,7 +38,9 @@ TDXDraw::TDXDraw(QWidget* parent) : QWidget(parent) {
     if (parent != nullptr) parent->window()->installEventFilter(this);
     directWanted_ = DirectPathWanted();
     if (directWanted_) {
-        // An X window of its own that Qt never paints: no backing store.
+        // An X window of its own that Qt never paints: no backing store. The
+        // panel beside it stays inside the main window's.
+        QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
         setAttribute(Qt::WA_NativeWindow);
         setAttribute(Qt::WA_PaintOnScreen);
     }
@@ -80,6 +82,24 @@ void TDXDraw::StartDirect() {
     if (!direct_) {
         setAttribute(Qt::WA_PaintOnScreen, false);
     }
+}
+
+bool TDXDraw::DirectUsable() {
+    if (!direct_) return false;
+    if (DevicePixelRatioOf(this) != 1.0) {
+        // Moved to a screen of another ratio: Qt scales from now on.
+        direct_.reset();
+        setAttribute(Qt::WA_PaintOnScreen, false);
+        update();
+        return false;
+    }
+    if (direct_->Window() != internalWinId()) {
+        // Qt made the window anew.
+        direct_.reset();
+        StartDirect();
+        update();
+    }
+    return direct_ != nullptr;
 }
 
 void TDXDraw::Finalize() {
@@ -128,7 +148,7 @@ void TDXDraw::PutImage(const TDIB& image) {
 
 void TDXDraw::Flip() {
     if (!CanDraw()) return;
-    if (direct_ && direct_->Window() == internalWinId()) {
+    if (DirectUsable()) {
         direct_->Prepare(backBuffer_, BufferOffset(), DisplaySize());
         WaitForVBlank(screen());
         direct_->Show();
@@ -173,15 +193,6 @@ void TDXDraw::resizeEvent(QResizeEvent* event) {
 }
 
 void TDXDraw::PaintDirect() {
-    if (direct_->Window() != internalWinId()) {
-        // Qt made the window anew.
-        direct_.reset();
-        StartDirect();
-        if (!direct_) {
-            update();
-            return;
-        }
-    }
     direct_->Forget();
     if (backBuffer_.isNull() || blackBuffer_) {
         direct_->ShowBlack(DisplaySize());
@@ -193,7 +204,8 @@ void TDXDraw::PaintDirect() {
 
 void TDXDraw::paintEvent(QPaintEvent* event) {
     if (direct_) {
-        PaintDirect();
+        // When the direct path just ended, the next paint goes through Qt.
+        if (DirectUsable()) PaintDirect();
         return;
     }
     if (screenImageStale_) {

@@ -72,6 +72,9 @@ private:
     void Initialize();
     void Finalize();
     void StartDirect();
+    // Whether frames still go straight to X; falls back to Qt's path when
+    // they cannot any more.
+    bool DirectUsable();
     void PaintDirect();
     void MakeBlackBackBuffer();
     QSize DisplaySize() const;

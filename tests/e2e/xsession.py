@@ -327,11 +327,30 @@ class XSession:
         subprocess.run([self.send_close_tool, window_id or self.window_id], check=True,
                        env=self.env, timeout=20)
 
+    def children_within(self, width, height):
+        """True when every shown child window of the main window (the display
+        area's own, on X11) lies within width x height."""
+        out = self.x_tool("xwininfo", "-children", "-id", self.window_id)
+        for line in out.splitlines():
+            line = line.strip()
+            if not line.startswith("0x") or not self.viewable(line.split()[0]):
+                continue
+            size, _, place = line.split()[-2].partition("+")
+            w, h = (int(v) for v in size.split("x"))
+            x, y = (int(v) for v in place.split("+"))
+            if x + w > width or y + h > height:
+                return False
+        return True
+
     def resize_window(self, width, height):
-        """Resizes the window directly: there is no window manager to ask."""
+        """Resizes the window directly: there is no window manager to ask.
+        Returns once the program has laid the window out anew: a click on the
+        panel must not land in the display area's own window at its old size."""
         self.x_tool("xdotool", "windowsize", "--sync", self.window_id, str(width), str(height))
         wait_for("the window to be %dx%d" % (width, height),
                  lambda: self.read_geometry()[2:] == (width, height))
+        wait_for("the display area's window to fit the new size",
+                 lambda: self.children_within(width, max(0, height - PANEL_HEIGHT)))
 
     # -- the screen ----------------------------------------------------------
 
