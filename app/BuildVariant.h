@@ -1,31 +1,26 @@
 #pragma once
-// Everything that differs between the two builds of Vorlume lives here.
-// VORLUME_BUILD is set by the build system: 1 for the first build, 2 for the second.
+// Everything that differs between the two builds of Vorlume, as data. Each
+// program picks its own build in its entry (app/builds/); the code is shared.
 
 #include <cstdint>
 
-#ifndef VORLUME_BUILD
-#error "VORLUME_BUILD must be defined as 1 or 2"
-#endif
+#include "water/HeightField.h"
 
-namespace BuildVariant {
+struct BuildVariant {
+    const char* name;  // "first" or "second"
+    const char* playWaterCaption;
+    RippleNeighbourhood neighbourhood;
+    int32_t mouseMoveDropRadius;
+    // The stored picture differs only in its header's image-size field; each
+    // program embeds its own copy under this resource name.
+    const char* pictureResource;
+};
 
-inline constexpr int Number = VORLUME_BUILD;
+inline constexpr BuildVariant FirstBuild{"first", "sailer && bouncer", RippleNeighbourhood::Twelve,
+                                         8, ":/vorlume/first/picture.dib"};
+inline constexpr BuildVariant SecondBuild{"second", "play with water", RippleNeighbourhood::Four, 4,
+                                          ":/vorlume/second/picture.dib"};
+inline constexpr const BuildVariant* Builds[] = {&FirstBuild, &SecondBuild};
 
-#if VORLUME_BUILD == 1
-inline constexpr const char* PlayWaterCaption = "sailer && bouncer";
-// Water step over 12 neighbours (divisor 6) instead of 4 (divisor 2).
-inline constexpr bool TwelveNeighbourRipples = true;
-inline constexpr int32_t MouseMoveDropRadius = 8;
-#elif VORLUME_BUILD == 2
-inline constexpr const char* PlayWaterCaption = "play with water";
-inline constexpr bool TwelveNeighbourRipples = false;
-inline constexpr int32_t MouseMoveDropRadius = 4;
-#else
-#error "VORLUME_BUILD must be 1 or 2"
-#endif
-
-// The stored picture differs only in its header's image-size field; each build
-// embeds its own copy (see app/resources).
-
-}  // namespace BuildVariant
+// The build of the program being run, defined once per program.
+const BuildVariant& ThisBuild();

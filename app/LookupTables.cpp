@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "water/HeightField.h"
+#include "water/Refraction.h"
 
 float SinTable[AngleSteps];
 float CosTable[AngleSteps];
@@ -12,7 +13,8 @@ uint8_t RefractionTable[SlopeCount];
 namespace {
 
 // Shift of a ray that enters water (refractive index 4 relative to air here)
-// at the angle whose tangent is the slope / 4.  Exactly y^2 / sqrt(16 + 15 y^2).
+// at the angle whose tangent is the slope / 4.  Exactly y^2 / sqrt(16 + 15 y^2);
+// water/RenderWater.cpp derives it and applies it.
 void BuildRefractionTable() {
     for (int s = -SlopeOffset; s < SlopeCount - SlopeOffset; ++s) {
         const int y = s / 4;  // truncates toward zero
@@ -40,6 +42,7 @@ void BuildAngleTables() {
 
 void BuildTables() {
     BuildRefractionTable();
+    WaterRefraction = PrepareRefraction(RefractionTable);
     BuildAngleTables();
     ClearHeightField();
 }

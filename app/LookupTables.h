@@ -15,6 +15,7 @@ extern float CosTable[AngleSteps];
 // Magnitude of the picture shift (0..16 pixels) for a water slope.
 extern uint8_t RefractionTable[SlopeCount];
 
-// Fills the refraction table, then the sine and cosine tables, then clears the
+// Fills the refraction table and prepares it for the water's drawing
+// (WaterRefraction), then fills the sine and cosine tables, then clears the
 // water's height field.
 void BuildTables();

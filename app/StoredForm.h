@@ -14,13 +14,12 @@ namespace StoredForm {
 inline constexpr const char* Caption = "Vorlume";
 inline constexpr int ClientWidth = 276;
 inline constexpr int ClientHeight = 241;
-inline constexpr int DisplayWidth = 276;   // DXDraw1 at the starting size
+inline constexpr int DisplayWidth = 276;  // DXDraw1 at the starting size
 inline constexpr int DisplayHeight = 185;
-inline constexpr int PanelHeight = 56;     // Panel1 keeps it at the bottom edge
-inline constexpr int FontPixelSize = 11;   // 8 point at 96 pixels per inch
+inline constexpr int PanelHeight = 56;    // Panel1 keeps it at the bottom edge
+inline constexpr int FontPixelSize = 11;  // 8 point at 96 pixels per inch
 // "MS Sans Serif" where it exists; DejaVu Sans Condensed fits the 45-pixel buttons.
 inline constexpr const char* FontFamilies[] = {"MS Sans Serif", "DejaVu Sans Condensed"};
-inline constexpr const char* PictureResource = ":/vorlume/picture.dib";
 inline constexpr const char* IconResource = ":/vorlume/vorlume.ico";
 
 using ClickHandler = void (TfrmVorlume::*)(QObject* Sender);
@@ -33,7 +32,7 @@ struct ButtonSetting {
     int top;
     int width;
     int height;
-    const char* caption;
+    const char* caption;  // null: the build's own caption
     int tabOrder;
     ClickHandler onClick;
     bool bold;

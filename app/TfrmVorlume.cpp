@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/BuildVariant.h"
 #include "app/LookupTables.h"
 #include "app/StopRequested.h"
 #include "app/StoredForm.h"
@@ -20,8 +21,8 @@
 
 namespace {
 
-void LoadStoredPicture(TDIB& target) {
-    QFile file(QString::fromLatin1(StoredForm::PictureResource));
+void LoadStoredPicture(const char* resource, TDIB& target) {
+    QFile file(QString::fromLatin1(resource));
     if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("The stored picture is missing");
     const QByteArray data = file.readAll();
     LoadPackedDib(reinterpret_cast<const uint8_t*>(data.constData()),
@@ -30,7 +31,7 @@ void LoadStoredPicture(TDIB& target) {
 
 }  // namespace
 
-TfrmVorlume::TfrmVorlume() {
+TfrmVorlume::TfrmVorlume(const BuildVariant& build) : build_(build) {
     CreateComponents();
     FormCreate(this);
 }
@@ -58,7 +59,7 @@ void TfrmVorlume::CreateComponents() {
         Application->RunHandler([&] { DXDraw1MouseMove(DXDraw1, shift, x, y); });
     };
 
-    LoadStoredPicture(Background.DIB);
+    LoadStoredPicture(build_.pictureResource, Background.DIB);
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -67,7 +68,9 @@ void TfrmVorlume::CreateComponents() {
 
     std::vector<const StoredForm::ButtonSetting*> byTabOrder;
     for (const StoredForm::ButtonSetting& setting : StoredForm::Buttons()) {
-        auto* button = new QPushButton(QString::fromLatin1(setting.caption), Panel1);
+        const char* caption =
+            setting.caption != nullptr ? setting.caption : build_.playWaterCaption;
+        auto* button = new QPushButton(QString::fromLatin1(caption), Panel1);
         button->setObjectName(QString::fromLatin1(setting.name));
         button->setGeometry(setting.left, setting.top, setting.width, setting.height);
         if (setting.bold) {
@@ -113,9 +116,13 @@ QPushButton* TfrmVorlume::ButtonNamed(const QString& name) const {
     return nullptr;
 }
 
-void TfrmVorlume::FormCreate(QObject*) { BuildTables(); }
+void TfrmVorlume::FormCreate(QObject*) {
+    BuildTables();
+}
 
-void TfrmVorlume::FormClose(QObject*, TCloseAction&) { StopRequested = true; }
+void TfrmVorlume::FormClose(QObject*, TCloseAction&) {
+    StopRequested = true;
+}
 
 void TfrmVorlume::closeEvent(QCloseEvent* event) {
     // The display has already shut down (it watches this window's events).

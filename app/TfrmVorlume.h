@@ -8,6 +8,7 @@
 
 #include "platform/TDXDIB.h"
 
+struct BuildVariant;
 class QFrame;
 class QPushButton;
 class TDXDraw;
@@ -17,7 +18,8 @@ enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 class TfrmVorlume : public QWidget {
     Q_OBJECT
 public:
-    TfrmVorlume();
+    // The window of the given build (the program passes ThisBuild()).
+    explicit TfrmVorlume(const BuildVariant& build);
     ~TfrmVorlume() override;
 
     // Components, created from the stored description and owned by the window.
@@ -69,6 +71,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    const BuildVariant& build_;
+
     void CreateComponents();
     void LayOut();
     // The start handshake of every effect run.

@@ -3,40 +3,20 @@
 
 #include "app/BuildVariant.h"
 #include "app/LookupTables.h"
-#include "app/RandomBelow.h"
 #include "app/TfrmVorlume.h"
 #include "platform/TDXDraw.h"
 #include "water/HeightField.h"
 #include "water/RenderWater.h"
+#include "water/SceneDrops.h"
+
+using namespace SceneDrops;
 
 namespace {
 
-constexpr int32_t RainRadius = 10;
-constexpr int16_t RainStrength = 25;
-constexpr int32_t RainLeft = 40;
-constexpr uint32_t RainColumns = 236;
-constexpr int32_t RainTop = 40;
-constexpr uint32_t RainRows = 145;
-
-constexpr int32_t PoolRadius = 40;  // the large dimple pressed at the start
-constexpr int16_t PoolStrength = -100;
-constexpr int32_t SailerRadius = 4;  // both moving drops
-constexpr int16_t SailerStrength = -500;
-constexpr int16_t SailerOrbitCorner = 80;  // (80, 80) sets the circle's radius
-constexpr int16_t SailerAngleStep = 8;
-constexpr int16_t BouncerLow = 4;
-constexpr int16_t BouncerRight = 272;
-constexpr int16_t BouncerBottom = 181;
-
-constexpr int32_t MouseDownRadius = 15;
-constexpr int16_t MouseDownStrength = -4;
-constexpr int16_t MouseMoveStrength = -64;
-// Moves count only strictly inside the picture's extent.
-constexpr int MoveAreaWidth = 276;
-constexpr int MoveAreaHeight = 185;
-
 // Sums of the scenes' 16-bit coordinates wrap like the values they hold.
-int16_t Add16(int16_t a, int16_t b) { return static_cast<int16_t>(a + b); }
+int16_t Add16(int16_t a, int16_t b) {
+    return static_cast<int16_t>(a + b);
+}
 
 }  // namespace
 
@@ -47,7 +27,7 @@ void TfrmVorlume::RunWaterScene(Drops&& dropsOfFrame) {
     TDIB& image = DXDIB1.DIB;
     do {
         dropsOfFrame();
-        PropagateRipples();
+        PropagateRipples(build_.neighbourhood);
         RenderWater(Background.DIB, image);
         std::swap(CurrentPage, NextPage);
     } while (!EndFrame());
@@ -67,12 +47,7 @@ void TfrmVorlume::WaterClick(QObject*) {
 
 void TfrmVorlume::RainClick(QObject*) {
     StartWaterScene();
-    RunWaterScene([] {
-        // x is drawn before y.
-        const auto x = static_cast<int16_t>(RainLeft + static_cast<int32_t>(RandomBelow(RainColumns)));
-        const auto y = static_cast<int16_t>(RainTop + static_cast<int32_t>(RandomBelow(RainRows)));
-        StampDrop(x, y, RainRadius, RainStrength);
-    });
+    RunWaterScene(StampRainDrop);
 }
 
 void TfrmVorlume::PlayWaterClick(QObject*) {
@@ -114,6 +89,6 @@ void TfrmVorlume::DXDraw1MouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifi
 
 void TfrmVorlume::DXDraw1MouseMove(QObject*, Qt::KeyboardModifiers, int X, int Y) {
     if (X > 0 && X < MoveAreaWidth && Y > 0 && Y < MoveAreaHeight) {
-        StampDrop(X, Y, BuildVariant::MouseMoveDropRadius, MouseMoveStrength);
+        StampDrop(X, Y, build_.mouseMoveDropRadius, MouseMoveStrength);
     }
 }

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "app/BuildVariant.h"
 #include "app/TfrmVorlume.h"
 #include "platform/LargeStack.h"
 #include "platform/TApplication.h"
@@ -12,7 +13,7 @@ int main(int, char** argv) {
         int qtArgc = 1;
         QApplication qtApplication(qtArgc, argv);
         TApplication application;
-        TfrmVorlume frmVorlume;
+        TfrmVorlume frmVorlume(ThisBuild());
         application.SetMainForm(&frmVorlume);
         frmVorlume.show();
         return application.Run();

@@ -28,10 +28,22 @@ TDIB WorkingImage() {
     return image;
 }
 
-const WaterSurface& Rain(Neighbourhood neighbourhood) {
-    static const WaterSurface twelve = RecordRain(RainFrames, Neighbourhood::Twelve);
-    static const WaterSurface four = RecordRain(RainFrames, Neighbourhood::Four);
-    return neighbourhood == Neighbourhood::Twelve ? twelve : four;
+const WaterSurface& Rain(RippleNeighbourhood neighbourhood) {
+    static const WaterSurface twelve = RecordRain(RainFrames, RippleNeighbourhood::Twelve);
+    static const WaterSurface four = RecordRain(RainFrames, RippleNeighbourhood::Four);
+    return neighbourhood == RippleNeighbourhood::Twelve ? twelve : four;
+}
+
+// The routines that come in two forms are measured in each the processor runs:
+// argument 0 is the plain form, 1 the AVX2 form.
+CodeForm FormOf(const benchmark::State& state) {
+    return state.range(0) == 0 ? CodeForm::Plain : CodeForm::Avx2;
+}
+
+void BothForms(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgName("avx2")->Arg(0);
+    if (CanRun(CodeForm::Avx2)) benchmark->Arg(1);
+    benchmark->UseManualTime();
 }
 
 // ---- Fades: one flat run over the 51,060-byte block.
@@ -45,29 +57,19 @@ BENCHMARK(BM_FillImage)->UseManualTime();
 
 void BM_LowerToLevel(benchmark::State& state) {
     TDIB image = WorkingImage();
-    TimeBesideCopy(state, image.Size(), [&] { LowerToLevel(Picture(), image, 128); });
+    const CodeForm form = FormOf(state);
+    TimeBesideCopy(state, image.Size(), [&] { LowerToLevel(Picture(), image, 128, form); });
 }
-BENCHMARK(BM_LowerToLevel)->UseManualTime();
+BENCHMARK(BM_LowerToLevel)->Apply(BothForms);
 
 void BM_RaiseToLevel(benchmark::State& state) {
     TDIB image = WorkingImage();
-    TimeBesideCopy(state, image.Size(), [&] { RaiseToLevel(Picture(), image, 128); });
+    const CodeForm form = FormOf(state);
+    TimeBesideCopy(state, image.Size(), [&] { RaiseToLevel(Picture(), image, 128, form); });
 }
-BENCHMARK(BM_RaiseToLevel)->UseManualTime();
+BENCHMARK(BM_RaiseToLevel)->Apply(BothForms);
 
 // ---- Rotation and swirls: the picture turned into the working image.
-
-// The routines that come in two forms are measured in each the processor runs:
-// argument 0 is the portable form, 1 the AVX2 form.
-CodeForm FormOf(const benchmark::State& state) {
-    return state.range(0) == 0 ? CodeForm::Portable : CodeForm::Avx2;
-}
-
-void BothForms(benchmark::internal::Benchmark* benchmark) {
-    benchmark->ArgName("avx2")->Arg(0);
-    if (CanRun(CodeForm::Avx2)) benchmark->Arg(1);
-    benchmark->UseManualTime();
-}
 
 void BM_DrawTurnedFrame(benchmark::State& state, AngleRule rule, int i) {
     BuildTables();
@@ -86,18 +88,19 @@ BENCHMARK_CAPTURE(BM_DrawTurnedFrame, distort2_i64, AngleRule::Distort2, 64)->Ap
 void BM_InkPass(benchmark::State& state, InkedImage inked) {
     const TDIB start = MakeInkedImage(inked, Picture());
     TDIB image;
+    const CodeForm form = FormOf(state);
     TimeBesideCopy(
-        state, start.Size(), [&] { image.Assign(start); }, [&] { InkPass(image); });
+        state, start.Size(), [&] { image.Assign(start); }, [&] { InkPass(image, form); });
 }
-BENCHMARK_CAPTURE(BM_InkPass, no_dark, InkedImage::NoDark)->UseManualTime();
-BENCHMARK_CAPTURE(BM_InkPass, few_dark, InkedImage::FewDark)->UseManualTime();
-BENCHMARK_CAPTURE(BM_InkPass, picture, InkedImage::Picture)->UseManualTime();
-BENCHMARK_CAPTURE(BM_InkPass, half_inked, InkedImage::HalfInked)->UseManualTime();
+BENCHMARK_CAPTURE(BM_InkPass, no_dark, InkedImage::NoDark)->Apply(BothForms);
+BENCHMARK_CAPTURE(BM_InkPass, few_dark, InkedImage::FewDark)->Apply(BothForms);
+BENCHMARK_CAPTURE(BM_InkPass, picture, InkedImage::Picture)->Apply(BothForms);
+BENCHMARK_CAPTURE(BM_InkPass, half_inked, InkedImage::HalfInked)->Apply(BothForms);
 
 // ---- Water.
 
 void BM_StampDrop(benchmark::State& state) {
-    Restore(Rain(Neighbourhood::Twelve));
+    Restore(Rain(RippleNeighbourhood::Twelve));
     // The bounding square of the drop, 81 x 81 heights.
     constexpr int32_t Radius = 40;
     constexpr std::size_t SquareSide = 2 * Radius + 1;
@@ -108,41 +111,44 @@ BENCHMARK(BM_StampDrop)->UseManualTime();
 
 constexpr std::size_t TwoPagesBytes = sizeof HeightField;  // 206,088
 
-void BM_PropagateRipples(benchmark::State& state, Neighbourhood neighbourhood) {
+void BM_PropagateRipples(benchmark::State& state, RippleNeighbourhood neighbourhood) {
     const WaterSurface& rain = Rain(neighbourhood);
     const CodeForm form = FormOf(state);
     TimeBesideCopy(
         state, TwoPagesBytes, [&] { Restore(rain); },
         [&] {
-            if (neighbourhood == Neighbourhood::Twelve) {
+            if (neighbourhood == RippleNeighbourhood::Twelve) {
                 PropagateRipplesTwelve(form);
             } else {
                 PropagateRipplesFour(form);
             }
         });
 }
-BENCHMARK_CAPTURE(BM_PropagateRipples, first_build_twelve, Neighbourhood::Twelve)->Apply(BothForms);
-BENCHMARK_CAPTURE(BM_PropagateRipples, second_build_four, Neighbourhood::Four)->Apply(BothForms);
+BENCHMARK_CAPTURE(BM_PropagateRipples, first_build_twelve, RippleNeighbourhood::Twelve)
+    ->Apply(BothForms);
+BENCHMARK_CAPTURE(BM_PropagateRipples, second_build_four, RippleNeighbourhood::Four)
+    ->Apply(BothForms);
 
 void BM_RenderWater(benchmark::State& state) {
     BuildTables();
-    Restore(Rain(Neighbourhood::Twelve));
+    Restore(Rain(RippleNeighbourhood::Twelve));
     PropagateRipplesTwelve();  // page NextPage is what RenderWater draws
     TDIB image = WorkingImage();
     const CodeForm form = FormOf(state);
-    TimeBesideCopy(state, sizeof HeightField[0], [&] { RenderWater(Picture(), image, form); });
+    TimeBesideCopy(state, sizeof HeightField[0],
+                   [&] { RenderWater(Picture(), image, WaterRefraction, form); });
 }
 BENCHMARK(BM_RenderWater)->Apply(BothForms);
 
 // The whole computed part of a first-build water frame.
 void BM_WaterFrame(benchmark::State& state) {
     BuildTables();
-    const WaterSurface& rain = Rain(Neighbourhood::Twelve);
+    const WaterSurface& rain = Rain(RippleNeighbourhood::Twelve);
     TDIB image = WorkingImage();
     TimeBesideCopy(
         state, TwoPagesBytes, [&] { Restore(rain); },
         [&] {
-            PropagateRipples();
+            PropagateRipples(RippleNeighbourhood::Twelve);
             RenderWater(Picture(), image);
         });
 }

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     if (routine == "water") {
         // The first build's frame: a wave step and the refracted picture, then
         // the pages exchanged, as the scenes do (no drops, which vary).
-        Restore(RecordRain(RainFrames, Neighbourhood::Twelve));
+        Restore(RecordRain(RainFrames, RippleNeighbourhood::Twelve));
         Repeat(frames, [&] {
             PropagateRipplesTwelve();
             RenderWater(picture, image);

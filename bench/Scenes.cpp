@@ -12,6 +12,7 @@
 #include "effects/ByteOps.h"
 #include "effects/Ink.h"
 #include "platform/DibReader.h"
+#include "water/SceneDrops.h"
 
 TDIB LoadStoredPicture() {
     const std::string path = VORLUME_SOURCE_DIR "/app/resources/first/picture.dib";
@@ -24,18 +25,15 @@ TDIB LoadStoredPicture() {
     return picture;
 }
 
-WaterSurface RecordRain(int frames, Neighbourhood neighbourhood) {
+WaterSurface RecordRain(int frames, RippleNeighbourhood neighbourhood) {
     BuildTables();
     std::fill_n(&HeightField[0][0][0], 2 * PageCells, int16_t{0});
     CurrentPage = 0;
     NextPage = 1;
     RandomState = 0;
     for (int frame = 0; frame < frames; ++frame) {
-        // As the rain scene places its drops: x drawn before y.
-        const auto x = static_cast<int32_t>(40 + RandomBelow(236));
-        const auto y = static_cast<int32_t>(40 + RandomBelow(145));
-        StampDrop(x, y, 10, 25);
-        if (neighbourhood == Neighbourhood::Twelve) {
+        StampRainDrop();
+        if (neighbourhood == RippleNeighbourhood::Twelve) {
             PropagateRipplesTwelve();
         } else {
             PropagateRipplesFour();

@@ -19,12 +19,10 @@ struct WaterSurface {
     uint8_t nextPage = 1;
 };
 
-enum class Neighbourhood { Twelve, Four };
-
 // Runs "rain" for the given number of frames from still water with the random
 // source at its start, as the program does from its first click: a drop of
-// radius 10 and strength 25 at a random place, one wave step, pages exchanged.
-WaterSurface RecordRain(int frames, Neighbourhood neighbourhood);
+// rain, one wave step, pages exchanged.
+WaterSurface RecordRain(int frames, RippleNeighbourhood neighbourhood);
 // Puts a recorded surface into HeightField and the page indices.
 void Restore(const WaterSurface& surface);
 

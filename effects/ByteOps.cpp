@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "effects/ByteOpsAvx2.h"
 #include "effects/ImageChecks.h"
 
 namespace {
@@ -19,34 +20,16 @@ uint8_t* BlockStart(TDIB& image) {
     return image.ScanLine(image.Height() - 1);
 }
 
-// 32 bytes at a time through GCC's vector type: one vpminub or vpmaxub with
-// AVX2, two of them with SSE2. A plain byte loop is not vectorised at -O2,
-// which will not add the run-time overlap check it would need (the source
-// may be the target itself, so the images cannot be declared apart).
-using Bytes = uint8_t __attribute__((vector_size(32), aligned(1), may_alias));
-
-__attribute__((target_clones("avx2", "default"))) void LowerBytes(const uint8_t* from, uint8_t* to,
-                                                                  std::size_t count,
-                                                                  uint8_t level) {
-    const Bytes levels = Bytes{} + level;
-    std::size_t k = 0;
-    for (; k + sizeof(Bytes) <= count; k += sizeof(Bytes)) {
-        const Bytes v = *reinterpret_cast<const Bytes*>(from + k);
-        *reinterpret_cast<Bytes*>(to + k) = v < levels ? v : levels;
+void LowerBytes(const uint8_t* from, uint8_t* to, std::size_t count, uint8_t level) {
+    for (std::size_t k = 0; k < count; ++k) {
+        to[k] = std::min(from[k], level);
     }
-    for (; k < count; ++k) to[k] = std::min(from[k], level);
 }
 
-__attribute__((target_clones("avx2", "default"))) void RaiseBytes(const uint8_t* from, uint8_t* to,
-                                                                  std::size_t count,
-                                                                  uint8_t level) {
-    const Bytes levels = Bytes{} + level;
-    std::size_t k = 0;
-    for (; k + sizeof(Bytes) <= count; k += sizeof(Bytes)) {
-        const Bytes v = *reinterpret_cast<const Bytes*>(from + k);
-        *reinterpret_cast<Bytes*>(to + k) = v > levels ? v : levels;
+void RaiseBytes(const uint8_t* from, uint8_t* to, std::size_t count, uint8_t level) {
+    for (std::size_t k = 0; k < count; ++k) {
+        to[k] = std::max(from[k], level);
     }
-    for (; k < count; ++k) to[k] = std::max(from[k], level);
 }
 
 }  // namespace
@@ -57,11 +40,31 @@ void FillImage(TDIB& image, uint8_t value) {
 }
 
 void LowerToLevel(const TDIB& source, TDIB& target, uint8_t level) {
-    RequireSameGeometry(source, SourceRole, target, TargetRole);
-    LowerBytes(BlockStart(source), BlockStart(target), source.Size(), level);
+    LowerToLevel(source, target, level, BestCodeForm());
 }
 
 void RaiseToLevel(const TDIB& source, TDIB& target, uint8_t level) {
+    RaiseToLevel(source, target, level, BestCodeForm());
+}
+
+void LowerToLevel(const TDIB& source, TDIB& target, uint8_t level, CodeForm form) {
     RequireSameGeometry(source, SourceRole, target, TargetRole);
+#if defined(__x86_64__)
+    if (form == CodeForm::Avx2) {
+        LowerBytesAvx2(BlockStart(source), BlockStart(target), source.Size(), level);
+        return;
+    }
+#endif
+    LowerBytes(BlockStart(source), BlockStart(target), source.Size(), level);
+}
+
+void RaiseToLevel(const TDIB& source, TDIB& target, uint8_t level, CodeForm form) {
+    RequireSameGeometry(source, SourceRole, target, TargetRole);
+#if defined(__x86_64__)
+    if (form == CodeForm::Avx2) {
+        RaiseBytesAvx2(BlockStart(source), BlockStart(target), source.Size(), level);
+        return;
+    }
+#endif
     RaiseBytes(BlockStart(source), BlockStart(target), source.Size(), level);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "platform/CodeForm.h"
 #include "platform/TDIB.h"
 
 // Every byte of the image's pixel block becomes value.
@@ -20,3 +21,8 @@ void LowerToLevel(const TDIB& source, TDIB& target, uint8_t level);
 
 // target byte k = max(source byte k, level), unsigned. Errors as LowerToLevel.
 void RaiseToLevel(const TDIB& source, TDIB& target, uint8_t level);
+
+// The same in the given code form, which the processor must be able to run.
+// (FillImage is one memset in every form.)
+void LowerToLevel(const TDIB& source, TDIB& target, uint8_t level, CodeForm form);
+void RaiseToLevel(const TDIB& source, TDIB& target, uint8_t level, CodeForm form);

@@ -1,14 +1,6 @@
 #include "effects/Ink.h"
 
-#include <algorithm>
-#include <bit>
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 #include "app/RandomBelow.h"
 #include "effects/DarkenPixel.h"
@@ -34,20 +26,55 @@ void DropInkSpots(TDIB& image, int pictureWidth, int pictureHeight) {
 
 namespace {
 
-namespace portable {
-constexpr bool WideMasks = false;
-#include "effects/InkPassBody.inc"
-}  // namespace portable
+// The row below and the row above a dark pixel: the pixel under or over it
+// and the two diagonal ones.
+void DarkenNeighbourRow(uint8_t* row, int j, int lastColumn) {
+    row[j] = DarkenPixel(row[j], InkEdgeDarkening);
+    if (j > 0) {
+        row[j - 1] = DarkenPixel(row[j - 1], InkDiagonalDarkening);
+    }
+    if (j < lastColumn) {
+        row[j + 1] = DarkenPixel(row[j + 1], InkDiagonalDarkening);
+    }
+}
 
-#if defined(__x86_64__)
-#pragma GCC push_options
-#pragma GCC target("avx2")
-namespace avx2 {
-constexpr bool WideMasks = true;
-#include "effects/InkPassBody.inc"  // NOLINT(readability-duplicate-include): the AVX2 form
-}  // namespace avx2
-#pragma GCC pop_options
-#endif
+// Every pixel visited in turn, in place: a pixel reads the changes that its
+// earlier neighbours made in this same pass.
+bool InkPassPlain(TDIB& image) {
+    bool done = true;
+    const int width = image.Width();
+    const int height = image.Height();
+    const int lastColumn = width - 1;
+    const int lastRow = height - 1;
+    for (int i = 0; i < height; ++i) {
+        uint8_t* row = image.ScanLine(i);
+        uint8_t* above = i > 0 ? image.ScanLine(i - 1) : nullptr;
+        uint8_t* below = i < lastRow ? image.ScanLine(i + 1) : nullptr;
+        for (int j = 0; j < width; ++j) {
+            const uint8_t v = row[j];
+            if (v >= DarkThreshold) {
+                continue;
+            }
+            if (v != 0) {
+                done = false;
+            }
+            if (above != nullptr) {
+                DarkenNeighbourRow(above, j, lastColumn);
+            }
+            if (below != nullptr) {
+                DarkenNeighbourRow(below, j, lastColumn);
+            }
+            row[j] = DarkenPixel(row[j], InkSelfDarkening);
+            if (j > 0) {
+                row[j - 1] = DarkenPixel(row[j - 1], InkEdgeDarkening);
+            }
+            if (j < lastColumn) {
+                row[j + 1] = DarkenPixel(row[j + 1], InkEdgeDarkening);
+            }
+        }
+    }
+    return done;
+}
 
 }  // namespace
 
@@ -57,7 +84,9 @@ bool InkPass(TDIB& image) {
 
 bool InkPass(TDIB& image, CodeForm form) {
 #if defined(__x86_64__)
-    if (form == CodeForm::Avx2) return avx2::Pass(image);
+    if (form == CodeForm::Avx2) {
+        return InkPassAvx2(image);
+    }
 #endif
-    return portable::Pass(image);
+    return InkPassPlain(image);
 }

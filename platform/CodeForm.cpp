@@ -2,7 +2,7 @@
 
 bool CanRun(CodeForm form) {
     switch (form) {
-        case CodeForm::Portable:
+        case CodeForm::Plain:
             return true;
         case CodeForm::Avx2:
 #if defined(__x86_64__) || defined(__i386__)
@@ -15,6 +15,6 @@ bool CanRun(CodeForm form) {
 }
 
 CodeForm BestCodeForm() {
-    static const CodeForm best = CanRun(CodeForm::Avx2) ? CodeForm::Avx2 : CodeForm::Portable;
+    static const CodeForm best = CanRun(CodeForm::Avx2) ? CodeForm::Avx2 : CodeForm::Plain;
     return best;
 }

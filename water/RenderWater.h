@@ -2,13 +2,20 @@
 // Draws the water: the picture seen through page NextPage of the height field,
 // each pixel taken from a place shifted by the local slope of the surface.
 
+#include <cstdint>
+
 #include "platform/CodeForm.h"
 #include "platform/TDIB.h"
+#include "water/Refraction.h"
 
 // Writes target pixels (x, y) for x = 0..276 and y = 0..185 that lie inside the
 // target; the rest of the target is left as it was. The picture is read
-// clipped, 0 outside it. Reads the height field and the refraction table only.
+// clipped, 0 outside it. Reads the height field and WaterRefraction only.
 void RenderWater(const TDIB& picture, TDIB& target);
 
-// The same in the given form, which the processor must be able to run.
-void RenderWater(const TDIB& picture, TDIB& target, CodeForm form);
+// The same through the given refraction, in the given form, which the
+// processor must be able to run.
+void RenderWater(const TDIB& picture, TDIB& target, const Refraction& refraction, CodeForm form);
+
+// The picture pixel that field position (x, y) shows: the rule every form keeps.
+uint8_t RefractedPixel(const TDIB& picture, const Refraction& refraction, int x, int y);

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/BuildVariant.h"
 #include "platform/LargeStack.h"
 #include "platform/VBlankClock.h"
 #include "window/WindowFixture.h"
@@ -101,7 +100,7 @@ TEST_F(ScaledDisplay, MouseReachesTheHandlersInLogicalPixels) {
     // A fraction of a logical pixel stays in that pixel.
     for (const Case c : {Case{{90, 55}, {90, 55}}, Case{{60.75, 70.5}, {60, 70}}}) {
         SendMouse(form->DXDraw1, QEvent::MouseMove, c.logical);
-        EXPECT_EQ(DropAt(c.cell.x(), c.cell.y()), BuildVariant::MouseMoveDropRadius * -64)
+        EXPECT_EQ(DropAt(c.cell.x(), c.cell.y()), build->mouseMoveDropRadius * -64)
             << c.cell.x() << "," << c.cell.y();
     }
     SendMouse(form->DXDraw1, QEvent::MouseButtonPress, {100, 40});

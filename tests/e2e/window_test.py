@@ -499,6 +499,21 @@ def fade1_showing(s):
     return wait_for("fade1's frames", lambda: uniform_level(grey_of(s.display_shot())) is not None)
 
 
+def still_display(s, still_for=1.0, timeout=60):
+    """What the display shows once it has not changed for still_for seconds."""
+    deadline = time.monotonic() + timeout
+    shown = s.display_shot().data
+    since = time.monotonic()
+    while time.monotonic() < deadline:
+        time.sleep(0.1)
+        now = s.display_shot().data
+        if now != shown:
+            shown, since = now, time.monotonic()
+        elif time.monotonic() - since >= still_for:
+            return shown
+    raise TestFailure("the display kept changing for %d s" % timeout)
+
+
 def display_changes(s):
     first = s.display_shot().data
     return wait_for("the display to change", lambda: s.display_shot().data != first)
@@ -576,17 +591,20 @@ def case_close_then_clicks(case):
             s.click_button("Fade1", "Rain", "Water", "Fade2")
         finally:
             os.kill(s.app.pid, signal.SIGCONT)
-        time.sleep(0.5)
-        frozen = s.display_shot().data
+        # The last frames may still reach the screen while the program has
+        # not yet come to the close: what it shows once it has stopped
+        # changing is what it must go on showing.
+        frozen = still_display(s)
         # Ended in turn: "water" inside the second "rain"; that "rain", and
         # then "fade1" runs to its end; the first "rain", and with it "water".
-        closes = 1
-        while s.exit_status(1.0) is None and closes < 10:
+        # A slow machine can make an ending late but never early, so each
+        # close is followed by a check that the program still runs.
+        for closes in range(1, 4):
+            check(s.exit_status(3.0) is None,
+                  "%d close requests ended the program, not 4" % closes)
             check(s.display_shot().data == frozen, "a frame was shown after the close request")
             s.send_close()
-            closes += 1
-        wait_for_exit(s)
-        check(closes == 4, "%d close requests ended the program, not 4" % closes)
+        wait_for_exit(s, timeout=60)
 
 
 # -- abuse in the real window -------------------------------------------------

@@ -1,5 +1,5 @@
-// The fades' byte operations, which work 32 bytes at a time, against the plain
-// byte-by-byte forms, for block sizes around the vector's width.
+// The fades' byte operations in every form this processor runs, against the
+// plain byte-by-byte rule, for block sizes around the vector's width.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 
+#include "RunnableForms.h"
 #include "SameBlock.h"
 #include "effects/ByteOps.h"
 #include "platform/TDIB.h"
@@ -34,42 +35,48 @@ constexpr Size Sizes[] = {{1, 1},  {3, 2},  {8, 4},  {31, 1}, {32, 1},   {33, 1}
 }  // namespace
 
 TEST(ByteOpsFormTest, EveryLevelEqualsThePlainForm) {
-    std::mt19937 random(5);
-    for (const Size& size : Sizes) {
-        const TDIB source = RandomImage(size.width, size.height, random);
-        for (int level = 0; level <= 255; ++level) {
-            const auto l = static_cast<uint8_t>(level);
-            TDIB lowered = RandomImage(size.width, size.height, random);
-            TDIB expected;
-            expected.Assign(lowered);
-            LowerToLevel(source, lowered, l);
-            Reference::LowerToLevel(source, expected, l);
-            ASSERT_TRUE(SameBlock(lowered, expected)) << size.width << " x " << size.height;
+    for (CodeForm form : RunnableForms()) {
+        SCOPED_TRACE(NameOf(form));
+        std::mt19937 random(5);
+        for (const Size& size : Sizes) {
+            const TDIB source = RandomImage(size.width, size.height, random);
+            for (int level = 0; level <= 255; ++level) {
+                const auto l = static_cast<uint8_t>(level);
+                TDIB lowered = RandomImage(size.width, size.height, random);
+                TDIB expected;
+                expected.Assign(lowered);
+                LowerToLevel(source, lowered, l, form);
+                Reference::LowerToLevel(source, expected, l);
+                ASSERT_TRUE(SameBlock(lowered, expected)) << size.width << " x " << size.height;
 
-            RaiseToLevel(source, lowered, l);
-            Reference::RaiseToLevel(source, expected, l);
-            ASSERT_TRUE(SameBlock(lowered, expected)) << size.width << " x " << size.height;
+                RaiseToLevel(source, lowered, l, form);
+                Reference::RaiseToLevel(source, expected, l);
+                ASSERT_TRUE(SameBlock(lowered, expected)) << size.width << " x " << size.height;
 
-            FillImage(lowered, l);
-            Reference::FillImage(expected, l);
-            ASSERT_TRUE(SameBlock(lowered, expected)) << size.width << " x " << size.height;
+                FillImage(lowered, l);
+                Reference::FillImage(expected, l);
+                ASSERT_TRUE(SameBlock(lowered, expected)) << size.width << " x " << size.height;
+            }
         }
     }
 }
 
 TEST(ByteOpsFormTest, SourceThatIsTheTargetEqualsThePlainForm) {
-    std::mt19937 random(6);
-    for (const Size& size : Sizes) {
-        for (int level : {0, 77, 128, 255}) {
-            TDIB image = RandomImage(size.width, size.height, random);
-            TDIB expected;
-            expected.Assign(image);
-            LowerToLevel(image, image, static_cast<uint8_t>(level));
-            Reference::LowerToLevel(expected, expected, static_cast<uint8_t>(level));
-            ASSERT_TRUE(SameBlock(image, expected));
-            RaiseToLevel(image, image, static_cast<uint8_t>(255 - level));
-            Reference::RaiseToLevel(expected, expected, static_cast<uint8_t>(255 - level));
-            ASSERT_TRUE(SameBlock(image, expected));
+    for (CodeForm form : RunnableForms()) {
+        SCOPED_TRACE(NameOf(form));
+        std::mt19937 random(6);
+        for (const Size& size : Sizes) {
+            for (int level : {0, 77, 128, 255}) {
+                TDIB image = RandomImage(size.width, size.height, random);
+                TDIB expected;
+                expected.Assign(image);
+                LowerToLevel(image, image, static_cast<uint8_t>(level), form);
+                Reference::LowerToLevel(expected, expected, static_cast<uint8_t>(level));
+                ASSERT_TRUE(SameBlock(image, expected));
+                RaiseToLevel(image, image, static_cast<uint8_t>(255 - level), form);
+                Reference::RaiseToLevel(expected, expected, static_cast<uint8_t>(255 - level));
+                ASSERT_TRUE(SameBlock(image, expected));
+            }
         }
     }
 }

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "RunnableForms.h"
 #include "WaterFieldFixture.h"
-#include "app/BuildVariant.h"
 #include "water/HeightField.h"
 
 namespace {
@@ -23,7 +23,7 @@ struct Cell {
 // One of the two neighbourhoods of the wave step, with what it reads and writes.
 struct Neighbourhood {
     std::string name;
-    void (*step)();
+    void (*step)(CodeForm);
     std::vector<Cell> offsets;
     int border;  // rings left untouched: cells border..276-border x border..185-border are updated
 };
@@ -202,9 +202,13 @@ TEST_F(StampDropTest, ProductWrapsAtSixteenBits) {
     }
 }
 
-using PropagateRipplesTest = WaterFieldTest;
+// Every case in every form the processor runs.
+class PropagateRipplesTest : public WaterFieldTest, public testing::WithParamInterface<CodeForm> {};
 
-TEST_F(PropagateRipplesTest, LoneHeightReachesExactlyItsNeighbours) {
+INSTANTIATE_TEST_SUITE_P(Forms, PropagateRipplesTest, testing::ValuesIn(RunnableForms()),
+                         [](const auto& info) { return NameOf(info.param); });
+
+TEST_P(PropagateRipplesTest, LoneHeightReachesExactlyItsNeighbours) {
     struct Case {
         const Neighbourhood& n;
         int16_t lone;
@@ -220,7 +224,7 @@ TEST_F(PropagateRipplesTest, LoneHeightReachesExactlyItsNeighbours) {
         FillPage(1, 0);
         HeightField[CurrentPage][100][100] = c.lone;
 
-        c.n.step();
+        c.n.step(GetParam());
 
         for (int x = 0; x < FieldColumns; ++x) {
             for (int y = 0; y < FieldRows; ++y) {
@@ -236,7 +240,7 @@ TEST_F(PropagateRipplesTest, LoneHeightReachesExactlyItsNeighbours) {
 
 // With every neighbour at n both neighbourhoods give twice the mean, 2n, so one
 // table serves both; `previous` is the cell's height one step earlier.
-TEST_F(PropagateRipplesTest, SubtractionWrapsAndDampingRoundsTowardMinusInfinity) {
+TEST_P(PropagateRipplesTest, SubtractionWrapsAndDampingRoundsTowardMinusInfinity) {
     struct Case {
         int16_t neighbour;
         int16_t previous;
@@ -271,20 +275,20 @@ TEST_F(PropagateRipplesTest, SubtractionWrapsAndDampingRoundsTowardMinusInfinity
             }
             HeightField[NextPage][100][100] = c.previous;
 
-            n->step();
+            n->step(GetParam());
 
             EXPECT_EQ(HeightField[NextPage][100][100], c.next);
         }
     }
 }
 
-TEST_F(PropagateRipplesTest, WritesItsRegionOfTheNextPageAndNothingElse) {
+TEST_P(PropagateRipplesTest, WritesItsRegionOfTheNextPageAndNothingElse) {
     for (const Neighbourhood* n : {&Twelve, &Four}) {
         SCOPED_TRACE(n->name + " neighbours");
         FillPage(CurrentPage, 100);
         FillPage(NextPage, 7);
 
-        n->step();
+        n->step(GetParam());
 
         // Inside: 2 * 100 - 7 = 193, less 193 >> 4 = 12.
         for (int x = 0; x < FieldColumns; ++x) {
@@ -299,23 +303,29 @@ TEST_F(PropagateRipplesTest, WritesItsRegionOfTheNextPageAndNothingElse) {
     }
 }
 
-TEST_F(PropagateRipplesTest, UsesThisBuildsNeighbourhood) {
-    HeightField[CurrentPage][100][100] = 600;
-    PropagateRipples();
-    if (BuildVariant::TwelveNeighbourRipples) {
-        EXPECT_EQ(HeightField[NextPage][101][100], 94);
-        EXPECT_EQ(HeightField[NextPage][102][100], 94);
-        EXPECT_EQ(HeightField[NextPage][101][101], 94);
-    } else {
-        EXPECT_EQ(HeightField[NextPage][101][100], 282);
-        EXPECT_EQ(HeightField[NextPage][102][100], 0);
-        EXPECT_EQ(HeightField[NextPage][101][101], 0);
+using PropagateRipplesChoiceTest = WaterFieldTest;
+
+TEST_F(PropagateRipplesChoiceTest, UsesTheNeighbourhoodItIsGiven) {
+    struct Case {
+        RippleNeighbourhood neighbourhood;
+        int16_t beside, twoAway, diagonal;  // heights after one step from a single cell
+    };
+    for (const Case c : {Case{RippleNeighbourhood::Twelve, 94, 94, 94},
+                         Case{RippleNeighbourhood::Four, 282, 0, 0}}) {
+        SCOPED_TRACE(c.neighbourhood == RippleNeighbourhood::Twelve ? "twelve" : "four");
+        FillPage(CurrentPage, 0);
+        FillPage(NextPage, 0);
+        HeightField[CurrentPage][100][100] = 600;
+        PropagateRipples(c.neighbourhood);
+        EXPECT_EQ(HeightField[NextPage][101][100], c.beside);
+        EXPECT_EQ(HeightField[NextPage][102][100], c.twoAway);
+        EXPECT_EQ(HeightField[NextPage][101][101], c.diagonal);
     }
 }
 
 // The damping must let a left-alone drop settle to exactly still water, at the
 // same step every time.
-TEST_F(PropagateRipplesTest, SingleDropDiesOutAtAKnownStep) {
+TEST_P(PropagateRipplesTest, SingleDropDiesOutAtAKnownStep) {
     struct Case {
         const Neighbourhood& n;
         int lastRipplingStep;
@@ -329,7 +339,7 @@ TEST_F(PropagateRipplesTest, SingleDropDiesOutAtAKnownStep) {
         StampDrop(138, 92, 15, -4);
 
         for (int step = 1; step <= c.lastRipplingStep + 20; ++step) {
-            c.n.step();
+            c.n.step(GetParam());
             ExchangePages();
             const bool still = PageIsZero(0) && PageIsZero(1);
             ASSERT_EQ(still, step > c.lastRipplingStep) << "after step " << step;

@@ -16,7 +16,6 @@
 #include "app/RandomBelow.h"
 #include "effects/Ink.h"
 #include "platform/TDIB.h"
-#include "reference/InkReference.h"
 
 namespace {
 
@@ -61,7 +60,7 @@ constexpr Size Sizes[] = {{276, 185}, {1, 9},   {5, 4},   {63, 6},   {64, 5},  {
 }  // namespace
 
 TEST(InkFormTest, PassesEqualThePlainPassUntilTheInkSettles) {
-    for (CodeForm form : RunnableForms()) {
+    for (CodeForm form : FastForms()) {
         SCOPED_TRACE(NameOf(form));
         std::mt19937 random(23);
         for (const ImageKind& kind : ImageKinds()) {
@@ -71,7 +70,7 @@ TEST(InkFormTest, PassesEqualThePlainPassUntilTheInkSettles) {
                 expected.Assign(image);
                 for (int pass = 1;; ++pass) {
                     const bool done = InkPass(image, form);
-                    ASSERT_EQ(done, Reference::InkPass(expected))
+                    ASSERT_EQ(done, InkPass(expected, CodeForm::Plain))
                         << kind.name << ", " << size.width << " x " << size.height << ", pass "
                         << pass;
                     ASSERT_TRUE(SameBlock(image, expected))
@@ -88,7 +87,7 @@ TEST(InkFormTest, PassesEqualThePlainPassUntilTheInkSettles) {
 // Light pixels are passed over in windows: a lone dark pixel must be found
 // wherever it lies relative to them, the row's end included.
 TEST(InkFormTest, LoneDarkPixelIsFoundAtEveryColumn) {
-    for (CodeForm form : RunnableForms()) {
+    for (CodeForm form : FastForms()) {
         for (int width = 1; width <= 200; ++width) {
             for (int column = 0; column < width; ++column) {
                 TDIB image;
@@ -97,7 +96,7 @@ TEST(InkFormTest, LoneDarkPixelIsFoundAtEveryColumn) {
                 image.SetPixel(column, 1, 5);
                 TDIB expected;
                 expected.Assign(image);
-                ASSERT_EQ(InkPass(image, form), Reference::InkPass(expected));
+                ASSERT_EQ(InkPass(image, form), InkPass(expected, CodeForm::Plain));
                 ASSERT_TRUE(SameBlock(image, expected))
                     << "width " << width << ", column " << column << ", " << NameOf(form);
                 ASSERT_EQ(image.Pixel(column, 1), 0);
@@ -114,7 +113,7 @@ TEST(InkFormTest, RunAfterTheSpotsEqualsThePlainRun) {
     std::memset(image.PBits(), 18, image.Size());
     RandomState = 0;
     DropInkSpots(image, 276, 185);
-    for (CodeForm form : RunnableForms()) {
+    for (CodeForm form : FastForms()) {
         SCOPED_TRACE(NameOf(form));
         TDIB formImage;
         formImage.Assign(image);
@@ -123,7 +122,7 @@ TEST(InkFormTest, RunAfterTheSpotsEqualsThePlainRun) {
         int passes = 0;
         for (bool done = false; !done; ++passes) {
             done = InkPass(formImage, form);
-            ASSERT_EQ(done, Reference::InkPass(expected)) << "pass " << passes + 1;
+            ASSERT_EQ(done, InkPass(expected, CodeForm::Plain)) << "pass " << passes + 1;
             ASSERT_TRUE(SameBlock(formImage, expected)) << "pass " << passes + 1;
         }
         EXPECT_GT(passes, 5);

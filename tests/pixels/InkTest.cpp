@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "RunnableForms.h"
 #include "app/RandomBelow.h"
 #include "effects/Ink.h"
 #include "platform/TDIB.h"
@@ -44,6 +45,15 @@ protected:
     void SetUp() override { RandomState = 0; }
 };
 
+// The pass's rule, checked in every form this processor runs.
+class InkPassTest : public InkTest, public testing::WithParamInterface<CodeForm> {
+protected:
+    bool Pass(TDIB& image) const { return InkPass(image, GetParam()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Forms, InkPassTest, testing::ValuesIn(RunnableForms()),
+                         [](const auto& info) { return NameOf(info.param); });
+
 TEST_F(InkTest, Constants) {
     EXPECT_EQ(InkSpots, 501);
     EXPECT_EQ(DarkThreshold, 16);
@@ -61,7 +71,7 @@ struct LoneDarkPixelCase {
     std::vector<std::vector<int>> after;  // 5 x 4 image
 };
 
-TEST_F(InkTest, DarkPixelDarkensOnlyNeighboursInsideTheImage) {
+TEST_P(InkPassTest, DarkPixelDarkensOnlyNeighboursInsideTheImage) {
     const std::vector<LoneDarkPixelCase> cases = {
         {"middle",
          2,
@@ -120,7 +130,7 @@ TEST_F(InkTest, DarkPixelDarkensOnlyNeighboursInsideTheImage) {
             for (int pad = 5; pad < 8; ++pad) image.ScanLine(y)[pad] = 0x5A;
         }
         image.SetPixel(c.x, c.y, 0);
-        EXPECT_TRUE(InkPass(image)) << c.where;  // a 0 does not keep the run going
+        EXPECT_TRUE(Pass(image)) << c.where;  // a 0 does not keep the run going
         EXPECT_EQ(RowsOf(image), c.after) << c.where;
         for (int y = 0; y < 4; ++y) {
             for (int pad = 5; pad < 8; ++pad) EXPECT_EQ(image.ScanLine(y)[pad], 0x5A) << c.where;
@@ -149,11 +159,11 @@ constexpr ThresholdCase ThresholdCases[] = {
     {255, false, 255, true},
 };
 
-TEST_F(InkTest, ThresholdIsSixteen) {
+TEST_P(InkPassTest, ThresholdIsSixteen) {
     for (const ThresholdCase& c : ThresholdCases) {
         TDIB image = Uniform(3, 3, 100);
         image.SetPixel(1, 1, c.value);
-        EXPECT_EQ(InkPass(image), c.done) << c.value;
+        EXPECT_EQ(Pass(image), c.done) << c.value;
         EXPECT_EQ(image.Pixel(1, 1), c.after) << c.value;
         EXPECT_EQ(image.Pixel(1, 0), c.spreads ? 96 : 100) << c.value;  // above
         EXPECT_EQ(image.Pixel(0, 0), c.spreads ? 98 : 100) << c.value;  // diagonal
@@ -162,71 +172,71 @@ TEST_F(InkTest, ThresholdIsSixteen) {
     }
 }
 
-TEST_F(InkTest, NeighbourDarkeningStopsAtZero) {
+TEST_P(InkPassTest, NeighbourDarkeningStopsAtZero) {
     // Darkened after their visit (above and to the left), 16 and 17 take the
     // amounts 4 and 2; 20 on the diagonal becomes 18. Nothing wraps below 0.
     TDIB image = FromRows({{17, 16, 20}, {16, 0, 100}, {100, 100, 100}});
-    EXPECT_TRUE(InkPass(image));
+    EXPECT_TRUE(Pass(image));
     EXPECT_EQ(RowsOf(image),
               (std::vector<std::vector<int>>{{15, 12, 18}, {12, 0, 96}, {98, 96, 98}}));
 }
 
 // ---- In-place order: ink runs right and down within a pass.
 
-TEST_F(InkTest, InkRunsRightWithinAPass) {
+TEST_P(InkPassTest, InkRunsRightWithinAPass) {
     // [0, 18, 18]: the 18 to the right becomes 14 before it is visited, so it
     // spreads in the same pass, and so on.
     TDIB image = FromRows({{0, 18, 18}});
-    EXPECT_FALSE(InkPass(image));
+    EXPECT_FALSE(Pass(image));
     EXPECT_EQ(RowsOf(image), (std::vector<std::vector<int>>{{0, 2, 6}}));
-    EXPECT_FALSE(InkPass(image));  // the 2 read 2 when visited
+    EXPECT_FALSE(Pass(image));  // the 2 read 2 when visited
     EXPECT_EQ(RowsOf(image), (std::vector<std::vector<int>>{{0, 0, 0}}));
-    EXPECT_TRUE(InkPass(image));
+    EXPECT_TRUE(Pass(image));
 }
 
-TEST_F(InkTest, InkRunsDownWithinAPass) {
+TEST_P(InkPassTest, InkRunsDownWithinAPass) {
     TDIB image = FromRows({{0}, {18}, {18}});
-    EXPECT_FALSE(InkPass(image));
+    EXPECT_FALSE(Pass(image));
     EXPECT_EQ(RowsOf(image), (std::vector<std::vector<int>>{{0}, {2}, {6}}));
-    EXPECT_FALSE(InkPass(image));
+    EXPECT_FALSE(Pass(image));
     EXPECT_EQ(RowsOf(image), (std::vector<std::vector<int>>{{0}, {0}, {0}}));
-    EXPECT_TRUE(InkPass(image));
+    EXPECT_TRUE(Pass(image));
 }
 
-TEST_F(InkTest, LeftAndUpwardSpreadWaitsForTheNextPass) {
+TEST_P(InkPassTest, LeftAndUpwardSpreadWaitsForTheNextPass) {
     // The dark pixel at the bottom right takes its upper-left neighbours from 18
     // to 16 and 14 after they were visited: they spread only in the next pass.
     TDIB image = FromRows({{100, 100, 100}, {100, 18, 18}, {100, 18, 0}});
-    EXPECT_TRUE(InkPass(image));
+    EXPECT_TRUE(Pass(image));
     EXPECT_EQ(RowsOf(image),
               (std::vector<std::vector<int>>{{100, 100, 100}, {100, 16, 14}, {100, 14, 0}}));
-    EXPECT_FALSE(InkPass(image));  // the 14s now read 1..15
+    EXPECT_FALSE(Pass(image));  // the 14s now read 1..15
 }
 
-TEST_F(InkTest, AllBlackImageIsDoneAfterOnePass) {
+TEST_P(InkPassTest, AllBlackImageIsDoneAfterOnePass) {
     TDIB image = Uniform(276, 185, 0);
-    EXPECT_TRUE(InkPass(image));
+    EXPECT_TRUE(Pass(image));
     for (const auto& row : RowsOf(image)) {
         for (int v : row) ASSERT_EQ(v, 0);
     }
 }
 
-TEST_F(InkTest, PassTakesWidthAndHeightFromTheImage) {
+TEST_P(InkPassTest, PassTakesWidthAndHeightFromTheImage) {
     TDIB image = Uniform(7, 2, 100);
     image.SetPixel(6, 1, 0);
-    EXPECT_TRUE(InkPass(image));
+    EXPECT_TRUE(Pass(image));
     EXPECT_EQ(RowsOf(image), (std::vector<std::vector<int>>{{100, 100, 100, 100, 100, 98, 96},
                                                             {100, 100, 100, 100, 100, 96, 0}}));
     TDIB empty;
-    EXPECT_TRUE(InkPass(empty));
+    EXPECT_TRUE(Pass(empty));
 }
 
-TEST_F(InkTest, InkEventuallySettles) {
+TEST_P(InkPassTest, InkEventuallySettles) {
     // 18 turns dark (14) from one edge darkening, so the spots keep spreading.
     TDIB image = Uniform(276, 185, 18);
     DropInkSpots(image, 276, 185);
     int passes = 1;
-    while (!InkPass(image)) {
+    while (!Pass(image)) {
         ++passes;
         ASSERT_LT(passes, 1000);
     }

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "RunnableForms.h"
 #include "WaterFieldFixture.h"
 #include "app/LookupTables.h"
 #include "water/HeightField.h"
+#include "water/Refraction.h"
 #include "water/RenderWater.h"
 
 namespace {
@@ -50,16 +52,24 @@ struct Source {
 
 }  // namespace
 
-class RenderWaterTest : public WaterFieldTest {
+// Every case in every form the processor runs.
+class RenderWaterTest : public WaterFieldTest, public testing::WithParamInterface<CodeForm> {
 protected:
     static void SetUpTestSuite() { BuildTables(); }
+
+    void Render(TDIB& target, const Refraction& refraction = WaterRefraction) const {
+        RenderWater(picture_, target, refraction, GetParam());
+    }
 
     const TDIB picture_ = MakePicture();
 };
 
-TEST_F(RenderWaterTest, StillWaterShowsThePictureUnchanged) {
+INSTANTIATE_TEST_SUITE_P(Forms, RenderWaterTest, testing::ValuesIn(RunnableForms()),
+                         [](const auto& info) { return NameOf(info.param); });
+
+TEST_P(RenderWaterTest, StillWaterShowsThePictureUnchanged) {
     TDIB target = MakeTarget(PictureWidth, PictureHeight, 0);
-    RenderWater(picture_, target);
+    Render(target);
     for (int y = 0; y < PictureHeight; ++y) {
         for (int x = 0; x < PictureWidth; ++x) {
             ASSERT_EQ(target.Pixel(x, y), picture_.Pixel(x, y)) << "pixel " << x << ", " << y;
@@ -69,7 +79,7 @@ TEST_F(RenderWaterTest, StillWaterShowsThePictureUnchanged) {
 
 // A height h at one cell gives slopes at three pixels: -h horizontally and
 // vertically at the cell, +h horizontally at its left, +h vertically above it.
-TEST_F(RenderWaterTest, EachPixelIsShiftedByItsOwnSlopes) {
+TEST_P(RenderWaterTest, EachPixelIsShiftedByItsOwnSlopes) {
     ASSERT_EQ(RefractionTable[SlopeOffset + 100], 6);
     ASSERT_EQ(RefractionTable[SlopeOffset - 100], 6);
     struct Case {
@@ -121,7 +131,7 @@ TEST_F(RenderWaterTest, EachPixelIsShiftedByItsOwnSlopes) {
         HeightField[CurrentPage][200][100] = 5000;  // the other page must not show
 
         TDIB target = MakeTarget(PictureWidth, PictureHeight, 0);
-        RenderWater(picture_, target);
+        Render(target);
 
         for (int y = 0; y < PictureHeight; ++y) {
             for (int x = 0; x < PictureWidth; ++x) {
@@ -141,10 +151,27 @@ TEST_F(RenderWaterTest, EachPixelIsShiftedByItsOwnSlopes) {
     }
 }
 
-TEST_F(RenderWaterTest, LargerTargetGetsZeroInTheFieldsLastColumnAndRowAndNothingBeyond) {
+// Each slope takes its own entry, so a table whose falling slopes shift further
+// than its rising ones tells a look-up by the slope's magnitude from one by
+// the slope itself.
+TEST_P(RenderWaterTest, EachSlopeTakesItsOwnEntry) {
+    uint8_t lopsided[SlopeCount];
+    for (int slope = -SlopeOffset; slope < SlopeCount - SlopeOffset; ++slope) {
+        lopsided[slope + SlopeOffset] = static_cast<uint8_t>(slope < 0 ? -slope / 12 : slope / 16);
+    }
+    HeightField[NextPage][50][40] = 100;
+    TDIB target = MakeTarget(PictureWidth, PictureHeight, 0);
+    Render(target, PrepareRefraction(lopsided));
+    EXPECT_EQ(target.Pixel(50, 40), picture_.Pixel(42, 32));  // both slopes -100: 8 back
+    EXPECT_EQ(target.Pixel(49, 40), picture_.Pixel(55, 40));  // +100: 6 along
+    EXPECT_EQ(target.Pixel(50, 39), picture_.Pixel(50, 45));
+    EXPECT_EQ(target.Pixel(51, 40), picture_.Pixel(51, 40));
+}
+
+TEST_P(RenderWaterTest, LargerTargetGetsZeroInTheFieldsLastColumnAndRowAndNothingBeyond) {
     constexpr uint8_t Untouched = 0xEE;
     TDIB target = MakeTarget(300, 200, Untouched);
-    RenderWater(picture_, target);
+    Render(target);
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 300; ++x) {
             int expected = Untouched;
@@ -161,19 +188,19 @@ TEST_F(RenderWaterTest, LargerTargetGetsZeroInTheFieldsLastColumnAndRowAndNothin
 // The last column and row have no right or lower neighbour in the field; they
 // see still water there. Heights are put on the outer ring here only to make
 // those slopes visible.
-TEST_F(RenderWaterTest, BeyondTheFieldTheSurfaceCountsAsStill) {
+TEST_P(RenderWaterTest, BeyondTheFieldTheSurfaceCountsAsStill) {
     HeightField[NextPage][FieldColumns - 1][50] = 100;
     HeightField[NextPage][100][FieldRows - 1] = 100;
     TDIB target = MakeTarget(300, 200, 0xEE);
-    RenderWater(picture_, target);
+    Render(target);
     EXPECT_EQ(target.Pixel(276, 50), picture_.Pixel(270, 44));
     EXPECT_EQ(target.Pixel(100, 185), picture_.Pixel(94, 179));
 }
 
-TEST_F(RenderWaterTest, SmallerTargetReceivesOnlyItsOwnPixels) {
+TEST_P(RenderWaterTest, SmallerTargetReceivesOnlyItsOwnPixels) {
     HeightField[NextPage][150][90] = 100;  // inside the target, so its shifts show
     TDIB target = MakeTarget(200, 100, 0);
-    RenderWater(picture_, target);
+    Render(target);
     ASSERT_EQ(target.Width(), 200);
     ASSERT_EQ(target.Height(), 100);
     for (int y = 0; y < 100; ++y) {

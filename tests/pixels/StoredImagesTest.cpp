@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/BuildVariant.h"
 #include "platform/DibReader.h"
 #include "platform/TDIB.h"
 #include "tools/StoredImages.h"
@@ -50,12 +49,21 @@ constexpr std::size_t PixelOffset = 40 + 1024;
 constexpr int Width = 276;
 constexpr int Height = 185;
 
-uint32_t ThisBuildImageSizeField() {
-    return BuildVariant::Number == 1 ? 51060 : 0;
-}
+struct BuildPicture {
+    int build;
+    uint32_t imageSizeField;
+};
 
-TEST(StoredPicture, HeaderOfThisBuild) {
-    const std::vector<uint8_t> dib = ReadFile(PicturePath(BuildVariant::Number));
+class StoredPictureOfEachBuild : public testing::TestWithParam<BuildPicture> {};
+
+INSTANTIATE_TEST_SUITE_P(Builds, StoredPictureOfEachBuild,
+                         testing::Values(BuildPicture{1, 51060}, BuildPicture{2, 0}),
+                         [](const auto& info) {
+                             return info.param.build == 1 ? "first" : "second";
+                         });
+
+TEST_P(StoredPictureOfEachBuild, Header) {
+    const std::vector<uint8_t> dib = ReadFile(PicturePath(GetParam().build));
     ASSERT_EQ(dib.size(), 52124U);
     EXPECT_EQ(U32(dib, 0), 40U);  // header size
     EXPECT_EQ(U32(dib, 4), 276U);
@@ -63,7 +71,7 @@ TEST(StoredPicture, HeaderOfThisBuild) {
     EXPECT_EQ(U16(dib, 12), 1U);   // planes
     EXPECT_EQ(U16(dib, 14), 8U);   // bits per pixel
     EXPECT_EQ(U32(dib, 16), 0U);   // uncompressed
-    EXPECT_EQ(U32(dib, 20), ThisBuildImageSizeField());
+    EXPECT_EQ(U32(dib, 20), GetParam().imageSizeField);
     EXPECT_EQ(U32(dib, 24), 0U);
     EXPECT_EQ(U32(dib, 28), 0U);
     EXPECT_EQ(U32(dib, 32), 0U);  // colours used: 256
@@ -87,8 +95,8 @@ TEST(StoredPicture, BuildsDifferOnlyInTheImageSizeField) {
     EXPECT_TRUE(first == second);
 }
 
-TEST(StoredPicture, ReadsAsGreyPictureWithTheBottomRowFirst) {
-    const std::vector<uint8_t> dib = ReadFile(PicturePath(BuildVariant::Number));
+TEST_P(StoredPictureOfEachBuild, ReadsAsGreyPictureWithTheBottomRowFirst) {
+    const std::vector<uint8_t> dib = ReadFile(PicturePath(GetParam().build));
     TDIB picture;
     LoadPackedDib(dib.data(), dib.size(), picture);
     ASSERT_EQ(picture.Width(), Width);

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "RunnableForms.h"
 #include "SameBlock.h"
 #include "app/LookupTables.h"
 #include "effects/TurnedFrame.h"
 #include "platform/TDIB.h"
-#include "reference/TurnedFrameReference.h"
 
 namespace {
 
@@ -409,79 +409,86 @@ TEST_F(TurnedFrameTest, WhiteFadesToBlackAfter64Or128Decays) {
     }
 }
 
-// ---- The drawer's per-run precomputation against the plain forms.
+// ---- Every form of the drawer against the reference, which shares no code
+// ---- with effects/: whole runs at the picture's size, chosen frames at sizes
+// ---- that leave every remainder of eight pixels, rows with padding, and the
+// ---- degenerate.
 
-TEST_F(TurnedFrameTest, WholeRunsEqualThePlainReference) {
-    const TDIB picture = HashedPicture(W, H);
-    for (AngleRule rule : {AngleRule::Rotate, AngleRule::Distort, AngleRule::Distort2}) {
-        const TurnedFrameDrawer drawer(rule, picture);
-        TDIB drawn = VariedWorkingImage(W, H);
-        TDIB expected = VariedWorkingImage(W, H);
-        for (int i : RunFrames(rule)) {
-            drawer.Draw(i, drawn);
-            ReferenceFrame(rule, i, picture, expected);
-            ASSERT_TRUE(SameBlock(drawn, expected))
-                << "rule " << static_cast<int>(rule) << " frame parameter " << i;
-        }
-    }
+struct DrawnSize {
+    int width;
+    int height;
+    bool wholeRuns;
+};
+
+constexpr DrawnSize DrawnSizes[] = {{W, H, true},   {101, 61, false}, {40, 90, false},
+                                    {1, 1, false},  {7, 3, false},    {9, 200, false},
+                                    {15, 2, false}, {300, 5, false},  {277, 186, false}};
+
+const char* NameOf(AngleRule rule) {
+    return rule == AngleRule::Rotate    ? "rotate"
+           : rule == AngleRule::Distort ? "distort"
+                                        : "distort2";
 }
 
-TEST_F(TurnedFrameTest, DrawerEqualsThePlainPerPixelForm) {
-    // The plain DrawTurnedFrame with the angle rule evaluated afresh per pixel and frame.
-    const TDIB picture = HashedPicture(W, H);
-    const double R = DistortRadius(W / 2, H / 2);
-    const double R2 = Distort2Radius(W / 2, H / 2);
-    for (AngleRule rule : {AngleRule::Rotate, AngleRule::Distort, AngleRule::Distort2}) {
-        const TurnedFrameDrawer drawer(rule, picture);
-        for (int i : {0, 1, 3, 8, 16, 33, 63, 64}) {
-            TDIB drawn = VariedWorkingImage(W, H);
-            TDIB plain = VariedWorkingImage(W, H);
-            drawer.Draw(i, drawn);
-            Reference::DrawTurnedFrame(
-                picture, plain,
-                [&](int32_t x, int32_t y) {
-                    const int32_t dx = x - W / 2;
-                    const int32_t dy = y - H / 2;
-                    switch (rule) {
-                        case AngleRule::Rotate:
-                            return RotateAngleIndex(i);
-                        case AngleRule::Distort:
-                            return DistortAngleIndex(i, DistortRho(dx, dy, R));
-                        case AngleRule::Distort2:
-                            break;
-                    }
-                    return Distort2AngleIndex(i, Distort2Tau(dx, dy, R2));
-                },
-                DecayStepOf(rule));
-            ASSERT_TRUE(SameBlock(drawn, plain)) << static_cast<int>(rule) << " i = " << i;
-            for (int y = 0; y < H; y += 23) {
-                for (int x = 0; x < W; x += 17) {
-                    ASSERT_EQ(drawer.AngleIndex(i, x, y),
-                              ReferenceAngleIndex(rule, i, x - W / 2, y - H / 2, W / 2, H / 2));
+TEST_F(TurnedFrameTest, EveryFormEqualsTheReferenceAtEverySize) {
+    for (const DrawnSize& size : DrawnSizes) {
+        const TDIB picture = HashedPicture(size.width, size.height);
+        for (AngleRule rule : {AngleRule::Rotate, AngleRule::Distort, AngleRule::Distort2}) {
+            const TurnedFrameDrawer drawer(rule, picture);
+            const std::vector<int> frames =
+                size.wholeRuns ? RunFrames(rule) : std::vector<int>{0, 3, 5, 8, 16, 21, 40, 63, 64};
+            for (CodeForm form : RunnableForms()) {
+                TDIB drawn = VariedWorkingImage(size.width, size.height);
+                TDIB expected = VariedWorkingImage(size.width, size.height);
+                // Padding bytes are not pixels: the frames leave them alone.
+                drawn.PBits()[drawn.Size() - 1] = 0xA5;
+                expected.PBits()[expected.Size() - 1] = 0xA5;
+                for (int i : frames) {
+                    drawer.Draw(i, drawn, form);
+                    ReferenceFrame(rule, i, picture, expected);
+                    ASSERT_TRUE(SameBlock(drawn, expected))
+                        << size.width << " x " << size.height << " " << NameOf(rule) << " i = " << i
+                        << ", " << NameOf(form);
                 }
             }
         }
     }
 }
 
-TEST_F(TurnedFrameTest, OtherPictureSizesTakeWidthAndHeightFromThePicture) {
-    // Odd sizes with row padding: 101 x 61 has 104 bytes per row and centre (50, 30).
-    for (auto [width, height] : {std::pair{101, 61}, std::pair{40, 90}, std::pair{1, 1}}) {
-        const TDIB picture = HashedPicture(width, height);
-        for (AngleRule rule : {AngleRule::Rotate, AngleRule::Distort, AngleRule::Distort2}) {
-            const TurnedFrameDrawer drawer(rule, picture);
-            TDIB drawn = VariedWorkingImage(width, height);
-            TDIB expected = VariedWorkingImage(width, height);
-            // Padding bytes are not pixels: the frames leave them alone.
-            drawn.PBits()[drawn.Size() - 1] = 0xA5;
-            expected.PBits()[expected.Size() - 1] = 0xA5;
-            for (int i : {0, 5, 16, 40, 64}) {
-                drawer.Draw(i, drawn);
-                ReferenceFrame(rule, i, picture, expected);
-                ASSERT_TRUE(SameBlock(drawn, expected))
-                    << width << " x " << height << " rule " << static_cast<int>(rule) << " i " << i;
+// The per-run precomputation of the angle index equals the rule's own.
+TEST_F(TurnedFrameTest, PrecomputedAngleIndexEqualsTheRule) {
+    const TDIB picture = HashedPicture(W, H);
+    for (AngleRule rule : {AngleRule::Rotate, AngleRule::Distort, AngleRule::Distort2}) {
+        const TurnedFrameDrawer drawer(rule, picture);
+        for (int i : {0, 1, 3, 8, 16, 33, 63, 64}) {
+            for (int y = 0; y < H; y += 23) {
+                for (int x = 0; x < W; x += 17) {
+                    ASSERT_EQ(drawer.AngleIndex(i, x, y),
+                              ReferenceAngleIndex(rule, i, x - W / 2, y - H / 2, W / 2, H / 2))
+                        << NameOf(rule) << " i = " << i << " at " << x << ", " << y;
+                }
             }
         }
+    }
+}
+
+// The picture is read afresh for every frame.
+TEST_F(TurnedFrameTest, FramesSeeThePictureAsItIsNow) {
+    TDIB picture = HashedPicture(W, H);
+    const TurnedFrameDrawer drawer(AngleRule::Distort2, picture);
+    for (CodeForm form : RunnableForms()) {
+        picture = HashedPicture(W, H);
+        TDIB before = VariedWorkingImage(W, H);
+        drawer.Draw(30, before, form);
+        for (int y = 0; y < H; y += 3) {
+            for (int x = 0; x < W; x += 3) picture.SetPixel(x, y, 0);
+        }
+        TDIB after = VariedWorkingImage(W, H);
+        TDIB expected = VariedWorkingImage(W, H);
+        drawer.Draw(30, after, form);
+        ReferenceFrame(AngleRule::Distort2, 30, picture, expected);
+        EXPECT_FALSE(SameBlock(before, after)) << NameOf(form);
+        EXPECT_TRUE(SameBlock(after, expected)) << NameOf(form);
     }
 }
 

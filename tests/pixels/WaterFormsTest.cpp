@@ -1,10 +1,12 @@
 // The wave step and the water's drawing, in every form this processor runs,
 // against their plain forms: random surfaces, extreme heights whose
 // differences wrap at 16 bits and whose slopes lie far outside the table,
-// every possible sum of neighbours, and targets of odd sizes.
+// every possible sum of neighbours, tables of several shapes, and targets of
+// odd sizes.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -18,8 +20,8 @@
 #include "WaterFieldFixture.h"
 #include "app/LookupTables.h"
 #include "platform/TDIB.h"
-#include "reference/WaterReference.h"
 #include "water/HeightField.h"
+#include "water/Refraction.h"
 #include "water/RenderWater.h"
 
 namespace {
@@ -101,22 +103,42 @@ TDIB MarkedTarget(int width, int height) {
 
 struct Step {
     std::string name;
-    void (*plain)();
     void (*form)(CodeForm);
     int border;  // rings the step leaves alone
     int neighbours;
     int divisor;
 };
 
-const Step Twelve{"twelve", Reference::PropagateRipplesTwelve, PropagateRipplesTwelve, 2, 12, 6};
-const Step Four{"four", Reference::PropagateRipplesFour, PropagateRipplesFour, 1, 4, 2};
+const Step Twelve{"twelve", PropagateRipplesTwelve, 2, 12, 6};
+const Step Four{"four", PropagateRipplesFour, 1, 4, 2};
+
+// The new height of a cell whose neighbours sum to `sum`, written out: the
+// truncating division, the 16-bit wrap of the difference, the arithmetic shift.
+int16_t StepResult(int32_t sum, int divisor, int16_t older) {
+    const auto twiceMean = static_cast<int16_t>(sum / divisor);
+    const auto d = static_cast<int16_t>(twiceMean - older);
+    return static_cast<int16_t>(d - (d >> 4));
+}
+
+// A table shaped as the refraction law's, by quarters of the slope, with
+// shifts up to `largest`.
+std::function<uint8_t(int)> QuarterShifts(int largest) {
+    return [largest](int index) {
+        const int slope = index - SlopeOffset;
+        const int quarter = std::min((slope < 0 ? -slope : slope) >> 2, 63);
+        return static_cast<uint8_t>(quarter * largest / 63);
+    };
+}
+
+void RenderPlain(const TDIB& picture, TDIB& target, const Refraction& refraction) {
+    RenderWater(picture, target, refraction, CodeForm::Plain);
+}
 
 }  // namespace
 
 class WaterFormsTest : public WaterFieldTest {
 protected:
     static void SetUpTestSuite() { BuildTables(); }
-    void TearDown() override { BuildTables(); }  // tests that change the table put it back
 };
 
 TEST_F(WaterFormsTest, StepEqualsThePlainStepOnRandomSurfaces) {
@@ -128,9 +150,9 @@ TEST_F(WaterFormsTest, StepEqualsThePlainStepOnRandomSurfaces) {
                 CurrentPage = current;
                 NextPage = static_cast<uint8_t>(1 - current);
                 const Pages before = SavePages();
-                step->plain();
+                step->form(CodeForm::Plain);
                 const Pages expected = SavePages();
-                for (CodeForm form : RunnableForms()) {
+                for (CodeForm form : FastForms()) {
                     LoadPages(before);
                     step->form(form);
                     ASSERT_EQ(SavePages(), expected)
@@ -193,8 +215,7 @@ TEST_F(WaterFormsTest, StepDividesEverySumExactly) {
                 for (std::size_t n = 0; n < given.size(); ++n) {
                     const auto [x, y] = cells[n];
                     const auto [s, older] = given[n];
-                    ASSERT_EQ(HeightField[NextPage][x][y],
-                              Reference::NextHeight(s / step->divisor, older))
+                    ASSERT_EQ(HeightField[NextPage][x][y], StepResult(s, step->divisor, older))
                         << "sum " << s;
                 }
             }
@@ -223,10 +244,10 @@ TEST_F(WaterFormsTest, RenderEqualsThePlainRenderOnRandomSurfacesAndOddSizes) {
         for (const TDIB& picture : pictures) {
             for (const TargetSize& size : TargetSizes) {
                 TDIB expected = MarkedTarget(size.width, size.height);
-                Reference::RenderWater(picture, expected);
-                for (CodeForm form : RunnableForms()) {
+                RenderPlain(picture, expected, WaterRefraction);
+                for (CodeForm form : FastForms()) {
                     TDIB target = MarkedTarget(size.width, size.height);
-                    RenderWater(picture, target, form);
+                    RenderWater(picture, target, WaterRefraction, form);
                     ASSERT_TRUE(SameBlock(target, expected))
                         << surface.name << ", picture " << picture.Width() << " x "
                         << picture.Height() << ", target " << size.width << " x " << size.height
@@ -237,43 +258,49 @@ TEST_F(WaterFormsTest, RenderEqualsThePlainRenderOnRandomSurfacesAndOddSizes) {
     }
 }
 
-// The vector form looks shifts up in a compact copy of the table; tables that
-// do not allow that copy, and one with larger shifts, must give the same
-// frames as the plain form as well.
+// The vector form looks shifts up by quarters of the slope, which only a
+// table shaped as the refraction law's allows: tables of other shapes, and one
+// with larger shifts, must give the same frames as the plain form as well.
 TEST_F(WaterFormsTest, RenderFollowsTheTableWhateverItHolds) {
     std::mt19937 random(9);
     const TDIB picture = HashedPicture(276, 185);
     FillBothPages(Surfaces()[2], random);
-    const std::vector<std::pair<std::string, std::function<uint8_t(int)>>> tables = {
-        {"built", [](int index) { return RefractionTable[index]; }},
+    struct Table {
+        std::string name;
+        std::function<uint8_t(int)> entry;
+        bool byQuarters;  // whether the vector form can draw it
+    };
+    const std::vector<Table> tables = {
+        {"built", [](int index) { return RefractionTable[index]; }, true},
         {"lopsided: falling slopes shift further",
          [](int index) {
              const int slope = index - SlopeOffset;
              return static_cast<uint8_t>(slope < 0 ? -slope / 12 : slope / 16);
-         }},
-        {"not constant over four slopes",
-         [](int index) { return static_cast<uint8_t>(index % 3); }},
-        {"every slope shifts by 1", [](int) { return uint8_t{1}; }},
+         },
+         false},
+        {"not constant over four slopes", [](int index) { return static_cast<uint8_t>(index % 3); },
+         false},
+        {"every slope shifts by 1", [](int) { return uint8_t{1}; }, false},
         {"shift 0 for slope 0 only",
-         [](int index) { return static_cast<uint8_t>(index == SlopeOffset ? 0 : 1); }},
-        {"shifts up to 40",
-         [](int index) {
-             const int slope = index - SlopeOffset;
-             return static_cast<uint8_t>(std::min((slope < 0 ? -slope : slope) >> 2, 63) * 40 / 63);
-         }},
+         [](int index) { return static_cast<uint8_t>(index == SlopeOffset ? 0 : 1); }, false},
+        {"shifts up to 40", QuarterShifts(40), true},
+        {"shifts up to 120, too far for 16-bit offsets", QuarterShifts(120), false},
     };
-    for (const auto& [name, entry] : tables) {
+    for (const Table& t : tables) {
         uint8_t table[SlopeCount];
-        for (int index = 0; index < SlopeCount; ++index) table[index] = entry(index);
-        std::memcpy(RefractionTable, table, sizeof table);
+        for (int index = 0; index < SlopeCount; ++index) {
+            table[index] = t.entry(index);
+        }
+        const Refraction refraction = PrepareRefraction(table);
+        EXPECT_EQ(refraction.byQuarters, t.byQuarters) << t.name;
         for (const TargetSize& size : {TargetSize{276, 185}, TargetSize{300, 200}}) {
             TDIB expected = MarkedTarget(size.width, size.height);
-            Reference::RenderWater(picture, expected);
-            for (CodeForm form : RunnableForms()) {
+            RenderPlain(picture, expected, refraction);
+            for (CodeForm form : FastForms()) {
                 TDIB target = MarkedTarget(size.width, size.height);
-                RenderWater(picture, target, form);
+                RenderWater(picture, target, refraction, form);
                 ASSERT_TRUE(SameBlock(target, expected))
-                    << name << ", " << size.width << " x " << size.height << ", " << NameOf(form);
+                    << t.name << ", " << size.width << " x " << size.height << ", " << NameOf(form);
             }
         }
     }
@@ -285,13 +312,13 @@ TEST_F(WaterFormsTest, RenderSeesThePictureAsItIsNow) {
     HeightField[NextPage][100][100] = 500;
     for (CodeForm form : RunnableForms()) {
         TDIB first = MarkedTarget(276, 185);
-        RenderWater(picture, first, form);
+        RenderWater(picture, first, WaterRefraction, form);
         picture.SetPixel(10, 10, 0);
         picture.SetPixel(250, 170, 0);
         TDIB second = MarkedTarget(276, 185);
-        RenderWater(picture, second, form);
+        RenderWater(picture, second, WaterRefraction, form);
         TDIB expected = MarkedTarget(276, 185);
-        Reference::RenderWater(picture, expected);
+        RenderPlain(picture, expected, WaterRefraction);
         EXPECT_FALSE(SameBlock(first, second)) << NameOf(form);
         EXPECT_TRUE(SameBlock(second, expected)) << NameOf(form);
         picture = HashedPicture(276, 185);

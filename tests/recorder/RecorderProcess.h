@@ -35,9 +35,10 @@ inline void WriteWholeFile(const std::filesystem::path& path, std::string_view t
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// The picture the program carries, as this build stores it.
-inline TDIB StoredPicture() {
-    const std::string data = ReadWholeFile(VORLUME_PICTURE_FILE);
+// The picture the program of this build ("first", "second") carries.
+inline TDIB StoredPicture(const std::string& build = "first") {
+    const std::string data =
+        ReadWholeFile(VORLUME_SOURCE_DIR "/app/resources/" + build + "/picture.dib");
     TDIB picture;
     LoadPackedDib(reinterpret_cast<const uint8_t*>(data.data()), data.size(), picture);
     return picture;
@@ -58,8 +59,10 @@ protected:
     Recording Record(std::string_view script, const std::string& options,
                      const std::string& scriptArgument = "script.txt") {
         WriteWholeFile(dir / "script.txt", script);
-        std::string command = "cd '" + dir.string() + "' && '" VORLUME_RECORD_PROGRAM "' " +
-                              options + " " + scriptArgument;
+        // A hung recorder is killed rather than left to hold up the run.
+        std::string command = "cd '" + dir.string() + "' && timeout --kill-after=5 " +
+                              std::to_string(TimeoutSeconds) + " '" + program + "' " + options +
+                              " " + scriptArgument;
         if (scriptArgument == "-") command += " < script.txt";
         command += " > out.txt 2> err.txt";
         Recording result;
@@ -81,7 +84,10 @@ protected:
         return names;
     }
 
+    static constexpr int TimeoutSeconds = 90;
     std::filesystem::path dir;
+    // The recorder of the first build unless a test picks the second's.
+    std::string program = VORLUME_FIRST_RECORD_PROGRAM;
 };
 
 // The checksum lines the recorder should print for these frames, computed

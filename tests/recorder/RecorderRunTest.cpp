@@ -6,6 +6,7 @@
 #include <cctype>
 #include <functional>
 #include <ostream>
+#include <utility>
 
 #include "RecorderProcess.h"
 #include "window/FadeFrames.h"
@@ -98,8 +99,19 @@ TEST_F(RecorderProcess, OutputsThatCannotBeMadeExitOne) {
 
 // ---- Frames -------------------------------------------------------------
 
-TEST_F(RecorderProcess, ResetShowsTheStoredPicture) {
-    const TDIB picture = StoredPicture();
+// Each build's recorder shows its own build's picture.
+class RecorderOfEachBuild
+    : public RecorderProcess,
+      public testing::WithParamInterface<std::pair<const char*, const char*>> {
+protected:
+    void SetUp() override {
+        RecorderProcess::SetUp();
+        program = GetParam().second;
+    }
+};
+
+TEST_P(RecorderOfEachBuild, ResetShowsTheStoredPicture) {
+    const TDIB picture = StoredPicture(GetParam().first);
     // The picture's rows from top to bottom, straight from the stored bitmap.
     uLong crc = crc32(0L, Z_NULL, 0);
     for (int y = 0; y < picture.Height(); ++y) {
@@ -111,6 +123,11 @@ TEST_F(RecorderProcess, ResetShowsTheStoredPicture) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, RecorderOfEachBuild,
+                         testing::Values(std::pair{"first", VORLUME_FIRST_RECORD_PROGRAM},
+                                         std::pair{"second", VORLUME_SECOND_RECORD_PROGRAM}),
+                         [](const auto& info) { return std::string(info.param.first); });
 
 TEST_F(RecorderProcess, Fade2GivesItsFramesInEveryOutput) {
     const std::vector<QImage> expected = Fade2Frames(StoredPicture());

@@ -72,9 +72,17 @@ TEST_F(WaterScenes, BouncersFirstStampAtTheWallIsRefused) {
     EXPECT_EQ(HeightField[0][138][92], 40 * -100);
 }
 
-TEST_F(WaterScenes, MouseDropsMadeBetweenScenesShowWhenTheNextSceneStarts) {
+// Each build, with the radius of the drop under a moving pointer.
+using MouseDropsOfEachBuild = WindowOfEachBuild<int>;
+
+INSTANTIATE_TEST_SUITE_P(Builds, MouseDropsOfEachBuild,
+                         testing::Values(OfBuild<int>{&FirstBuild, 8},
+                                         OfBuild<int>{&SecondBuild, 4}),
+                         BuildName<int>);
+
+TEST_P(MouseDropsOfEachBuild, MouseDropsMadeBetweenScenesShowWhenTheNextSceneStarts) {
     SendMouse(form->DXDraw1, QEvent::MouseMove, 100, 100);
-    EXPECT_EQ(HeightField[CurrentPage][100][100], BuildVariant::MouseMoveDropRadius * -64);
+    EXPECT_EQ(HeightField[CurrentPage][100][100], Expect() * -64);
     SendMouse(form->DXDraw1, QEvent::MouseButtonPress, 200, 60);
     EXPECT_EQ(HeightField[CurrentPage][200][60], 15 * -4);
 
@@ -87,7 +95,7 @@ TEST_F(WaterScenes, MouseDropsMadeBetweenScenesShowWhenTheNextSceneStarts) {
     EXPECT_EQ(frames[0].copy(0, 0, 40, 40), picture.copy(0, 0, 40, 40));
 }
 
-TEST_F(WaterScenes, MouseOutsideTheAdmittedAreaMakesNoDrop) {
+TEST_P(MouseDropsOfEachBuild, MouseOutsideTheAdmittedAreaMakesNoDrop) {
     SendMouse(form->DXDraw1, QEvent::MouseButtonPress, 10, 10);
     SendMouse(form->DXDraw1, QEvent::MouseMove, 0, 50);
     SendMouse(form->DXDraw1, QEvent::MouseMove, 276, 50);
@@ -96,7 +104,7 @@ TEST_F(WaterScenes, MouseOutsideTheAdmittedAreaMakesNoDrop) {
     for (int x = 0; x < FieldColumns; ++x) {
         for (int y = 0; y < FieldRows; ++y) changed += HeightField[0][x][y] != 0;
     }
-    EXPECT_EQ(changed != 0, BuildVariant::MouseMoveDropRadius == 4);
+    EXPECT_EQ(changed != 0, Expect() == 4);
 }
 
 TEST_F(WaterScenes, EnlargedDisplayGivesAWorkingImageOfItsSize) {

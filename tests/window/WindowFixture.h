@@ -11,8 +11,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "app/BuildVariant.h"
 #include "app/RandomBelow.h"
 #include "app/StopRequested.h"
 #include "app/TfrmVorlume.h"
@@ -31,7 +33,7 @@ protected:
         std::fill_n(&HeightField[0][0][0], 2 * PageCells, int16_t{0});
         SetErrorSink([this](const QString& message) { errors.push_back(message); });
         application = std::make_unique<TApplication>();
-        form = std::make_unique<TfrmVorlume>();
+        form = std::make_unique<TfrmVorlume>(*build);
         application->SetMainForm(form.get());
         form->DXDraw1->OnFlip = [this](const QImage& shown) {
             frames.push_back(shown.convertToFormat(QImage::Format_Grayscale8));
@@ -79,6 +81,8 @@ protected:
 
     const TDIB& Picture() const { return form->Background.DIB; }
 
+    // The build whose window the test drives; set before SetUp.
+    const BuildVariant* build = &FirstBuild;
     std::unique_ptr<TApplication> application;
     std::unique_ptr<TfrmVorlume> form;
     std::vector<QImage> frames;
@@ -86,6 +90,30 @@ protected:
     std::map<int, std::function<void()>> scheduled;
     int presentCalls = 0;
 };
+
+// A window test run once with each build's window; Param() tells what the
+// test expects of that build.
+template <typename Expected>
+struct OfBuild {
+    const BuildVariant* build;
+    Expected expected;
+};
+
+template <typename Expected>
+class WindowOfEachBuild : public WindowFixture,
+                          public testing::WithParamInterface<OfBuild<Expected>> {
+protected:
+    void SetUp() override {
+        build = this->GetParam().build;
+        WindowFixture::SetUp();
+    }
+    const Expected& Expect() const { return this->GetParam().expected; }
+};
+
+template <typename Expected>
+std::string BuildName(const testing::TestParamInfo<OfBuild<Expected>>& info) {
+    return info.param.build->name;
+}
 
 // The image as the display would show it: rows top to bottom, W bytes each.
 inline QImage ToImage(const TDIB& dib) {

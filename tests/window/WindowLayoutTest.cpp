@@ -1,6 +1,6 @@
 #include <QFontInfo>
-#include <QFrame>
 #include <QFontMetrics>
+#include <QFrame>
 
 #include "WindowFixture.h"
 #include "app/BuildVariant.h"
@@ -14,18 +14,12 @@ struct ExpectedButton {
 };
 
 const ExpectedButton kButtonsInTabOrder[] = {
-    {"Fade1", {3, 3, 45, 25}, "fade1"},
-    {"Fade2", {48, 3, 45, 25}, "fade2"},
-    {"Fade3", {93, 3, 45, 25}, "fade3"},
-    {"Rotate", {138, 3, 45, 25}, "rotate"},
-    {"Distort", {183, 3, 45, 25}, "distort"},
-    {"Distort2", {228, 3, 45, 25}, "distort2"},
-    {"Ink", {3, 28, 45, 25}, "ink"},
-    {"Water", {48, 28, 45, 25}, "water"},
-    {"Rain", {93, 28, 45, 25}, "rain"},
-    {"Reset", {228, 28, 45, 25}, "reset"},
-    {"PlayWater", {138, 28, 90, 25},
-     BuildVariant::Number == 1 ? "sailer && bouncer" : "play with water"},
+    {"Fade1", {3, 3, 45, 25}, "fade1"},        {"Fade2", {48, 3, 45, 25}, "fade2"},
+    {"Fade3", {93, 3, 45, 25}, "fade3"},       {"Rotate", {138, 3, 45, 25}, "rotate"},
+    {"Distort", {183, 3, 45, 25}, "distort"},  {"Distort2", {228, 3, 45, 25}, "distort2"},
+    {"Ink", {3, 28, 45, 25}, "ink"},           {"Water", {48, 28, 45, 25}, "water"},
+    {"Rain", {93, 28, 45, 25}, "rain"},        {"Reset", {228, 28, 45, 25}, "reset"},
+    {"PlayWater", {138, 28, 90, 25}, nullptr},  // the build's own caption
 };
 
 }  // namespace
@@ -41,9 +35,18 @@ TEST_F(WindowLayout, WindowDisplayAndPanelAtStartingSize) {
     EXPECT_EQ(form->windowIcon().pixmap(32, 32).size(), QSize(32, 32));
 }
 
-TEST_F(WindowLayout, ButtonsHavePlacesCaptionsAndTabOrder) {
+// Each build, with the caption of its last water button.
+using ButtonsOfEachBuild = WindowOfEachBuild<const char*>;
+
+INSTANTIATE_TEST_SUITE_P(Builds, ButtonsOfEachBuild,
+                         testing::Values(OfBuild<const char*>{&FirstBuild, "sailer && bouncer"},
+                                         OfBuild<const char*>{&SecondBuild, "play with water"}),
+                         BuildName<const char*>);
+
+TEST_P(ButtonsOfEachBuild, ButtonsHavePlacesCaptionsAndTabOrder) {
     QWidget* previous = nullptr;
-    for (const ExpectedButton& expected : kButtonsInTabOrder) {
+    for (ExpectedButton expected : kButtonsInTabOrder) {
+        if (expected.caption == nullptr) expected.caption = Expect();
         SCOPED_TRACE(expected.name);
         QPushButton* button = form->ButtonNamed(QString::fromLatin1(expected.name));
         ASSERT_NE(button, nullptr);
@@ -58,7 +61,7 @@ TEST_F(WindowLayout, ButtonsHavePlacesCaptionsAndTabOrder) {
     }
 }
 
-TEST_F(WindowLayout, CaptionsFitTheirButtons) {
+TEST_P(ButtonsOfEachBuild, CaptionsFitTheirButtons) {
     for (const ExpectedButton& expected : kButtonsInTabOrder) {
         QPushButton* button = form->ButtonNamed(QString::fromLatin1(expected.name));
         // "&&" is shown as one ampersand.

@@ -1,56 +1,34 @@
 #include "tools/record/ScriptRunner.h"
 
 #include <QCoreApplication>
-#include <QMouseEvent>
-#include <QPushButton>
 #include <QTimer>
-#include <QWidget>
-#include <algorithm>
 #include <cstdio>
 
-#include "app/StoredForm.h"
 #include "app/TfrmVorlume.h"
+#include "app/WindowRemote.h"
 #include "platform/ErrorBox.h"
 #include "platform/TApplication.h"
-#include "platform/TDXDraw.h"
 #include "platform/VBlankClock.h"
 #include "tools/record/ScriptCursor.h"
 
 namespace {
 
-// A real mouse event, so that the display's own translation to its pixels runs.
-void SendMouse(TDXDraw* display, QEvent::Type type, int32_t x, int32_t y) {
-    const QPointF local(x, y);
-    const Qt::MouseButton button = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-    QMouseEvent event(type, local, display->mapToGlobal(local), button, button, Qt::NoModifier);
-    QCoreApplication::sendEvent(display, &event);
-}
-
-// The window's size for a display area of width x height: the panel keeps its
-// height below it. A side of zero or less leaves the display area without it.
-void ResizeDisplay(TfrmVorlume& form, int32_t width, int32_t height) {
-    const auto side = [](int64_t wanted) {
-        return static_cast<int>(std::clamp<int64_t>(wanted, 0, QWIDGETSIZE_MAX));
-    };
-    form.resize(side(width), side(int64_t{height} + StoredForm::PanelHeight));
-}
-
-void Perform(TfrmVorlume& form, const ScriptAction& action) {
+void Perform(WindowRemote& window, const ScriptAction& action) {
     switch (action.kind) {
         case ScriptActionKind::Click:
-            form.ButtonNamed(QString::fromStdString(action.button))->click();
+            window.Click(QString::fromStdString(action.button));
             break;
         case ScriptActionKind::Down:
-            SendMouse(form.DXDraw1, QEvent::MouseButtonPress, action.first, action.second);
+            window.MouseDown(action.first, action.second);
             break;
         case ScriptActionKind::Move:
-            SendMouse(form.DXDraw1, QEvent::MouseMove, action.first, action.second);
+            window.MouseMove(action.first, action.second);
             break;
         case ScriptActionKind::Resize:
-            ResizeDisplay(form, action.first, action.second);
+            window.ResizeDisplay(action.first, action.second);
             break;
         case ScriptActionKind::Close:
-            form.close();
+            window.Close();
             break;
         case ScriptActionKind::Frames:
             break;
@@ -74,21 +52,22 @@ int RunScript(std::vector<ScriptAction> actions, const ScriptRunSettings& settin
     SetErrorSink(PrintError);
 
     TApplication application;
-    TfrmVorlume form;
+    TfrmVorlume form(*settings.build);
     application.SetMainForm(&form);
+    WindowRemote window(form);
 
     ScriptCursor cursor(std::move(actions), settings.maxPresentCalls,
                         [&](const ScriptAction& action) {
-                            application.PostInput([&form, action] { Perform(form, action); });
+                            application.PostInput([&window, action] { Perform(window, action); });
                         });
     bool recording = true;
-    form.DXDraw1->OnFlip = [&](const QImage& shown) {
+    window.OnFrameShown([&](const QImage& shown) {
         if (recording && !onShown(shown)) {
             recording = false;
             cursor.Abort();
         }
-    };
-    form.OnPresentFrameReturned = [&] { cursor.PresentFrameReturned(); };
+    });
+    window.OnPresentFrameReturned([&] { cursor.PresentFrameReturned(); });
 
     form.show();
     cursor.Start();

@@ -10,8 +10,11 @@
 
 #include "tools/record/RecorderScript.h"
 
+struct BuildVariant;
+
 struct ScriptRunSettings {
-    bool show = false;  // a paced window that stays open after the script
+    const BuildVariant* build = nullptr;  // the build whose window plays the script
+    bool show = false;                    // a paced window that stays open after the script
     int64_t maxPresentCalls = 100000;
 };
 

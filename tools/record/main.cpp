@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/BuildVariant.h"
 #include "app/StoredForm.h"
 #include "platform/LargeStack.h"
 #include "tools/record/FrameRecorder.h"
@@ -80,8 +81,9 @@ int main(int argc, char** argv) {
         QApplication qtApplication(qtArgc, argv);
         try {
             FrameRecorder recorder(options);
-            const int status = RunScript(std::move(actions), {options.show, options.maxFrames},
-                                         [&](const QImage& shown) { return recorder.Add(shown); });
+            const int status =
+                RunScript(std::move(actions), {&ThisBuild(), options.show, options.maxFrames},
+                          [&](const QImage& shown) { return recorder.Add(shown); });
             recorder.Finish();
             return status;
         } catch (const std::exception& error) {

@@ -1,0 +1,61 @@
+#include "app/WindowRemote.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "app/StoredForm.h"
+#include "app/TfrmVorlume.h"
+#include "platform/TDXDraw.h"
+
+namespace {
+
+// A real mouse event, so that the display's own translation to its pixels runs.
+void SendMouse(TDXDraw* display, QEvent::Type type, int x, int y) {
+    const QPointF local(x, y);
+    const Qt::MouseButton button = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    QMouseEvent event(type, local, display->mapToGlobal(local), button, button, Qt::NoModifier);
+    QCoreApplication::sendEvent(display, &event);
+}
+
+}  // namespace
+
+bool WindowRemote::Click(const QString& button) {
+    QPushButton* target = form_.ButtonNamed(button);
+    if (target == nullptr) {
+        return false;
+    }
+    target->click();
+    return true;
+}
+
+void WindowRemote::MouseDown(int x, int y) {
+    SendMouse(form_.DXDraw1, QEvent::MouseButtonPress, x, y);
+}
+
+void WindowRemote::MouseMove(int x, int y) {
+    SendMouse(form_.DXDraw1, QEvent::MouseMove, x, y);
+}
+
+void WindowRemote::ResizeDisplay(int width, int height) {
+    // The panel keeps its height below the display area.
+    const auto side = [](int64_t wanted) {
+        return static_cast<int>(std::clamp<int64_t>(wanted, 0, QWIDGETSIZE_MAX));
+    };
+    form_.resize(side(width), side(int64_t{height} + StoredForm::PanelHeight));
+}
+
+void WindowRemote::Close() {
+    form_.close();
+}
+
+void WindowRemote::OnFrameShown(std::function<void(const QImage& shown)> observer) {
+    form_.DXDraw1->OnFlip = std::move(observer);
+}
+
+void WindowRemote::OnPresentFrameReturned(std::function<void()> observer) {
+    form_.OnPresentFrameReturned = std::move(observer);
+}

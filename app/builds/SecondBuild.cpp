@@ -1,0 +1,7 @@
+// The second build of Vorlume: linked into its vorlume and its vorlume-record.
+
+#include "app/BuildVariant.h"
+
+const BuildVariant& ThisBuild() {
+    return SecondBuild;
+}

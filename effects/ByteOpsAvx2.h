@@ -1,0 +1,10 @@
+#pragma once
+// The fades' byte loops for processors with AVX2 (ByteOpsAvx2.cpp).
+
+#include <cstddef>
+#include <cstdint>
+
+// to[k] = min(from[k], level) and max(from[k], level) for k < count; from
+// may be to itself.
+void LowerBytesAvx2(const uint8_t* from, uint8_t* to, std::size_t count, uint8_t level);
+void RaiseBytesAvx2(const uint8_t* from, uint8_t* to, std::size_t count, uint8_t level);

@@ -1,0 +1,180 @@
+// The wave step for AVX2. Each column's cells are adjacent, so sixteen of them
+// are one vector and a neighbour's run is one load at a fixed offset. The sums
+// are widened and added in pairs (interleave two runs, multiply-add with 1s:
+// vpmaddwd), and division by 6 is a multiplication. While every height stays
+// within +-2730, no sum of twelve leaves 16 bits and the twelve-neighbour step
+// keeps its sums narrow. The tests run random, extreme and wrapping surfaces
+// through this form and the plain one and compare both pages whole, and send
+// every possible sum through each division.
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+
+#include "water/HeightField.h"
+#include "water/WaterAvx2.h"
+
+namespace {
+
+using Page = int16_t[FieldColumns][FieldRows];
+
+// A run of 16 cells is computed whole before it is stored, and nothing else is
+// read from the page being written; so the last run of a column, which
+// overlaps the one before it, is computed first from the untouched column and
+// stored last, over cells already holding the same values.
+constexpr int Run = 16;
+
+// The first row of the run that ends on the column's last updated row.
+constexpr int LastRunStart(int border) {
+    return FieldRows - border - Run;
+}
+
+// The 32-bit sums of a run's cells 0-3 and 8-11 (low) and 4-7 and 12-15
+// (high); the final pack, which works within 128-bit halves alike, puts them
+// back in order.
+struct Sums {
+    __m256i low;
+    __m256i high;
+};
+
+__attribute__((target("avx2"))) inline __m256i LoadRun(const int16_t* cells) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells));
+}
+
+__attribute__((target("avx2"))) inline Sums PairSums(const int16_t* a, const int16_t* b) {
+    const __m256i ones = _mm256_set1_epi16(1);
+    const __m256i runA = LoadRun(a);
+    const __m256i runB = LoadRun(b);
+    return {_mm256_madd_epi16(_mm256_unpacklo_epi16(runA, runB), ones),
+            _mm256_madd_epi16(_mm256_unpackhi_epi16(runA, runB), ones)};
+}
+
+__attribute__((target("avx2"))) inline Sums operator+(Sums a, Sums b) {
+    return {_mm256_add_epi32(a.low, b.low), _mm256_add_epi32(a.high, b.high)};
+}
+
+// S / 6, truncated, for |S| <= 12 x 32768: S and S x (1/6 rounded up to
+// single precision) are exact enough that truncating the product gives the
+// integer quotient for every such S. Three instructions instead of a 64-bit
+// multiply-high on even and odd lanes.
+__attribute__((target("avx2"))) inline __m256i SixthOf(__m256i sum) {
+    const __m256 sixthRoundedUp = _mm256_set1_ps(0x1.555556p-3F);
+    return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(sum), sixthRoundedUp));
+}
+
+// S / 2, truncated toward zero: add 1 to negative sums before the shift.
+__attribute__((target("avx2"))) inline __m256i HalfOf(__m256i sum) {
+    return _mm256_srai_epi32(_mm256_add_epi32(sum, _mm256_srli_epi32(sum, 31)), 1);
+}
+
+// The older height subtracted with wrap-around, then the damping d - (d >> 4).
+__attribute__((target("avx2"))) inline __m256i DampedDifference(__m256i twiceMean,
+                                                                const int16_t* previous) {
+    const __m256i d = _mm256_sub_epi16(twiceMean, LoadRun(previous));
+    return _mm256_sub_epi16(d, _mm256_srai_epi16(d, 4));
+}
+
+// The low 16 bits of each quotient, back in cell order; then the rest of the step.
+__attribute__((target("avx2"))) inline __m256i NextHeights(__m256i low, __m256i high,
+                                                           const int16_t* previous) {
+    const __m256i lowHalves = _mm256_set1_epi32(0xFFFF);
+    const __m256i twiceMean =
+        _mm256_packus_epi32(_mm256_and_si256(low, lowHalves), _mm256_and_si256(high, lowHalves));
+    return DampedDifference(twiceMean, previous);
+}
+
+__attribute__((target("avx2"))) inline __m256i TwelveRun(const Page& now, const Page& next, int x,
+                                                         int y) {
+    const int16_t* l2 = &now[x - 2][y];
+    const int16_t* l1 = &now[x - 1][y];
+    const int16_t* c = &now[x][y];
+    const int16_t* r1 = &now[x + 1][y];
+    const int16_t* r2 = &now[x + 2][y];
+    const Sums sum = PairSums(l2, r2) + PairSums(l1, r1) + PairSums(c - 1, c + 1) +
+                     PairSums(c - 2, c + 2) + PairSums(l1 - 1, r1 - 1) + PairSums(l1 + 1, r1 + 1);
+    return NextHeights(SixthOf(sum.low), SixthOf(sum.high), &next[x][y]);
+}
+
+// While no height of the page lies beyond +-2730, no sum of twelve leaves
+// 16 bits (12 x 2730 = 32760), so the sums need no widening. Rain and the
+// mouse keep far below that; a page with a larger height takes the path above.
+constexpr int NarrowHeightLimit = INT16_MAX / 12;
+
+__attribute__((target("avx2"))) bool HeightsWithinNarrowLimit(const Page& page) {
+    const int16_t* cells = &page[0][0];
+    // Magnitudes as unsigned lanes: -32768 is 32768, beyond the limit.
+    __m256i largest = _mm256_setzero_si256();
+    std::size_t k = 0;
+    for (; k + Run <= std::size_t{PageCells}; k += Run) {
+        largest = _mm256_max_epu16(largest, _mm256_abs_epi16(LoadRun(cells + k)));
+    }
+    uint16_t lanes[Run];
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), largest);
+    int magnitude = *std::max_element(lanes, lanes + Run);
+    for (; k < std::size_t{PageCells}; ++k) {
+        magnitude = std::max(magnitude, std::abs(int{cells[k]}));
+    }
+    return magnitude <= NarrowHeightLimit;
+}
+
+// S / 6, truncated toward zero, for every 16-bit S: the high half of
+// S x 0x2AAB, plus 1 where S is negative.
+__attribute__((target("avx2"))) inline __m256i SixthOfNarrow(__m256i sum) {
+    return _mm256_sub_epi16(_mm256_mulhi_epi16(sum, _mm256_set1_epi16(0x2AAB)),
+                            _mm256_srai_epi16(sum, 15));
+}
+
+__attribute__((target("avx2"))) inline __m256i TwelveRunNarrow(const Page& now, const Page& next,
+                                                               int x, int y) {
+    const int16_t* l1 = &now[x - 1][y];
+    const int16_t* c = &now[x][y];
+    const int16_t* r1 = &now[x + 1][y];
+    const __m256i outer = _mm256_add_epi16(LoadRun(&now[x - 2][y]), LoadRun(&now[x + 2][y]));
+    const __m256i beside = _mm256_add_epi16(
+        _mm256_add_epi16(LoadRun(l1 - 1), LoadRun(l1)),
+        _mm256_add_epi16(LoadRun(l1 + 1), _mm256_add_epi16(LoadRun(r1 - 1), LoadRun(r1))));
+    const __m256i column = _mm256_add_epi16(_mm256_add_epi16(LoadRun(c - 2), LoadRun(c - 1)),
+                                            _mm256_add_epi16(LoadRun(c + 1), LoadRun(c + 2)));
+    const __m256i sum = _mm256_add_epi16(_mm256_add_epi16(outer, LoadRun(r1 + 1)),
+                                         _mm256_add_epi16(beside, column));
+    return DampedDifference(SixthOfNarrow(sum), &next[x][y]);
+}
+
+__attribute__((target("avx2"))) inline __m256i FourRun(const Page& now, const Page& next, int x,
+                                                       int y) {
+    const int16_t* c = &now[x][y];
+    const Sums sum = PairSums(&now[x - 1][y], &now[x + 1][y]) + PairSums(c - 1, c + 1);
+    return NextHeights(HalfOf(sum.low), HalfOf(sum.high), &next[x][y]);
+}
+
+// Every cell that lies at least `border` cells inside the field.
+template <int border, auto computeRun>
+__attribute__((target("avx2"))) void StepColumns() {
+    const Page& now = HeightField[CurrentPage];
+    Page& next = HeightField[NextPage];
+    constexpr int lastRun = LastRunStart(border);
+    for (int x = border; x < FieldColumns - border; ++x) {
+        const __m256i tail = computeRun(now, next, x, lastRun);
+        for (int y = border; y < lastRun; y += Run) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(&next[x][y]),
+                                computeRun(now, next, x, y));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(&next[x][lastRun]), tail);
+    }
+}
+
+}  // namespace
+
+__attribute__((target("avx2"))) void PropagateRipplesTwelveAvx2() {
+    if (HeightsWithinNarrowLimit(HeightField[CurrentPage])) {
+        StepColumns<2, TwelveRunNarrow>();
+    } else {
+        StepColumns<2, TwelveRun>();
+    }
+}
+
+__attribute__((target("avx2"))) void PropagateRipplesFourAvx2() {
+    StepColumns<1, FourRun>();
+}

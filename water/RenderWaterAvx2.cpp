@@ -1,0 +1,286 @@
+// The water's drawing for AVX2. The picture is copied inside a border of
+// zeros as wide as the largest shift, so that every sample is a plain read.
+// Rows are drawn in bands of 16, columns in blocks of 16. For every column of
+// a block, the offsets of its 16 pixels' samples from their rows' starts come
+// out as one vector of 16-bit lanes: the heights of a column are adjacent,
+// slopes wrap as 16-bit lanes do, gentle slopes shift by |slope| >> 4 and the
+// others look their shift up by byte shuffles in the table's 64 quarter
+// entries. A transposition turns the block's 16 columns into its 16 rows. Each
+// row then takes its samples 16 at a time: most pixels of rippling water are
+// not shifted at all, and 16 of those in a row are one plain copy of the
+// picture; any other 16 read their samples one by one (a gather is no faster
+// here). The tests draw random, extreme and wrapping surfaces, with tables of
+// several shapes, into targets of odd sizes through this form and the plain
+// one and compare every byte of the target, row padding included.
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "water/HeightField.h"
+#include "water/RenderWater.h"
+#include "water/WaterAvx2.h"
+
+namespace {
+
+using Surface = const int16_t (*)[FieldRows];
+
+// The picture inside its border of zeros. The copy lives from frame to frame;
+// only its border must stay 0, so it is cleared only when its geometry changes.
+struct Bordered {
+    const uint8_t* origin = nullptr;  // picture pixel (0, 0)
+    int32_t stride = 0;               // bytes from one row to the next
+};
+
+Bordered BorderedPicture(const TDIB& picture, const Refraction& refraction) {
+    struct Copy {
+        std::vector<uint8_t> bytes;
+        int border = -1;
+        int width = -1;
+        int height = -1;
+    };
+    thread_local Copy copy;
+    const int border = refraction.largestShift;
+    const int stride = FieldColumns + 2 * border;
+    if (copy.border != border || copy.width != picture.Width() || copy.height != picture.Height()) {
+        copy.bytes.assign(static_cast<std::size_t>(stride) * (FieldRows + 2 * border), 0);
+        copy.border = border;
+        copy.width = picture.Width();
+        copy.height = picture.Height();
+    }
+    uint8_t* origin = copy.bytes.data() + static_cast<std::ptrdiff_t>(border) * stride + border;
+    // Only the part of the picture that a sample can reach.
+    const int copyWidth = std::min(picture.Width(), FieldColumns + border);
+    const int copyRows = std::min(picture.Height(), FieldRows + border);
+    for (int v = 0; v < copyRows; ++v) {
+        std::memcpy(origin + static_cast<std::ptrdiff_t>(v) * stride, picture.ScanLine(v),
+                    static_cast<std::size_t>(copyWidth));
+    }
+    return {origin, stride};
+}
+
+constexpr int Band = 16;
+constexpr int Block = 16;
+constexpr int OffsetRowLength = (FieldColumns + Block - 1) / Block * Block;
+using BandOffsets = int16_t[Band][OffsetRowLength];
+
+__attribute__((target("avx2"))) inline __m256i LoadCells(const int16_t* cells) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells));
+}
+
+// The shift magnitude of 32 quarter indices (0..63) from four 16-entry
+// tables. A byte shuffle reads entry (index & 15), or gives 0 where the index
+// is negative. Shuffling index - 16p in table p, for p = 0..3, reads entry
+// (index & 15) of every table up to the index's own and 0 from the others; so
+// table p holds the exclusive or of parts p and p - 1 of the quarter table,
+// and the exclusive or of the four reads leaves the index's own entry.
+struct QuarterTables {
+    __m256i part[QuarterEntries / 16];
+};
+
+__attribute__((target("avx2"))) QuarterTables MakeQuarterTables(const Refraction& r) {
+    QuarterTables tables;
+    uint8_t previous[16] = {};
+    for (int part = 0; part < QuarterEntries / 16; ++part) {
+        uint8_t chained[16];
+        for (int n = 0; n < 16; ++n) {
+            chained[n] = static_cast<uint8_t>(r.quarterShift[16 * part + n] ^ previous[n]);
+            previous[n] = r.quarterShift[16 * part + n];
+        }
+        tables.part[part] =
+            _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(chained)));
+    }
+    return tables;
+}
+
+__attribute__((target("avx2"))) inline __m256i LookUpShifts(const QuarterTables& tables,
+                                                            __m256i index) {
+    __m256i shift = _mm256_shuffle_epi8(tables.part[0], index);
+#pragma GCC unroll 3
+    for (int part = 1; part < QuarterEntries / 16; ++part) {
+        const __m256i inPart =
+            _mm256_sub_epi8(index, _mm256_set1_epi8(static_cast<char>(16 * part)));
+        shift = _mm256_xor_si256(shift, _mm256_shuffle_epi8(tables.part[part], inPart));
+    }
+    return shift;
+}
+
+// min(|slope| >> 2, 63) of both axes' slopes as bytes, unsigned, so that
+// -32768 counts as 32768. The pack saturates at 255 and the minimum at 63.
+__attribute__((target("avx2"))) inline __m256i QuarterIndices(__m256i across, __m256i down) {
+    const __m256i quarterAcross = _mm256_srli_epi16(_mm256_abs_epi16(across), 2);
+    const __m256i quarterDown = _mm256_srli_epi16(_mm256_abs_epi16(down), 2);
+    return _mm256_min_epu8(_mm256_packus_epi16(quarterAcross, quarterDown),
+                           _mm256_set1_epi8(QuarterEntries - 1));
+}
+
+// The sample offsets of column x, rows firstRow to firstRow + 15.
+__attribute__((target("avx2"))) inline __m256i ColumnOffsets(const QuarterTables& tables,
+                                                             __m256i sixteenthsBelow,
+                                                             __m256i stride, Surface surface,
+                                                             int firstRow, int x) {
+    const __m256i here = LoadCells(&surface[x][firstRow]);
+    const __m256i across = _mm256_sub_epi16(LoadCells(&surface[x + 1][firstRow]), here);
+    const __m256i down = _mm256_sub_epi16(LoadCells(&surface[x][firstRow + 1]), here);
+    // Magnitudes as unsigned 16-bit lanes: -32768 is 32768.
+    const __m256i acrossMagnitude = _mm256_abs_epi16(across);
+    const __m256i downMagnitude = _mm256_abs_epi16(down);
+    const __m256i steepest = _mm256_max_epu16(acrossMagnitude, downMagnitude);
+    __m256i columnShift;
+    __m256i rowShift;
+    // Lanes at or above the bound subtract from it to 0.
+    const __m256i notGentle =
+        _mm256_cmpeq_epi16(_mm256_subs_epu16(sixteenthsBelow, steepest), _mm256_setzero_si256());
+    if (_mm256_movemask_epi8(notGentle) == 0) {
+        // Gentle slopes everywhere, as on most of rippling water.
+        columnShift = _mm256_sign_epi16(_mm256_srli_epi16(acrossMagnitude, 4), across);
+        rowShift = _mm256_sign_epi16(_mm256_srli_epi16(downMagnitude, 4), down);
+    } else {
+        // Bytes of both axes in one vector, the pack and unpack working within
+        // 128-bit halves alike, so the cells come back in order.
+        const __m256i shifts = LookUpShifts(tables, QuarterIndices(across, down));
+        columnShift =
+            _mm256_sign_epi16(_mm256_unpacklo_epi8(shifts, _mm256_setzero_si256()), across);
+        rowShift = _mm256_sign_epi16(_mm256_unpackhi_epi8(shifts, _mm256_setzero_si256()), down);
+    }
+    return _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(rowShift, stride), columnShift),
+                            _mm256_set1_epi16(static_cast<int16_t>(x)));
+}
+
+// v[j] holds lane r of column j; afterwards v[r] holds lane j of row r. Three
+// rounds of interleaving within 128-bit halves (pairs of columns, then of
+// pairs, then of fours) leave rows r and r + 8 of eight columns in one vector;
+// a fourth round joins the halves.
+__attribute__((target("avx2"))) inline void TransposeBlock(__m256i (&v)[Block]) {
+    __m256i pairs[Block];
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) {
+        const int column = 2 * k;
+        pairs[k] = _mm256_unpacklo_epi16(v[column], v[column + 1]);      // rows 0-3 | 8-11
+        pairs[k + 8] = _mm256_unpackhi_epi16(v[column], v[column + 1]);  // rows 4-7 | 12-15
+    }
+    __m256i fours[Block];
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) {
+        // Columns 4(k % 4) .. +3; rows 4(k / 4) + {0, 1} and + {2, 3} (| + 8).
+        const int i = 8 * (k / 4) + 2 * (k % 4);
+        fours[i] = _mm256_unpacklo_epi32(pairs[i], pairs[i + 1]);
+        fours[i + 1] = _mm256_unpackhi_epi32(pairs[i], pairs[i + 1]);
+    }
+    __m256i eights[Block];
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) {
+        // Row r = 4h + 2p + {0, 1} (| + 8) of columns 8o .. 8o + 7.
+        const int h = k / 4;
+        const int p = (k / 2) % 2;
+        const int o = k % 2;
+        const int first = 8 * h + 4 * o + p;
+        const __m256i a = fours[first];
+        const __m256i b = fours[first + 2];
+        const int r = 4 * h + 2 * p;
+        const int out = 2 * r + o;
+        eights[out] = _mm256_unpacklo_epi64(a, b);
+        eights[out + 2] = _mm256_unpackhi_epi64(a, b);
+    }
+#pragma GCC unroll 8
+    for (int r = 0; r < 8; ++r) {
+        const int halves = 2 * r;
+        v[r] = _mm256_permute2x128_si256(eights[halves], eights[halves + 1], 0x20);
+        v[r + 8] = _mm256_permute2x128_si256(eights[halves], eights[halves + 1], 0x31);
+    }
+}
+
+// Blocks start every 16 columns; the last one ends at the last column, over-
+// lapping the one before, so that every block lies inside the field.
+inline int BlockStart(int x, int columns) {
+    return std::min(x, columns - Block);
+}
+
+__attribute__((target("avx2"))) void BandOffsetsAvx2(const Refraction& refraction,
+                                                     const QuarterTables& tables, int32_t rowStride,
+                                                     Surface surface, int firstRow, int columns,
+                                                     BandOffsets& offsets) {
+    const __m256i stride = _mm256_set1_epi16(static_cast<int16_t>(rowStride));
+    const __m256i sixteenthsBelow =
+        _mm256_set1_epi16(static_cast<int16_t>(refraction.sixteenthsBelow));
+    for (int blockColumn = 0; blockColumn < columns; blockColumn += Block) {
+        const int x = BlockStart(blockColumn, columns);
+        __m256i block[Block];
+#pragma GCC unroll 16
+        for (int j = 0; j < Block; ++j) {
+            block[j] = ColumnOffsets(tables, sixteenthsBelow, stride, surface, firstRow, x + j);
+        }
+        TransposeBlock(block);
+#pragma GCC unroll 16
+        for (int row = 0; row < Band; ++row) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(&offsets[row][x]), block[row]);
+        }
+    }
+}
+
+// Samples 16 pixels of a row; an unshifted run is a copy of the picture's row.
+__attribute__((target("avx2"))) inline void SampleBlock(const uint8_t* sourceRow,
+                                                        const int16_t* offsets, int x,
+                                                        uint8_t* out) {
+    const __m256i unshifted =
+        _mm256_add_epi16(_mm256_set1_epi16(static_cast<int16_t>(x)),
+                         _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    const __m256i same = _mm256_cmpeq_epi16(LoadCells(offsets + x), unshifted);
+    if (_mm256_movemask_epi8(same) == -1) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(sourceRow + x)));
+        return;
+    }
+#pragma GCC unroll 16
+    for (int k = x; k < x + Block; ++k) {
+        out[k] = sourceRow[offsets[k]];
+    }
+}
+
+// The field's last column and row have neighbours outside it, and a target
+// narrower than a block has no block to draw: those pixels take the rule.
+constexpr int InnerColumns = FieldColumns - 1;
+constexpr int InnerRows = FieldRows - 1;
+
+}  // namespace
+
+__attribute__((target("avx2"))) void RenderWaterAvx2(const TDIB& picture, TDIB& target,
+                                                     const Refraction& refraction) {
+    const int columns = std::min(target.Width(), FieldColumns);
+    const int rows = std::min(target.Height(), FieldRows);
+    const int blockColumns =
+        std::min(columns, InnerColumns) >= Block ? std::min(columns, InnerColumns) : 0;
+    const int blockRows = blockColumns > 0 ? std::min(rows, InnerRows) : 0;
+    const Bordered bordered = BorderedPicture(picture, refraction);
+    const QuarterTables tables = MakeQuarterTables(refraction);
+    const Surface surface = HeightField[NextPage];
+    BandOffsets offsets;
+    for (int bandRow = 0; bandRow < blockRows; bandRow += Band) {
+        // The last band overlaps the one before, so that it stays in the field.
+        const int firstRow = std::min(bandRow, InnerRows - Band);
+        BandOffsetsAvx2(refraction, tables, bordered.stride, surface, firstRow, blockColumns,
+                        offsets);
+        for (int y = bandRow; y < std::min(bandRow + Band, blockRows); ++y) {
+            const uint8_t* sourceRow =
+                bordered.origin + static_cast<std::ptrdiff_t>(y) * bordered.stride;
+            const int16_t* rowOffsets = offsets[y - firstRow];
+            uint8_t* out = target.ScanLine(y);
+            for (int blockColumn = 0; blockColumn < blockColumns; blockColumn += Block) {
+                SampleBlock(sourceRow, rowOffsets, BlockStart(blockColumn, blockColumns), out);
+            }
+            for (int x = blockColumns; x < columns; ++x) {
+                out[x] = RefractedPixel(picture, refraction, x, y);
+            }
+        }
+    }
+    for (int y = blockRows; y < rows; ++y) {
+        uint8_t* out = target.ScanLine(y);
+        for (int x = 0; x < columns; ++x) {
+            out[x] = RefractedPixel(picture, refraction, x, y);
+        }
+    }
+}
