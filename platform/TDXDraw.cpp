@@ -85,7 +85,9 @@ void TDXDraw::StartDirect() {
 }
 
 bool TDXDraw::DirectUsable() {
-    if (!direct_) return false;
+    if (!direct_) {
+        return false;
+    }
     if (DevicePixelRatioOf(this) != 1.0) {
         // Moved to a screen of another ratio: Qt scales from now on.
         direct_.reset();
@@ -205,7 +207,9 @@ void TDXDraw::PaintDirect() {
 void TDXDraw::paintEvent(QPaintEvent* event) {
     if (direct_) {
         // When the direct path just ended, the next paint goes through Qt.
-        if (DirectUsable()) PaintDirect();
+        if (DirectUsable()) {
+            PaintDirect();
+        }
         return;
     }
     if (screenImageStale_) {
@@ -225,11 +229,15 @@ void TDXDraw::paintEvent(QPaintEvent* event) {
         // Around the image black, as before the first frame: only what the
         // image leaves free, since filling under it would paint every pixel twice.
         const QRegion uncovered = QRegion(rect()) - QRect(corner, screenImage_.size());
-        for (const QRect& free : uncovered) painter.fillRect(free, Qt::black);
+        for (const QRect& free : uncovered) {
+            painter.fillRect(free, Qt::black);
+        }
     }
     // One image pixel to one logical pixel, each a crisp block of device
     // pixels (no smoothing is asked for, so Qt samples the nearest).
-    if (!screenImage_.isNull()) painter.drawImage(corner, screenImage_);
+    if (!screenImage_.isNull()) {
+        painter.drawImage(corner, screenImage_);
+    }
     if ((QRegion(rect()) - event->region()).isEmpty()) {
         surroundPainted_ = true;
         paintedImage_ = QRect(corner, screenImage_.size()) & rect();

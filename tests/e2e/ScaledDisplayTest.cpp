@@ -33,16 +33,16 @@ protected:
     }
 
     // What the display area shows, in device pixels.
-    QImage ShownDevicePixels() const {
-        const QImage shown = form->DXDraw1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    [[nodiscard]] QImage ShownDevicePixels() const {
+        QImage shown = form->DXDraw1->grab().toImage().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(shown.width(), static_cast<int>(std::ceil(form->DXDraw1->width() * ratio)));
         return shown;
     }
 
     // Every device pixel shows the image pixel of the logical pixel its
     // centre lies in (the image's top-left corner at `corner`), black outside.
-    ::testing::AssertionResult ShowsNearest(const QImage& shown, const QImage& image,
-                                            QPoint corner) const {
+    [[nodiscard]] ::testing::AssertionResult ShowsNearest(const QImage& shown, const QImage& image,
+                                                          QPoint corner) const {
         for (int y = 0; y < shown.height(); ++y) {
             for (int x = 0; x < shown.width(); ++x) {
                 const QPoint logical(static_cast<int>(std::floor((x + 0.5) / ratio)) - corner.x(),
@@ -60,7 +60,7 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    int16_t DropAt(int x, int y) const { return HeightField[CurrentPage][x][y]; }
+    [[nodiscard]] static int16_t DropAt(int x, int y) { return HeightField[CurrentPage][x][y]; }
 
     double ratio = 1.0;
 };
@@ -78,7 +78,7 @@ TEST_F(ScaledDisplay, DisplayAreaAndBlackBufferAreInLogicalPixels) {
 TEST_F(ScaledDisplay, ResetShowsEachPicturePixelAsACrispBlock) {
     Click("Reset");
     RunMainLoop();
-    ASSERT_EQ(frames.size(), 1u);
+    ASSERT_EQ(frames.size(), 1U);
     EXPECT_EQ(frames[0], ToImage(Picture()));
     EXPECT_EQ(form->DXDraw1->BufferOffset(), QPoint(0, 0));
     EXPECT_TRUE(ShowsNearest(ShownDevicePixels(), ToImage(Picture()), {0, 0}));
@@ -115,7 +115,7 @@ TEST_F(ScaledDisplay, WaterGetsTheDisplayAreaInLogicalPixels) {
         Close();
     });
     RunMainLoop();
-    ASSERT_EQ(frames.size(), 1u);
+    ASSERT_EQ(frames.size(), 1U);
     EXPECT_EQ(frames[0], ToImage(Picture()));  // still water, field cells = logical pixels
     ASSERT_FALSE(shown.isNull());
     EXPECT_TRUE(ShowsNearest(shown, ToImage(Picture()), {0, 0}));
