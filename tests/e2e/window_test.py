@@ -37,8 +37,9 @@ class Case:
         self.args = args
         self.picture = Picture(args.picture)
 
-    def session(self, screen=(SCREEN_WIDTH, SCREEN_HEIGHT), **env):
-        return XSession(self.args.program, self.args.send_close, extra_env=env, screen=screen)
+    def session(self, screen=(SCREEN_WIDTH, SCREEN_HEIGHT), depth=24, **env):
+        return XSession(self.args.program, self.args.send_close, extra_env=env, screen=screen,
+                        depth=depth)
 
     def save(self, session, name, width=None, height=None):
         if self.args.save:
@@ -251,6 +252,27 @@ def case_direct_and_qt_paths(case):
     qt = screens_of_a_session(case, QT_PATH)
     for (name, a), (_, b) in zip(direct, qt):
         check(a.data == b.data, "%s: the two paths show different pixels" % name)
+
+
+def case_sixteen_bit_screen(case):
+    """On a 16-bit screen frames cannot go straight to X; they go through Qt
+    and still show the picture, each grey as near as 5-6-5 bits allow."""
+    with case.session(depth=16) as s:
+        s.start()
+        s.click_button("Reset")
+
+        def problem():
+            shot = s.display_shot()
+            for y in range(0, DISPLAY_HEIGHT, 3):
+                for x in range(0, CLIENT_WIDTH, 3):
+                    v, rgb = case.picture.value(x, y), shot.rgb(x, y)
+                    if abs(rgb[0] - v) > 8 or abs(rgb[1] - v) > 4 or abs(rgb[2] - v) > 8:
+                        return "(%d, %d) shows %s for grey %d" % (x, y, rgb, v)
+            return None
+
+        wait_until_right("the picture on a 16-bit screen", problem)
+        s.send_close()
+        wait_for_exit(s)
 
 
 # -- effect runs: what their frames show and how they end ---------------------
@@ -765,6 +787,7 @@ CASES = {
     "layout": case_layout,
     "reset": case_reset,
     "direct-and-qt-paths": case_direct_and_qt_paths,
+    "sixteen-bit-screen": case_sixteen_bit_screen,
     "water-pointer": case_water_pointer,
     "close-then-clicks": case_close_then_clicks,
     "many-nested-clicks": case_many_nested_clicks,

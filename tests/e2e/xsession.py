@@ -135,11 +135,12 @@ class XSession:
     """Xvfb, one Vorlume in it, and the means to use it."""
 
     def __init__(self, program, send_close, extra_env=None,
-                 screen=(SCREEN_WIDTH, SCREEN_HEIGHT)):
+                 screen=(SCREEN_WIDTH, SCREEN_HEIGHT), depth=24):
         self.program = program
         self.send_close_tool = send_close
         self.extra_env = extra_env or {}
         self.screen = screen
+        self.depth = depth
         self.workdir = tempfile.mkdtemp(prefix="vorlume-e2e-")
         self.xvfb = None
         self.app = None
@@ -177,7 +178,7 @@ class XSession:
         log = open(os.path.join(self.workdir, "xvfb.log"), "a")
         self.xvfb = subprocess.Popen(
             ["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0",
-             "%dx%dx24" % self.screen, "-nolisten", "tcp"],
+             "%dx%dx%d" % (self.screen + (self.depth,)), "-nolisten", "tcp"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=log)
         os.close(write_end)
         with os.fdopen(read_end, "rb") as pipe:
