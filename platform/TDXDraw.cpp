@@ -109,9 +109,9 @@ void TDXDraw::Finalize() {
     hasBackBuffer_ = false;
     backBuffer_ = QImage();
     screenImageStale_ = true;
+    // The window keeps what it shows until it is next painted, as on Qt's path.
     if (direct_) {
         direct_->ReleaseBuffers();
-        update();
     }
 }
 
