@@ -232,7 +232,13 @@ class XSession:
                                     stdin=subprocess.DEVNULL,
                                     stdout=open(self.stdout_path, "w"),
                                     stderr=open(self.stderr_path, "w"))
-        self.window_id = wait_for("the window Vorlume", lambda: self.find_window("Vorlume"))
+        def window_or_exit():
+            if self.app.poll() is not None:
+                raise TestFailure("the program ended with status %d before showing its window; "
+                                  "stderr: %s" % (self.app.returncode, self.stderr_text()[-500:]))
+            return self.find_window("Vorlume")
+
+        self.window_id = wait_for("the window Vorlume", window_or_exit)
         wait_for("the window to be shown", self.window_viewable)
         self.read_geometry()
         return self
