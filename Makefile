@@ -1,6 +1,7 @@
 # make run   - install what is missing, build, start the first build
 # make test  - the same set-up, then every test of both builds
 # make bench - the frame routines' benchmarks, medians of several runs
+# make bench-screen - CPU of rain on screen beside XScreenSaver's ripples
 # make install [PREFIX=dir] - both builds, the recorders, desktop entry and icon
 # make check-sanitizers - the tests and a long run under ASan and UBSan
 # make fuzz [FUZZ_SECONDS=n] - each fuzz target for n seconds (600) under
@@ -14,7 +15,7 @@ FUZZ_SECONDS ?= 600
 PREFIX ?=
 BENCH_FLAGS ?= --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 
-.PHONY: all deps configure build run run-second test bench install check-sanitizers fuzz clean
+.PHONY: all deps configure build run run-second test bench bench-screen install check-sanitizers fuzz clean
 
 all: build
 
@@ -41,6 +42,12 @@ test: build
 bench: configure
 	cmake --build $(BUILD_DIR) --target vorlume-bench
 	$(BUILD_DIR)/bench/vorlume-bench $(BENCH_FLAGS)
+
+# The peer, XScreenSaver's ripples, is installed for this target only.
+bench-screen: build
+	@scripts/install-deps.sh xscreensaver-data
+	bench/cpu-side-by-side.py --vorlume $(BUILD_DIR)/first/vorlume \
+	  --send-close $(BUILD_DIR)/tests/e2e/vorlume-send-close --qt-path --large 1920x1080
 
 install: build
 	cmake --install $(BUILD_DIR) $(if $(PREFIX),--prefix $(PREFIX))

@@ -15,8 +15,7 @@ namespace {
 
 // A real mouse event, so that the display's own translation to its pixels runs.
 void SendMouse(TDXDraw* display, QEvent::Type type, int x, int y) {
-    const double ratio = display->devicePixelRatioF();
-    const QPointF local(x / ratio, y / ratio);
+    const QPointF local(x, y);
     const Qt::MouseButton button = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
     QMouseEvent event(type, local, display->mapToGlobal(local), button, button, Qt::NoModifier);
     QCoreApplication::sendEvent(display, &event);

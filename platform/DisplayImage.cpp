@@ -6,9 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/WidenPixels.h"
 
 namespace {
 
@@ -61,27 +59,6 @@ bool ConvertToDisplayImage(const TDIB& image, QImage& buffer) {
 
 namespace {
 
-// Grey g is 0xFFgggggg. Sixteen pixels at a time by interleaving the bytes
-// with themselves twice (SSE2, on every x86-64 processor).
-void ExpandGreyRow(const uchar* in, uint32_t* out, std::size_t width) {
-    std::size_t x = 0;
-#if defined(__SSE2__)
-    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000U));
-    for (; x + 16 <= width; x += 16) {
-        const __m128i grey = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
-        const __m128i low = _mm_unpacklo_epi8(grey, grey);  // g0 g0 g1 g1 ... g7 g7
-        const __m128i high = _mm_unpackhi_epi8(grey, grey);
-        const __m128i pixels[4] = {_mm_unpacklo_epi16(low, low), _mm_unpackhi_epi16(low, low),
-                                   _mm_unpacklo_epi16(high, high), _mm_unpackhi_epi16(high, high)};
-        for (int k = 0; k < 4; ++k) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4 * k),
-                             _mm_or_si128(pixels[k], opaque));
-        }
-    }
-#endif
-    for (; x < width; ++x) out[x] = 0xFF000000U | in[x] * 0x010101U;
-}
-
 bool MakeReusable(QImage& buffer, QSize size, QImage::Format format) {
     if (buffer.size() != size || buffer.format() != format || !buffer.isDetached()) {
         buffer = QImage(size, format);
@@ -90,6 +67,15 @@ bool MakeReusable(QImage& buffer, QSize size, QImage::Format format) {
 }
 
 }  // namespace
+
+std::array<uint32_t, 256> ScreenColours(const QImage& shown) {
+    std::array<uint32_t, 256> colours;
+    colours.fill(qRgb(0, 0, 0));
+    const QList<QRgb> table = shown.colorTable();
+    std::copy_n(table.begin(), std::min<qsizetype>(table.size(), 256), colours.begin());
+    for (uint32_t& colour : colours) colour |= 0xFF000000U;
+    return colours;
+}
 
 bool ExpandForScreen(const QImage& shown, QImage& screen) {
     if (shown.format() != QImage::Format_Grayscale8 && shown.format() != QImage::Format_Indexed8) {
@@ -102,19 +88,16 @@ bool ExpandForScreen(const QImage& shown, QImage& screen) {
     uchar* to = screen.bits();
     if (shown.format() == QImage::Format_Grayscale8) {
         for (int y = 0; y < shown.height(); ++y) {
-            ExpandGreyRow(from + y * shown.bytesPerLine(),
-                          reinterpret_cast<uint32_t*>(to + y * screen.bytesPerLine()), width);
+            WidenGreyRow(from + y * shown.bytesPerLine(),
+                         reinterpret_cast<uint32_t*>(to + y * screen.bytesPerLine()), width);
         }
         return true;
     }
-    std::array<uint32_t, 256> colours;
-    colours.fill(qRgb(0, 0, 0));
-    const QList<QRgb> table = shown.colorTable();
-    std::copy_n(table.begin(), std::min<qsizetype>(table.size(), 256), colours.begin());
+    const std::array<uint32_t, 256> colours = ScreenColours(shown);
     for (int y = 0; y < shown.height(); ++y) {
-        const uchar* in = from + y * shown.bytesPerLine();
-        auto* out = reinterpret_cast<uint32_t*>(to + y * screen.bytesPerLine());
-        for (std::size_t x = 0; x < width; ++x) out[x] = 0xFF000000U | colours[in[x]];
+        WidenIndexedRow(from + y * shown.bytesPerLine(),
+                        reinterpret_cast<uint32_t*>(to + y * screen.bytesPerLine()), width,
+                        colours);
     }
     return true;
 }

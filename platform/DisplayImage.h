@@ -3,6 +3,8 @@
 // first, each pixel value through the image's palette.
 
 #include <QImage>
+#include <array>
+#include <cstdint>
 
 #include "platform/TDIB.h"
 
@@ -20,3 +22,7 @@ bool ConvertToDisplayImage(const TDIB& image, QImage& buffer);
 // ConvertToDisplayImage does. Returns false, with screen null, when no memory
 // can be had for it.
 bool ExpandForScreen(const QImage& shown, QImage& screen);
+
+// The 32-bit colours (0xFFRRGGBB) of an Indexed8 image's colour table, black
+// where the table has no entry.
+std::array<uint32_t, 256> ScreenColours(const QImage& shown);

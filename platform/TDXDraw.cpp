@@ -1,5 +1,6 @@
 #include "platform/TDXDraw.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
@@ -10,11 +11,22 @@
 
 #include "platform/DisplayImage.h"
 #include "platform/VBlankClock.h"
+#include "platform/XcbPresenter.h"
 
 namespace {
 
 double DevicePixelRatioOf(const QWidget* widget) {
     return widget->devicePixelRatioF();
+}
+
+bool DirectPathWanted() {
+    return QGuiApplication::platformName() == QLatin1String("xcb") &&
+           qgetenv("VORLUME_DIRECT_X11") != "0";
+}
+
+xcb_connection_t* XcbConnection() {
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
 }
 
 }  // namespace
@@ -24,12 +36,22 @@ TDXDraw::TDXDraw(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The display hears of the close request before the window's own handler.
     if (parent != nullptr) parent->window()->installEventFilter(this);
+    directWanted_ = DirectPathWanted();
+    if (directWanted_) {
+        // An X window of its own that Qt never paints: no backing store. The
+        // panel beside it stays inside the main window's.
+        QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+        setAttribute(Qt::WA_NativeWindow);
+        setAttribute(Qt::WA_PaintOnScreen);
+    }
 }
 
+TDXDraw::~TDXDraw() = default;
+
 QSize TDXDraw::DisplaySize() const {
-    const double ratio = DevicePixelRatioOf(this);
-    return {static_cast<int>(std::lround(width() * ratio)),
-            static_cast<int>(std::lround(height() * ratio))};
+    // Logical pixels, as the panel's: the window looks the same at every
+    // device pixel ratio.
+    return size();
 }
 
 int TDXDraw::DisplayWidth() const {
@@ -45,7 +67,41 @@ bool TDXDraw::CanDraw() const {
 
 void TDXDraw::Initialize() {
     initialized_ = true;
+    if (directWanted_) {
+        StartDirect();
+    }
     MakeBlackBackBuffer();
+}
+
+void TDXDraw::StartDirect() {
+    // Straight to X only where an image pixel is a screen pixel; at another
+    // ratio Qt scales the image.
+    if (DevicePixelRatioOf(this) == 1.0) {
+        direct_ = XcbPresenter::Start(XcbConnection(), winId());
+    }
+    if (!direct_) {
+        setAttribute(Qt::WA_PaintOnScreen, false);
+    }
+}
+
+bool TDXDraw::DirectUsable() {
+    if (!direct_) {
+        return false;
+    }
+    if (DevicePixelRatioOf(this) != 1.0) {
+        // Moved to a screen of another ratio: Qt scales from now on.
+        direct_.reset();
+        setAttribute(Qt::WA_PaintOnScreen, false);
+        update();
+        return false;
+    }
+    if (direct_->Window() != internalWinId()) {
+        // Qt made the window anew.
+        direct_.reset();
+        StartDirect();
+        update();
+    }
+    return direct_ != nullptr;
 }
 
 void TDXDraw::Finalize() {
@@ -53,12 +109,17 @@ void TDXDraw::Finalize() {
     hasBackBuffer_ = false;
     backBuffer_ = QImage();
     screenImageStale_ = true;
+    // The window keeps what it shows until it is next painted, as on Qt's path.
+    if (direct_) {
+        direct_->ReleaseBuffers();
+    }
 }
 
 void TDXDraw::MakeBlackBackBuffer() {
     const QSize size = DisplaySize();
     hasBackBuffer_ = true;
     screenImageStale_ = true;
+    blackBuffer_ = true;
     if (size.isEmpty()) {
         backBuffer_ = QImage();
         return;
@@ -71,6 +132,7 @@ void TDXDraw::MakeBlackBackBuffer() {
 void TDXDraw::PutImage(const TDIB& image) {
     hasBackBuffer_ = false;
     screenImageStale_ = true;
+    blackBuffer_ = false;
     // The old buffer's memory serves again when the size is the same.
     QImage buffer = std::move(backBuffer_);
     backBuffer_ = QImage();
@@ -88,8 +150,22 @@ void TDXDraw::PutImage(const TDIB& image) {
 
 void TDXDraw::Flip() {
     if (!CanDraw()) return;
-    WaitForVBlank(screen());
-    repaint();
+    if (DirectUsable()) {
+        direct_->Prepare(backBuffer_, BufferOffset(), DisplaySize());
+        WaitForVBlank(screen());
+        direct_->Show();
+    } else {
+        WaitForVBlank(screen());
+        // Once the black around it is painted, a frame of the same place
+        // repaints only itself: less to paint and to hand to the window system.
+        const QRect image = QRect(BufferOffset(), backBuffer_.size()) & rect();
+        const double ratio = DevicePixelRatioOf(this);
+        if (surroundPainted_ && image == paintedImage_ && ratio == std::floor(ratio)) {
+            repaint(image);
+        } else {
+            repaint();
+        }
+    }
     if (OnFlip) OnFlip(backBuffer_);
 }
 
@@ -112,12 +188,30 @@ void TDXDraw::showEvent(QShowEvent* event) {
 
 void TDXDraw::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    surroundPainted_ = false;
     if (!initialized_ || finalized_) return;
     // A new size means a new back buffer, black until the next frame.
     if (!hasBackBuffer_ || backBuffer_.size() != DisplaySize()) MakeBlackBackBuffer();
 }
 
-void TDXDraw::paintEvent(QPaintEvent*) {
+void TDXDraw::PaintDirect() {
+    direct_->Forget();
+    if (backBuffer_.isNull() || blackBuffer_) {
+        direct_->ShowBlack(DisplaySize());
+    } else {
+        direct_->Prepare(backBuffer_, BufferOffset(), DisplaySize());
+        direct_->Show();
+    }
+}
+
+void TDXDraw::paintEvent(QPaintEvent* event) {
+    if (direct_) {
+        // When the direct path just ended, the next paint goes through Qt.
+        if (DirectUsable()) {
+            PaintDirect();
+        }
+        return;
+    }
     if (screenImageStale_) {
         if (backBuffer_.isNull() || !ExpandForScreen(backBuffer_, screenImage_)) {
             screenImage_ = QImage();
@@ -125,31 +219,33 @@ void TDXDraw::paintEvent(QPaintEvent*) {
         screenImageStale_ = false;
     }
     QPainter painter(this);
-    QRegion uncovered(rect());
-    QPointF imageCorner;
-    if (!screenImage_.isNull()) {
-        // Device pixels map one to one to image pixels, whatever the scale factor.
-        const double ratio = DevicePixelRatioOf(this);
-        screenImage_.setDevicePixelRatio(ratio);
-        const QPoint offset = BufferOffset();
-        imageCorner = QPointF(offset.x() / ratio, offset.y() / ratio);
-        const QRectF imageArea(imageCorner, screenImage_.deviceIndependentSize());
-        // Whole widget pixels under the image; at a fractional scale the image's
-        // edge pixels are filled first and then partly covered.
-        uncovered -= QRect(QPoint(static_cast<int>(std::ceil(imageArea.left())),
-                                  static_cast<int>(std::ceil(imageArea.top()))),
-                           QPoint(static_cast<int>(std::floor(imageArea.right())) - 1,
-                                  static_cast<int>(std::floor(imageArea.bottom())) - 1));
+    const QPoint corner = BufferOffset();
+    const double ratio = DevicePixelRatioOf(this);
+    if (screenImage_.isNull() || ratio != std::floor(ratio)) {
+        // A logical pixel's edge may fall inside a device pixel: black first,
+        // the image over it.
+        painter.fillRect(rect(), Qt::black);
+    } else {
+        // Around the image black, as before the first frame: only what the
+        // image leaves free, since filling under it would paint every pixel twice.
+        const QRegion uncovered = QRegion(rect()) - QRect(corner, screenImage_.size());
+        for (const QRect& free : uncovered) {
+            painter.fillRect(free, Qt::black);
+        }
     }
-    // Only what the image leaves free: filling under it would paint every pixel twice.
-    for (const QRect& free : uncovered) painter.fillRect(free, palette().color(QPalette::Button));
-    if (!screenImage_.isNull()) painter.drawImage(imageCorner, screenImage_);
+    // One image pixel to one logical pixel, each a crisp block of device
+    // pixels (no smoothing is asked for, so Qt samples the nearest).
+    if (!screenImage_.isNull()) {
+        painter.drawImage(corner, screenImage_);
+    }
+    if ((QRegion(rect()) - event->region()).isEmpty()) {
+        surroundPainted_ = true;
+        paintedImage_ = QRect(corner, screenImage_.size()) & rect();
+    }
 }
 
-QPoint TDXDraw::DisplayPosition(const QPointF& logical) const {
-    const double ratio = DevicePixelRatioOf(this);
-    return {static_cast<int>(std::floor(logical.x() * ratio)),
-            static_cast<int>(std::floor(logical.y() * ratio))};
+QPoint TDXDraw::DisplayPosition(const QPointF& logical) {
+    return {static_cast<int>(std::floor(logical.x())), static_cast<int>(std::floor(logical.y()))};
 }
 
 void TDXDraw::mousePressEvent(QMouseEvent* event) {

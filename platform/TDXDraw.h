@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 #include "platform/TDIB.h"
@@ -16,6 +17,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+class XcbPresenter;
+
 class TDXDraw : public QWidget {
     Q_OBJECT
 public:
@@ -25,8 +28,14 @@ public:
     using FlipObserver = std::function<void(const QImage& shown)>;
 
     explicit TDXDraw(QWidget* parent);
+    ~TDXDraw() override;
 
-    // The display area's size in screen pixels (one image pixel each).
+    // On the xcb platform frames go straight to the display area's own X
+    // window, unless VORLUME_DIRECT_X11=0 or the window's visual does not
+    // allow it; everywhere else through Qt's backing store.
+    bool PresentsDirectly() const { return direct_ != nullptr; }
+
+    // The display area's size in logical pixels (one image pixel each).
     int DisplayWidth() const;
     int DisplayHeight() const;
 
@@ -49,6 +58,8 @@ public:
     // Told of every image shown by Flip (for recording).
     FlipObserver OnFlip;
 
+    QPaintEngine* paintEngine() const override { return nullptr; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -60,9 +71,14 @@ protected:
 private:
     void Initialize();
     void Finalize();
+    void StartDirect();
+    // Whether frames still go straight to X; falls back to Qt's path when
+    // they cannot any more.
+    bool DirectUsable();
+    void PaintDirect();
     void MakeBlackBackBuffer();
     QSize DisplaySize() const;
-    QPoint DisplayPosition(const QPointF& logical) const;
+    static QPoint DisplayPosition(const QPointF& logical);
 
     bool initialized_ = false;
     bool finalized_ = false;
@@ -74,4 +90,12 @@ private:
     // paint after the back buffer changed.
     QImage screenImage_;
     bool screenImageStale_ = true;
+    // Qt's path: the last paint of the whole area left black around the
+    // image at paintedImage_ (clipped to the area).
+    bool surroundPainted_ = false;
+    QRect paintedImage_;
+    // The back buffer is the black one of a size change: nothing to widen.
+    bool blackBuffer_ = false;
+    bool directWanted_ = false;
+    std::unique_ptr<XcbPresenter> direct_;
 };

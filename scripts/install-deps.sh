@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Vorlume need,
+# and any further ones named as arguments (what a make target needs for itself),
 # skipping those already present. Uses sudo when not run as root.
 # ffmpeg is optional for vorlume-record (only --video needs it); the tests
 # use it when it is there. clang and libFuzzer are for make fuzz.
@@ -7,16 +8,17 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev fonts-dejavu-extra
+  qt6-base-dev qt6-wayland fonts-dejavu-extra
   libgtest-dev libgmock-dev libbenchmark-dev
-  libgif-dev zlib1g-dev libx11-dev
+  libgif-dev zlib1g-dev libx11-dev libxcb1-dev libxcb-shm0-dev
   libwebp-dev qt6-image-formats-plugins
   ffmpeg
   clang libfuzzer-14-dev
-  xvfb xdotool x11-utils x11-apps imagemagick desktop-file-utils
+  xvfb xdotool x11-utils x11-apps imagemagick desktop-file-utils weston
   man-db librsvg2-bin
   valgrind
 )
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,12 +1,14 @@
-// The main window on a screen of device pixel ratio 2 (Qt's offscreen
-// platform with QT_SCALE_FACTOR=2): the layout doubles, the presented image
-// does not. One image pixel is one device pixel, and the mouse handlers get
-// device pixels, so that drops land under the pointer.
+// The main window on a screen of another device pixel ratio (Qt's offscreen
+// platform with QT_SCALE_FACTOR, 2 unless the environment sets it): the
+// display area works in logical pixels, as the panel does. An image pixel
+// covers one logical pixel, drawn as a crisp block of device pixels, and the
+// mouse handlers get logical pixels, so that drops land under the pointer.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/LargeStack.h"
@@ -14,8 +16,6 @@
 #include "window/WindowFixture.h"
 
 namespace {
-
-constexpr int Ratio = 2;
 
 void SendMouse(QWidget* widget, QEvent::Type type, QPointF logical) {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
@@ -27,98 +27,103 @@ class ScaledDisplay : public WindowFixture {
 protected:
     void SetUp() override {
         WindowFixture::SetUp();
-        // Without the scale every test here would pass for the wrong reason.
-        ASSERT_EQ(form->DXDraw1->devicePixelRatioF(), Ratio);
+        ratio = form->DXDraw1->devicePixelRatioF();
+        // At a ratio of 1 every test here would pass for the wrong reason.
+        ASSERT_GT(ratio, 1.0);
     }
 
     // What the display area shows, in device pixels.
-    QImage ShownDevicePixels() const {
-        const QImage shown = Shown();
-        EXPECT_EQ(shown.size(), QSize(276 * Ratio, 185 * Ratio));
+    [[nodiscard]] QImage ShownDevicePixels() const {
+        QImage shown = form->DXDraw1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown.width(), static_cast<int>(std::ceil(form->DXDraw1->width() * ratio)));
         return shown;
     }
 
-    int16_t DropAt(int x, int y) const { return HeightField[CurrentPage][x][y]; }
+    // Every device pixel shows the image pixel of the logical pixel its
+    // centre lies in (the image's top-left corner at `corner`), black outside.
+    [[nodiscard]] ::testing::AssertionResult ShowsNearest(const QImage& shown, const QImage& image,
+                                                          QPoint corner) const {
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QPoint logical(static_cast<int>(std::floor((x + 0.5) / ratio)) - corner.x(),
+                                     static_cast<int>(std::floor((y + 0.5) / ratio)) - corner.y());
+                const int want =
+                    image.valid(logical) ? image.constScanLine(logical.y())[logical.x()] : 0;
+                const QRgb rgb = shown.pixel(x, y);
+                if (qRed(rgb) != want || qGreen(rgb) != want || qBlue(rgb) != want) {
+                    return ::testing::AssertionFailure()
+                           << "device pixel (" << x << ", " << y << ") shows " << qRed(rgb) << ","
+                           << qGreen(rgb) << "," << qBlue(rgb) << " instead of " << want;
+                }
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    [[nodiscard]] static int16_t DropAt(int x, int y) { return HeightField[CurrentPage][x][y]; }
+
+    double ratio = 1.0;
 };
 
 }  // namespace
 
-TEST_F(ScaledDisplay, DisplayAreaAndBlackBufferAreInDevicePixels) {
-    EXPECT_EQ(form->DXDraw1->geometry(), QRect(0, 0, 276, 185));  // layout: logical
-    EXPECT_EQ(form->DXDraw1->DisplayWidth(), 276 * Ratio);
-    EXPECT_EQ(form->DXDraw1->DisplayHeight(), 185 * Ratio);
-    EXPECT_EQ(form->DXDraw1->BackBuffer().size(), QSize(276 * Ratio, 185 * Ratio));
-    const QImage shown = ShownDevicePixels();
-    for (const QPoint p : {QPoint(0, 0), QPoint(551, 369), QPoint(300, 200)}) {
-        EXPECT_EQ(shown.pixel(p) & 0xFFFFFF, 0u) << p.x() << "," << p.y();
-    }
+TEST_F(ScaledDisplay, DisplayAreaAndBlackBufferAreInLogicalPixels) {
+    EXPECT_EQ(form->DXDraw1->geometry(), QRect(0, 0, 276, 185));
+    EXPECT_EQ(form->DXDraw1->DisplayWidth(), 276);
+    EXPECT_EQ(form->DXDraw1->DisplayHeight(), 185);
+    EXPECT_EQ(form->DXDraw1->BackBuffer().size(), QSize(276, 185));
+    EXPECT_TRUE(ShowsNearest(ShownDevicePixels(), QImage(), {0, 0}));
 }
 
-TEST_F(ScaledDisplay, ResetShowsThePictureUnscaledAndCentred) {
+TEST_F(ScaledDisplay, ResetShowsEachPicturePixelAsACrispBlock) {
     Click("Reset");
     RunMainLoop();
-    ASSERT_EQ(frames.size(), 1u);
-    EXPECT_EQ(frames[0].size(), QSize(276, 185));
-    const QPoint offset((276 * Ratio - 276) / 2, (185 * Ratio - 185) / 2);
-    EXPECT_EQ(form->DXDraw1->BufferOffset(), offset);
-
-    const QImage shown = ShownDevicePixels();
-    for (int y = 0; y < 185; ++y) {
-        for (int x = 0; x < 276; ++x) {
-            const QRgb rgb = shown.pixel(offset.x() + x, offset.y() + y);
-            const int v = Picture().Pixel(x, y);
-            ASSERT_TRUE(qRed(rgb) == v && qGreen(rgb) == v && qBlue(rgb) == v)
-                << "device pixel (" << offset.x() + x << ", " << offset.y() + y << ") shows "
-                << qRed(rgb) << " instead of " << v;
-        }
-    }
-    // Just outside the picture, the display area's own colour.
-    const QColor face = form->DXDraw1->palette().color(QPalette::Button);
-    EXPECT_EQ(shown.pixelColor(offset.x() - 1, offset.y()), face);
-    EXPECT_EQ(shown.pixelColor(offset.x() + 276, offset.y() + 184), face);
-    EXPECT_EQ(shown.pixelColor(offset.x(), offset.y() + 185), face);
+    ASSERT_EQ(frames.size(), 1U);
+    EXPECT_EQ(frames[0], ToImage(Picture()));
+    EXPECT_EQ(form->DXDraw1->BufferOffset(), QPoint(0, 0));
+    EXPECT_TRUE(ShowsNearest(ShownDevicePixels(), ToImage(Picture()), {0, 0}));
 }
 
-TEST_F(ScaledDisplay, MouseReachesTheHandlersInDevicePixels) {
+TEST_F(ScaledDisplay, EnlargedAreaShowsThePictureCentredWithBlackAround) {
+    ResizeDisplay(401, 300);
+    Click("Reset");
+    RunMainLoop();
+    EXPECT_EQ(form->DXDraw1->BufferOffset(), QPoint(62, 57));
+    EXPECT_TRUE(ShowsNearest(ShownDevicePixels(), ToImage(Picture()), {62, 57}));
+}
+
+TEST_F(ScaledDisplay, MouseReachesTheHandlersInLogicalPixels) {
     struct Case {
         QPointF logical;
-        QPoint device;
+        QPoint cell;
     };
-    // Half a logical pixel is a whole device pixel.
-    for (const Case c : {Case{{90, 55}, {180, 110}}, Case{{60.5, 70.5}, {121, 141}}}) {
+    // A fraction of a logical pixel stays in that pixel.
+    for (const Case c : {Case{{90, 55}, {90, 55}}, Case{{60.75, 70.5}, {60, 70}}}) {
         SendMouse(form->DXDraw1, QEvent::MouseMove, c.logical);
-        EXPECT_EQ(DropAt(c.device.x(), c.device.y()), 8 * -64)
-            << c.device.x() << "," << c.device.y();
+        EXPECT_EQ(DropAt(c.cell.x(), c.cell.y()), build->mouseMoveDropRadius * -64)
+            << c.cell.x() << "," << c.cell.y();
     }
     SendMouse(form->DXDraw1, QEvent::MouseButtonPress, {100, 40});
-    EXPECT_EQ(DropAt(200, 80), 15 * -4);
-    EXPECT_EQ(DropAt(100, 40), 0);
+    EXPECT_EQ(DropAt(100, 40), 15 * -4);
 }
 
-TEST_F(ScaledDisplay, WaterGetsTheDisplayAreaInDevicePixels) {
-    QPoint offset(-1, -1);
+TEST_F(ScaledDisplay, WaterGetsTheDisplayAreaInLogicalPixels) {
     QImage shown;
     Click("Water");
     AfterPresent(1, [&] {
-        // As shown, before the close shuts the display down.
-        offset = form->DXDraw1->BufferOffset();
-        shown = ShownDevicePixels();
+        shown = ShownDevicePixels();  // as shown, before the close shuts the display down
         Close();
     });
     RunMainLoop();
-    ASSERT_EQ(frames.size(), 1u);
-    ASSERT_EQ(frames[0].size(), QSize(276 * Ratio, 185 * Ratio));
-    EXPECT_EQ(frames[0].copy(0, 0, 276, 185), ToImage(Picture()));
-    // Shown without offset: field cells and device pixels match one to one.
-    EXPECT_EQ(offset, QPoint(0, 0));
+    ASSERT_EQ(frames.size(), 1U);
+    EXPECT_EQ(frames[0], ToImage(Picture()));  // still water, field cells = logical pixels
     ASSERT_FALSE(shown.isNull());
-    EXPECT_EQ(shown.copy(0, 0, 276, 185).convertToFormat(QImage::Format_Grayscale8),
-              ToImage(Picture()));
+    EXPECT_TRUE(ShowsNearest(shown, ToImage(Picture()), {0, 0}));
 }
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("QT_SCALE_FACTOR", "2", 1);
+    setenv("QT_SCALE_FACTOR", "2", 0);
     testing::InitGoogleTest(&argc, argv);
     return RunWithLargeStack([&] {
         QApplication application(argc, argv);

@@ -13,6 +13,7 @@ waits poll the screen against a deadline.
 import argparse
 import math
 import os
+import random
 import signal
 import subprocess
 import sys
@@ -36,8 +37,9 @@ class Case:
         self.args = args
         self.picture = Picture(args.picture)
 
-    def session(self, **env):
-        return XSession(self.args.program, self.args.send_close, extra_env=env)
+    def session(self, screen=(SCREEN_WIDTH, SCREEN_HEIGHT), depth=24, **env):
+        return XSession(self.args.program, self.args.send_close, extra_env=env, screen=screen,
+                        depth=depth)
 
     def save(self, session, name, width=None, height=None):
         if self.args.save:
@@ -166,6 +168,113 @@ def case_reset(case):
         wait_for_exit(s)
 
 
+def centred_picture_problem(shot, picture, offset_x, offset_y):
+    """What is wrong with a display that should show the picture with its
+    top-left corner at the offset, clipped, and black all around; or None."""
+    grey = shot.grey_rows()
+    if grey is None:
+        return "colours that are not grey"
+    for y in range(shot.height):
+        py = y - offset_y
+        for x in range(shot.width):
+            px = x - offset_x
+            inside = 0 <= px < Picture.WIDTH and 0 <= py < Picture.HEIGHT
+            want = picture.value(px, py) if inside else 0
+            if grey[y * shot.width + x] != want:
+                return "(%d, %d) shows %d instead of %d" % (x, y, grey[y * shot.width + x], want)
+    return None
+
+
+# The switch that sends frames through Qt's backing store instead of straight
+# to the display area's own X window.
+QT_PATH = {"VORLUME_DIRECT_X11": "0"}
+
+
+def display_child_windows(s):
+    """Child windows of the main window, as (width, height)."""
+    out = s.x_tool("xwininfo", "-children", "-id", s.window_id)
+    sizes = []
+    for line in out.splitlines():
+        line = line.strip()
+        if line.startswith("0x") and "x" in line.split()[-2]:
+            width, height = line.split()[-2].split("+")[0].split("x")
+            sizes.append((int(width), int(height)))
+    return sizes
+
+
+def screens_of_a_session(case, env):
+    """Window screenshots of states that do not depend on timing: at start,
+    the picture at three display sizes, after an expose, after "fade1"."""
+    shots = []
+    with case.session(**env) as s:
+        start(s)
+        children = display_child_windows(s)
+        if env:
+            check((CLIENT_WIDTH, DISPLAY_HEIGHT) not in children,
+                  "with the switch off the display area still has its own window")
+        else:
+            check((CLIENT_WIDTH, DISPLAY_HEIGHT) in children,
+                  "the display area has no X window of its own: %s" % children)
+        shots.append(("start", s.window_shot()))
+        # "reset" lies beyond the right edge of a narrow window; "rotate" ends
+        # with a reset.
+        for width, height, corner, button in ((CLIENT_WIDTH, DISPLAY_HEIGHT, (0, 0), "Reset"),
+                                              (401, 300, (62, 57), "Reset"),
+                                              (201, 100, (-37, -42), "Rotate")):
+            if (width, height) != (CLIENT_WIDTH, DISPLAY_HEIGHT):
+                s.resize_window(width, height + PANEL_HEIGHT)
+                wait_until_right("black after the size change", lambda: None if s.display_shot(
+                    width, height).data.count(0) == width * height * 3 else "not black")
+            s.click_button(button)
+            wait_until_right("the picture at %dx%d" % (width, height),
+                             lambda: centred_picture_problem(s.display_shot(width, height),
+                                                             case.picture, *corner))
+            shots.append(("reset %dx%d" % (width, height), s.window_shot()))
+        # Hidden and shown again: the last frame is painted anew.
+        s.x_tool("xdotool", "windowunmap", "--sync", s.window_id)
+        s.x_tool("xdotool", "windowmap", "--sync", s.window_id)
+        wait_until_right("the picture after an expose", lambda: centred_picture_problem(
+            s.display_shot(201, 100), case.picture, -37, -42))
+        shots.append(("exposed", s.window_shot()))
+        s.resize_window(CLIENT_WIDTH, CLIENT_HEIGHT)
+        s.click_button("Fade1")
+        wait_for("the end of fade1", lambda: uniform_level(s.display_shot().data) == 252)
+        shots.append(("fade1", s.window_shot()))
+        s.send_close()
+        wait_for_exit(s)
+    return shots
+
+
+def case_direct_and_qt_paths(case):
+    """Frames sent straight to X and frames sent through Qt put the same
+    pixels on the screen."""
+    direct = screens_of_a_session(case, {})
+    qt = screens_of_a_session(case, QT_PATH)
+    for (name, a), (_, b) in zip(direct, qt):
+        check(a.data == b.data, "%s: the two paths show different pixels" % name)
+
+
+def case_sixteen_bit_screen(case):
+    """On a 16-bit screen frames cannot go straight to X; they go through Qt
+    and still show the picture, each grey as near as 5-6-5 bits allow."""
+    with case.session(depth=16) as s:
+        s.start()
+        s.click_button("Reset")
+
+        def problem():
+            shot = s.display_shot()
+            for y in range(0, DISPLAY_HEIGHT, 3):
+                for x in range(0, CLIENT_WIDTH, 3):
+                    v, rgb = case.picture.value(x, y), shot.rgb(x, y)
+                    if abs(rgb[0] - v) > 8 or abs(rgb[1] - v) > 4 or abs(rgb[2] - v) > 8:
+                        return "(%d, %d) shows %s for grey %d" % (x, y, rgb, v)
+            return None
+
+        wait_until_right("the picture on a 16-bit screen", problem)
+        s.send_close()
+        wait_for_exit(s)
+
+
 # -- effect runs: what their frames show and how they end ---------------------
 
 
@@ -270,29 +379,76 @@ MOUSE_DROP_RADIUS = 8
 LARGEST_SHIFT = 16
 
 
+def logical_pixels(shot, scale, width, height):
+    """The grey levels of width x height logical pixels, each read at a
+    device pixel whose centre lies in it; None when any is not grey."""
+    picks = bytearray()
+    for y in range(height):
+        device_y = int((y + 0.5) * scale)
+        for x in range(width):
+            r, g, b = shot.rgb(int((x + 0.5) * scale), device_y)
+            if not r == g == b:
+                return None
+            picks.append(r)
+    return bytes(picks)
+
+
+def logical_of(device, scale):
+    """The logical pixels a device pixel may show: the one its centre lies
+    in, and the one before when the centre lies on the edge between them."""
+    centre = (device + 0.5) / scale
+    inside = int(centre)
+    return (inside, inside - 1) if centre == inside and inside > 0 else (inside,)
+
+
+def scaled_picture_problem(shot, picture, scale):
+    """What is wrong with a display that should show the picture filling it,
+    each picture pixel a block of the device pixels whose centres lie in its
+    logical pixel; or None."""
+    grey = shot.grey_rows()
+    if grey is None:
+        return "colours that are not grey"
+    columns = [logical_of(x, scale) for x in range(shot.width)]
+    for y in range(shot.height):
+        rows = logical_of(y, scale)
+        for x in range(shot.width):
+            shows = grey[y * shot.width + x]
+            allowed = {picture.value(px, py) for px in columns[x] for py in rows}
+            if shows not in allowed:
+                return "device pixel (%d, %d) shows %d instead of %s" % (
+                    x, y, shows, " or ".join(map(str, sorted(allowed))))
+    return None
+
+
+def scaled_session(case, scale):
+    return case.session(**({"QT_SCALE_FACTOR": str(scale)} if scale != 1 else {}))
+
+
+def device_size(scale, width=CLIENT_WIDTH, height=DISPLAY_HEIGHT):
+    """The whole device pixels of a logical size."""
+    return int(width * scale), int(height * scale)
+
+
 def water_follows_pointer(case, scale):
     """During "water" a pointer move over the display disturbs the surface
-    under the pointer, in the display's own pixels whatever the scale."""
-    env = {"QT_SCALE_FACTOR": str(scale)} if scale != 1 else {}
+    under the pointer: the water works in logical pixels whatever the scale."""
     picture = case.picture
-    with case.session(**env) as s:
+    with scaled_session(case, scale) as s:
         start_scaled(s, scale)
-        display_width, display_height = CLIENT_WIDTH * scale, DISPLAY_HEIGHT * scale
         s.click_button("Water", scale=scale)
 
-        def top_left():
-            shot = s.shot(0, 0, display_width, display_height)
-            return shot.crop(0, 0, Picture.WIDTH, Picture.HEIGHT).grey_rows()
+        def logical():
+            return logical_pixels(s.shot(0, 0, *device_size(scale)), scale, Picture.WIDTH,
+                                  Picture.HEIGHT)
 
-        # Still water on a flat surface shows the picture unchanged, at the
-        # display's top-left corner.
-        wait_for("still water", lambda: top_left() == picture.rows)
-        pointer = (180, 110)
+        # Still water on a flat surface shows the picture unchanged.
+        wait_for("still water", lambda: logical() == picture.rows)
+        pointer = (180, 110)  # logical
         moved = time.monotonic()
-        s.move_pointer(*pointer)
+        s.move_pointer(int(pointer[0] * scale), int(pointer[1] * scale))
 
         def stirred():
-            grey = top_left()
+            grey = logical()
             return grey if grey is not None and grey != picture.rows else None
 
         grey = wait_for("the water to move", stirred)
@@ -302,7 +458,7 @@ def water_follows_pointer(case, scale):
         # largest refraction shift.
         frames = (time.monotonic() - moved) * 60 + 2
         reach = MOUSE_DROP_RADIUS + 2 * frames + LARGEST_SHIFT + 1
-        case.save(s, "water-pointer-x%d" % scale)
+        case.save(s, "water-pointer-x%g" % scale)
         changed = [(i % Picture.WIDTH, i // Picture.WIDTH) for i in range(len(grey))
                    if grey[i] != picture.rows[i]]
         cx = sum(x for x, _ in changed) / len(changed)
@@ -320,11 +476,11 @@ def water_follows_pointer(case, scale):
 
 def start_scaled(s, scale):
     s.start()
-    check((s.width, s.height) == (CLIENT_WIDTH * scale, CLIENT_HEIGHT * scale),
-          "window is %dx%d at scale %d" % (s.width, s.height, scale))
+    check(abs(s.width - CLIENT_WIDTH * scale) <= 1 and abs(s.height - CLIENT_HEIGHT * scale) <= 1,
+          "window is %dx%d at scale %g" % (s.width, s.height, scale))
 
     def painted():
-        shot = s.shot(0, 0, CLIENT_WIDTH * scale, DISPLAY_HEIGHT * scale)
+        shot = s.shot(0, 0, *device_size(scale))
         return shot.data.count(0) == len(shot.data)
 
     wait_for("the first paint", painted)
@@ -334,40 +490,23 @@ def case_water_pointer(case):
     water_follows_pointer(case, 1)
 
 
-def case_scaled_reset(case):
-    """At a device pixel ratio of 2 the layout doubles, the picture does not:
-    one image pixel to one screen pixel, centred in the display area."""
-    scale = 2
-    picture = case.picture
-    with case.session(QT_SCALE_FACTOR=str(scale)) as s:
+def scaled_reset(case, scale):
+    """At another device pixel ratio the display area works in logical
+    pixels: after "reset" the picture fills it, every picture pixel a crisp
+    block of device pixels (2 x 2 at a ratio of 2)."""
+    with scaled_session(case, scale) as s:
         start_scaled(s, scale)
         s.click_button("Reset", scale=scale)
-        display_width, display_height = CLIENT_WIDTH * scale, DISPLAY_HEIGHT * scale
-        offset_x = (display_width - Picture.WIDTH) // 2
-        offset_y = (display_height - Picture.HEIGHT) // 2
-
-        def shows():
-            shot = s.shot(0, 0, display_width, display_height)
-            return shot.crop(offset_x, offset_y, Picture.WIDTH, Picture.HEIGHT).grey_rows() \
-                == picture.rows and shot
-
-        shot = wait_for("the unscaled picture at (%d, %d)" % (offset_x, offset_y), shows)
-        case.save(s, "scaled-reset")
-        # Around it the display area's own light colour, not more of the picture.
-        face = shot.rgb(0, 0)
-        check(min(face) > 200, "the display area's colour is %s" % (face,))
-        for x, y in ((offset_x - 1, offset_y), (offset_x, offset_y - 1),
-                     (offset_x + Picture.WIDTH, offset_y + Picture.HEIGHT - 1),
-                     (offset_x + Picture.WIDTH - 1, offset_y + Picture.HEIGHT),
-                     (display_width - 1, display_height - 1)):
-            check(shot.rgb(x, y) == face, "(%d, %d) is %s, not the display's colour %s" %
-                  (x, y, shot.rgb(x, y), face))
+        wait_until_right("the picture in blocks of %g device pixels" % scale,
+                         lambda: scaled_picture_problem(s.shot(0, 0, *device_size(scale)),
+                                                        case.picture, scale))
+        case.save(s, "scaled-reset-x%g" % scale)
         s.send_close()
         wait_for_exit(s)
 
 
-def case_scaled_water_pointer(case):
-    water_follows_pointer(case, 2)
+# Device pixel ratios tried besides 1.
+SCALES = (2, 1.5)
 
 
 # -- closing ------------------------------------------------------------------
@@ -544,6 +683,58 @@ def case_shrunk_during_water(case):
         wait_for_exit(s)
 
 
+def memory_kib(pid, field):
+    """A memory figure of /proc/PID/status (VmRSS, VmHWM), in KiB."""
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    raise TestFailure("no %s for process %d" % (field, pid))
+
+
+# How much the resident memory may differ between two settled moments of the
+# same state; more would be a leak of display buffers.
+MEMORY_SLACK_KIB = 4 * 1024
+
+
+def resize_storm(case, env):
+    """During "water" with the pointer moving, 200 resizes of the display
+    area to random sizes from 0 x 0 to 1920 x 1080, as fast as they come; then
+    "rain" in the largest display and the close request: no crash, exit 0.
+    Memory, read at the largest size after every 50 resizes, may settle
+    during the first 100 (allocator and toolkit caches) but not grow after."""
+    rng = random.Random(11)
+    largest = (1920, 1080)
+    with case.session(screen=(2048, 1200), **env) as s:
+        start(s)
+        s.x_tool("xdotool", "windowmove", "--sync", s.window_id, "0", "0")
+        s.read_geometry()
+        running_water(s, case.picture)
+        settled = []
+        for _ in range(4):
+            for _ in range(5):
+                args = ["xdotool"]
+                for _ in range(10):
+                    width, height = rng.randint(0, largest[0]), rng.randint(0, largest[1])
+                    args += ["windowsize", s.window_id, str(max(width, 1)),
+                             str(height + PANEL_HEIGHT), "mousemove",
+                             str(rng.randrange(CLIENT_WIDTH)), str(rng.randrange(DISPLAY_HEIGHT))]
+                s.x_tool(*args, timeout=120)
+            s.resize_window(largest[0], largest[1] + PANEL_HEIGHT)
+            time.sleep(1.0)
+            check(s.running(), "the program ended during the resizes")
+            settled.append(memory_kib(s.app.pid, "VmRSS"))
+        check(max(settled[2:]) <= settled[1] + MEMORY_SLACK_KIB,
+              "resident memory grew after the first 100 resizes: %s KiB" % settled)
+        s.click_button("Rain")
+        display_changes(s)
+        peak = memory_kib(s.app.pid, "VmHWM")
+        s.send_close()
+        wait_for_exit(s)
+    print("peak resident memory %.1f MB; after every 50 resizes %s MB" %
+          (peak / 1024, ", ".join("%.1f" % (kib / 1024) for kib in settled)))
+
+
 def dismiss_error_box(s, what):
     # Error boxes are titled with the program's name.
     box = wait_for(what, lambda: s.find_window("vorlume"))
@@ -595,16 +786,22 @@ def case_pointer_storm(case):
 CASES = {
     "layout": case_layout,
     "reset": case_reset,
+    "direct-and-qt-paths": case_direct_and_qt_paths,
+    "sixteen-bit-screen": case_sixteen_bit_screen,
     "water-pointer": case_water_pointer,
-    "scaled-reset": case_scaled_reset,
-    "scaled-water-pointer": case_scaled_water_pointer,
     "close-then-clicks": case_close_then_clicks,
     "many-nested-clicks": case_many_nested_clicks,
     "resizes-during-water": case_resizes_during_water,
     "shrunk-during-water": case_shrunk_during_water,
     "no-display-height": case_no_display_height,
     "pointer-storm": case_pointer_storm,
+    "resize-storm": lambda case: resize_storm(case, {}),
+    "resize-storm-qt-path": lambda case: resize_storm(case, QT_PATH),
 }
+for _scale in SCALES:
+    CASES["scaled-reset-x%g" % _scale] = (lambda k: lambda case: scaled_reset(case, k))(_scale)
+    CASES["scaled-water-pointer-x%g" % _scale] = (
+        lambda k: lambda case: water_follows_pointer(case, k))(_scale)
 for _name in EFFECT_RUNS:
     CASES["run-" + _name] = (lambda n: lambda case: run_effect(case, n))(_name)
 for _name in CLOSE_WHILE:

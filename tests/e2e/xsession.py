@@ -134,10 +134,13 @@ def run_tool(*args, timeout=20):
 class XSession:
     """Xvfb, one Vorlume in it, and the means to use it."""
 
-    def __init__(self, program, send_close, extra_env=None):
+    def __init__(self, program, send_close, extra_env=None,
+                 screen=(SCREEN_WIDTH, SCREEN_HEIGHT), depth=24):
         self.program = program
         self.send_close_tool = send_close
         self.extra_env = extra_env or {}
+        self.screen = screen
+        self.depth = depth
         self.workdir = tempfile.mkdtemp(prefix="vorlume-e2e-")
         self.xvfb = None
         self.app = None
@@ -175,7 +178,7 @@ class XSession:
         log = open(os.path.join(self.workdir, "xvfb.log"), "a")
         self.xvfb = subprocess.Popen(
             ["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0",
-             "%dx%dx24" % (SCREEN_WIDTH, SCREEN_HEIGHT), "-nolisten", "tcp"],
+             "%dx%dx%d" % (self.screen + (self.depth,)), "-nolisten", "tcp"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=log)
         os.close(write_end)
         with os.fdopen(read_end, "rb") as pipe:
@@ -229,20 +232,27 @@ class XSession:
                                     stdin=subprocess.DEVNULL,
                                     stdout=open(self.stdout_path, "w"),
                                     stderr=open(self.stderr_path, "w"))
-        self.window_id = wait_for("the window Vorlume", lambda: self.find_window("Vorlume"))
+        def window_or_exit():
+            if self.app.poll() is not None:
+                raise TestFailure("the program ended with status %d before showing its window; "
+                                  "stderr: %s" % (self.app.returncode, self.stderr_text()[-500:]))
+            return self.find_window("Vorlume")
+
+        self.window_id = wait_for("the window Vorlume", window_or_exit)
         wait_for("the window to be shown", self.window_viewable)
         self.read_geometry()
         return self
 
     def top_level_windows(self):
         """(id, name) of every top-level window that is shown."""
-        try:
-            out = self.x_tool("xwininfo", "-root", "-children")
-        except subprocess.CalledProcessError:
-            # xwininfo fails when a window goes away while it lists them
-            # (BadWindow), as windows come and go while the program starts:
-            # none are known this time, and the caller asks again.
-            return []
+        for attempt in range(5):
+            try:
+                out = self.x_tool("xwininfo", "-root", "-children")
+                break
+            except subprocess.CalledProcessError:
+                # A window went while xwininfo read its name: look again.
+                if attempt == 4:
+                    raise
         windows = []
         for line in out.splitlines():
             line = line.strip()
@@ -304,8 +314,8 @@ class XSession:
         """Screen position of a button's centre, for the current window size."""
         left, top, width, height = BUTTONS[name]
         panel_top = self.height - PANEL_HEIGHT * scale
-        return (self.x + (left + width // 2) * scale,
-                self.y + panel_top + (top + height // 2) * scale)
+        return (int(self.x + (left + width // 2) * scale),
+                int(self.y + panel_top + (top + height // 2) * scale))
 
     def click_button(self, *names, scale=1):
         """Clicks the buttons one after the other, as quickly as xdotool can."""
@@ -324,11 +334,30 @@ class XSession:
         subprocess.run([self.send_close_tool, window_id or self.window_id], check=True,
                        env=self.env, timeout=20)
 
+    def children_within(self, width, height):
+        """True when every shown child window of the main window (the display
+        area's own, on X11) lies within width x height."""
+        out = self.x_tool("xwininfo", "-children", "-id", self.window_id)
+        for line in out.splitlines():
+            line = line.strip()
+            if not line.startswith("0x") or not self.viewable(line.split()[0]):
+                continue
+            size, _, place = line.split()[-2].partition("+")
+            w, h = (int(v) for v in size.split("x"))
+            x, y = (int(v) for v in place.split("+"))
+            if x + w > width or y + h > height:
+                return False
+        return True
+
     def resize_window(self, width, height):
-        """Resizes the window directly: there is no window manager to ask."""
+        """Resizes the window directly: there is no window manager to ask.
+        Returns once the program has laid the window out anew: a click on the
+        panel must not land in the display area's own window at its old size."""
         self.x_tool("xdotool", "windowsize", "--sync", self.window_id, str(width), str(height))
         wait_for("the window to be %dx%d" % (width, height),
                  lambda: self.read_geometry()[2:] == (width, height))
+        wait_for("the display area's window to fit the new size",
+                 lambda: self.children_within(width, max(0, height - PANEL_HEIGHT)))
 
     # -- the screen ----------------------------------------------------------
 

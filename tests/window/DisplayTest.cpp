@@ -4,8 +4,7 @@ namespace {
 
 // True when the display shows the picture's grey levels with its top-left
 // corner at `offset`, clipped to the display area.
-::testing::AssertionResult ShowsPictureAt(const QImage& shown, const TDIB& picture,
-                                          QPoint offset) {
+::testing::AssertionResult ShowsPictureAt(const QImage& shown, const TDIB& picture, QPoint offset) {
     for (int y = 0; y < shown.height(); ++y) {
         for (int x = 0; x < shown.width(); ++x) {
             const int px = x - offset.x();
@@ -24,13 +23,20 @@ namespace {
     return ::testing::AssertionSuccess();
 }
 
-bool AllBlack(const QImage& image) {
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if ((image.pixel(x, y) & 0xFFFFFF) != 0) return false;
+// True when every pixel of the display outside `except` is black.
+::testing::AssertionResult BlackOutside(const QImage& shown, QRect except) {
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (except.contains(x, y) || (shown.pixel(x, y) & 0xFFFFFF) == 0) continue;
+            return ::testing::AssertionFailure()
+                   << "at (" << x << ", " << y << ") shows " << std::hex << shown.pixel(x, y);
         }
     }
-    return true;
+    return ::testing::AssertionSuccess();
+}
+
+bool AllBlack(const QImage& image) {
+    return BlackOutside(image, QRect());
 }
 
 }  // namespace
@@ -64,8 +70,11 @@ TEST_F(Display, EnlargedAreaTurnsBlackThenShowsThePictureCentred) {
     EXPECT_EQ(form->DXDraw1->BackBuffer().size(), QSize(276, 185));
     EXPECT_EQ(form->DXDraw1->BufferOffset(), QPoint(62, 57));
     EXPECT_TRUE(ShowsPictureAt(Shown(), Picture(), {62, 57}));
-    // Outside the image the display area shows its own button-face colour.
-    EXPECT_EQ(Shown().pixelColor(0, 0), form->DXDraw1->palette().color(QPalette::Button));
+    // Around the image the display area stays black, also after later frames.
+    EXPECT_TRUE(BlackOutside(Shown(), QRect(62, 57, 276, 185)));
+    Click("Reset");
+    RunMainLoop();
+    EXPECT_TRUE(BlackOutside(Shown(), QRect(62, 57, 276, 185)));
 }
 
 TEST_F(Display, ShrunkAreaShowsThePictureCentredAndClipped) {

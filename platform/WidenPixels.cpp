@@ -1,0 +1,35 @@
+#include "platform/WidenPixels.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Sixteen pixels at a time by interleaving the bytes with themselves twice
+// (SSE2, on every x86-64 processor).
+void WidenGreyRow(const uint8_t* in, uint32_t* out, std::size_t width) {
+    std::size_t x = 0;
+#if defined(__SSE2__)
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000U));
+    for (; x + 16 <= width; x += 16) {
+        const __m128i grey = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+        const __m128i low = _mm_unpacklo_epi8(grey, grey);  // g0 g0 g1 g1 ... g7 g7
+        const __m128i high = _mm_unpackhi_epi8(grey, grey);
+        const __m128i pixels[4] = {_mm_unpacklo_epi16(low, low), _mm_unpackhi_epi16(low, low),
+                                   _mm_unpacklo_epi16(high, high), _mm_unpackhi_epi16(high, high)};
+        for (std::size_t k = 0; k < 4; ++k) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4 * k),
+                             _mm_or_si128(pixels[k], opaque));
+        }
+    }
+#endif
+    for (; x < width; ++x) {
+        out[x] = 0xFF000000U | in[x] * 0x010101U;
+    }
+}
+
+void WidenIndexedRow(const uint8_t* in, uint32_t* out, std::size_t width,
+                     const std::array<uint32_t, 256>& colours) {
+    for (std::size_t x = 0; x < width; ++x) {
+        out[x] = colours[in[x]];
+    }
+}

@@ -1,0 +1,83 @@
+#pragma once
+// Shows 8-bit images in an X window straight through XCB, bypassing the
+// toolkit's backing store: each image is widened to 32 bits into one of two
+// shared-memory segments, used alternately, and put into the window by the X
+// server with no reply or completion event awaited. A frame costs one write
+// to the server's socket and wakes no other thread.
+
+#include <QImage>
+#include <QRect>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct xcb_connection_t;
+
+class XcbPresenter {
+public:
+    // Null when the window's visual is not TrueColor with 8-bit channels in
+    // 32-bit pixels of this processor's byte order.
+    static std::unique_ptr<XcbPresenter> Start(xcb_connection_t* connection, uint32_t window);
+    ~XcbPresenter();
+    XcbPresenter(const XcbPresenter&) = delete;
+    XcbPresenter& operator=(const XcbPresenter&) = delete;
+
+    uint32_t Window() const { return window_; }
+    // Whether large images travel through shared memory (false after the
+    // server refused a segment, or without the MIT-SHM extension).
+    bool SharedMemory() const { return sharedMemory_; }
+
+    // Widens the part of `shown` (Grayscale8 or Indexed8) that is visible with
+    // its top-left corner at `corner` in a display area of `area`, ready for
+    // Show. Done before the wait for the vertical blank, so that Show only sends.
+    void Prepare(const QImage& shown, QPoint corner, QSize area);
+    // Puts the prepared image into the window, and black over the rest of the
+    // area where the window may show something else; then flushes.
+    void Show();
+    // The whole area black.
+    void ShowBlack(QSize area);
+    // The window's content is unknown (exposed, resized): the next Show
+    // paints the black around the image too.
+    void Forget() { surroundKnown_ = false; }
+    // Gives back the segments; later frames get new ones.
+    void ReleaseBuffers();
+
+private:
+    struct Segment {
+        uint32_t id = 0;  // the server's name for it; 0 when there is none
+        int key = -1;
+        uint8_t* memory = nullptr;
+        std::size_t bytes = 0;
+    };
+
+    XcbPresenter(xcb_connection_t* connection, uint32_t window);
+    bool EnsureSegment(Segment& segment, std::size_t bytes);
+    void FreeSegment(Segment& segment);
+    void PutPlain();
+    void FillSurround();
+
+    xcb_connection_t* connection_;
+    uint32_t window_;
+    uint32_t gc_ = 0;
+    uint8_t depth_ = 0;
+    uint32_t black_ = 0;
+    std::size_t maxRequestBytes_ = 0;
+    bool sharedMemory_ = false;
+
+    Segment segments_[2];
+    int nextSegment_ = 0;
+    std::vector<uint32_t> plain_;  // small images go through the socket
+
+    // What Prepare made ready: where in the area, and from where.
+    QRect prepared_;
+    QSize area_;
+    const uint8_t* preparedPixels_ = nullptr;
+    int preparedSegment_ = -1;  // -1: plain_
+
+    // What the window shows: the image's place in an area of this size, with
+    // black around it.
+    bool surroundKnown_ = false;
+    QRect shownRect_;
+    QSize shownArea_;
+};
