@@ -228,16 +228,30 @@ class XSession:
         env.update(self.extra_env)
         self.stdout_path = os.path.join(self.workdir, "vorlume.out")
         self.stderr_path = os.path.join(self.workdir, "vorlume.err")
-        self.app = subprocess.Popen([self.program], env=env, cwd=self.workdir,
-                                    stdin=subprocess.DEVNULL,
-                                    stdout=open(self.stdout_path, "w"),
-                                    stderr=open(self.stderr_path, "w"))
-        def window_or_exit():
-            if self.app.poll() is not None:
-                raise TestFailure("the program ended with status %d before showing its window; "
-                                  "stderr: %s" % (self.app.returncode, self.stderr_text()[-500:]))
-            return self.find_window("Vorlume")
 
+        def launch():
+            self.app = subprocess.Popen([self.program], env=env, cwd=self.workdir,
+                                        stdin=subprocess.DEVNULL,
+                                        stdout=open(self.stdout_path, "w"),
+                                        stderr=open(self.stderr_path, "w"))
+
+        def window_or_exit():
+            if self.app.poll() is None:
+                return self.find_window("Vorlume")
+            # Now and then, on a loaded machine, a fresh Xvfb that has answered
+            # xwininfo still refuses the next client: that is the test's X
+            # server, not the program, so the program gets one more start.
+            if self.launches == 1 and "could not connect to display" in self.stderr_text():
+                print("the X server refused the program's first connection; starting it again")
+                time.sleep(0.5)
+                self.launches += 1
+                launch()
+                return None
+            raise TestFailure("the program ended with status %d before showing its window; "
+                              "stderr: %s" % (self.app.returncode, self.stderr_text()[-500:]))
+
+        self.launches = 1
+        launch()
         self.window_id = wait_for("the window Vorlume", window_or_exit)
         wait_for("the window to be shown", self.window_viewable)
         self.read_geometry()
