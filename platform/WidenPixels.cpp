@@ -14,12 +14,13 @@ void WidenGreyRow(const uint8_t* in, uint32_t* out, std::size_t width) {
         const __m128i grey = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
         const __m128i low = _mm_unpacklo_epi8(grey, grey);  // g0 g0 g1 g1 ... g7 g7
         const __m128i high = _mm_unpackhi_epi8(grey, grey);
-        const __m128i pixels[4] = {_mm_unpacklo_epi16(low, low), _mm_unpackhi_epi16(low, low),
-                                   _mm_unpacklo_epi16(high, high), _mm_unpackhi_epi16(high, high)};
-        for (std::size_t k = 0; k < 4; ++k) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4 * k),
-                             _mm_or_si128(pixels[k], opaque));
-        }
+        // Four stores written out: an array of the four would go through the
+        // stack at every step.
+        auto* to = reinterpret_cast<__m128i*>(out + x);
+        _mm_storeu_si128(to, _mm_or_si128(_mm_unpacklo_epi16(low, low), opaque));
+        _mm_storeu_si128(to + 1, _mm_or_si128(_mm_unpackhi_epi16(low, low), opaque));
+        _mm_storeu_si128(to + 2, _mm_or_si128(_mm_unpacklo_epi16(high, high), opaque));
+        _mm_storeu_si128(to + 3, _mm_or_si128(_mm_unpackhi_epi16(high, high), opaque));
     }
 #endif
     for (; x < width; ++x) {
