@@ -14,6 +14,7 @@
 #include "platform/CodeForm.h"
 #include "water/HeightField.h"
 #include "water/RenderWater.h"
+#include "water/SceneDrops.h"
 
 namespace {
 
@@ -153,5 +154,22 @@ void BM_WaterFrame(benchmark::State& state) {
         });
 }
 BENCHMARK(BM_WaterFrame)->UseManualTime();
+
+// Rain as it runs: every iteration is the next frame of a raining surface, so
+// that branches meet a new surface each time, as they do on screen. (The
+// frames above restore one surface, whose branches the processor learns.)
+void BM_RainRunning(benchmark::State& state) {
+    BuildTables();
+    Restore(Rain(RippleNeighbourhood::Twelve));
+    TDIB image = WorkingImage();
+    const CodeForm form = FormOf(state);
+    TimeBesideCopy(state, TwoPagesBytes, [&] {
+        StampRainDrop();
+        PropagateRipplesTwelve(form);
+        RenderWater(Picture(), image, WaterRefraction, form);
+        std::swap(CurrentPage, NextPage);
+    });
+}
+BENCHMARK(BM_RainRunning)->Apply(BothForms);
 
 }  // namespace

@@ -53,12 +53,16 @@ Bordered BorderedPicture(const TDIB& picture, const Refraction& refraction) {
         copy.height = picture.Height();
     }
     uint8_t* origin = copy.bytes.data() + static_cast<std::ptrdiff_t>(border) * stride + border;
-    // Only the part of the picture that a sample can reach.
+    // Only the part of the picture that a sample can reach. The picture seldom
+    // changes between frames: comparing a row costs less than rewriting it.
     const int copyWidth = std::min(picture.Width(), FieldColumns + border);
     const int copyRows = std::min(picture.Height(), FieldRows + border);
     for (int v = 0; v < copyRows; ++v) {
-        std::memcpy(origin + static_cast<std::ptrdiff_t>(v) * stride, picture.ScanLine(v),
-                    static_cast<std::size_t>(copyWidth));
+        uint8_t* row = origin + static_cast<std::ptrdiff_t>(v) * stride;
+        const uint8_t* source = picture.ScanLine(v);
+        if (std::memcmp(row, source, static_cast<std::size_t>(copyWidth)) != 0) {
+            std::memcpy(row, source, static_cast<std::size_t>(copyWidth));
+        }
     }
     return {origin, stride};
 }

@@ -306,7 +306,7 @@ TEST_F(WaterFormsTest, RenderFollowsTheTableWhateverItHolds) {
     }
 }
 
-// The picture is copied for every frame: a changed picture shows at once.
+// A changed picture shows at once, however few of its pixels changed.
 TEST_F(WaterFormsTest, RenderSeesThePictureAsItIsNow) {
     TDIB picture = HashedPicture(276, 185);
     HeightField[NextPage][100][100] = 500;
