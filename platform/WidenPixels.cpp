@@ -1,36 +1,14 @@
 #include "platform/WidenPixels.h"
 
-#include <cstdint>
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-namespace {
-
-constexpr uint32_t WidenedGrey(uint8_t grey) {
-    return 0xFF000000U | grey * 0x010101U;
-}
-
 // Sixteen pixels at a time by interleaving the bytes with themselves twice
-// (SSE2, on every x86-64 processor). Streamed stores need 16-byte aligned
-// addresses: the pixels before the first such address take the rule.
-template <bool Streamed>
-void WidenGrey(const uint8_t* in, uint32_t* out, std::size_t width) {
+// (SSE2, on every x86-64 processor).
+void WidenGreyRow(const uint8_t* in, uint32_t* out, std::size_t width) {
     std::size_t x = 0;
 #if defined(__SSE2__)
-    if constexpr (Streamed) {
-        for (; x < width && reinterpret_cast<std::uintptr_t>(out + x) % 16 != 0; ++x) {
-            out[x] = WidenedGrey(in[x]);
-        }
-    }
-    const auto store = [](__m128i* to, __m128i pixels) {
-        if constexpr (Streamed) {
-            _mm_stream_si128(to, pixels);
-        } else {
-            _mm_storeu_si128(to, pixels);
-        }
-    };
     const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000U));
     for (; x + 16 <= width; x += 16) {
         const __m128i grey = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
@@ -39,32 +17,15 @@ void WidenGrey(const uint8_t* in, uint32_t* out, std::size_t width) {
         // Four stores written out: an array of the four would go through the
         // stack at every step.
         auto* to = reinterpret_cast<__m128i*>(out + x);
-        store(to, _mm_or_si128(_mm_unpacklo_epi16(low, low), opaque));
-        store(to + 1, _mm_or_si128(_mm_unpackhi_epi16(low, low), opaque));
-        store(to + 2, _mm_or_si128(_mm_unpacklo_epi16(high, high), opaque));
-        store(to + 3, _mm_or_si128(_mm_unpackhi_epi16(high, high), opaque));
+        _mm_storeu_si128(to, _mm_or_si128(_mm_unpacklo_epi16(low, low), opaque));
+        _mm_storeu_si128(to + 1, _mm_or_si128(_mm_unpackhi_epi16(low, low), opaque));
+        _mm_storeu_si128(to + 2, _mm_or_si128(_mm_unpacklo_epi16(high, high), opaque));
+        _mm_storeu_si128(to + 3, _mm_or_si128(_mm_unpackhi_epi16(high, high), opaque));
     }
 #endif
     for (; x < width; ++x) {
-        out[x] = WidenedGrey(in[x]);
+        out[x] = 0xFF000000U | in[x] * 0x010101U;
     }
-}
-
-}  // namespace
-
-void WidenGreyRow(const uint8_t* in, uint32_t* out, std::size_t width) {
-    WidenGrey<false>(in, out, width);
-}
-
-void StreamGreyRow(const uint8_t* in, uint32_t* out, std::size_t width) {
-    WidenGrey<true>(in, out, width);
-}
-
-void FinishStreamedRows() {
-#if defined(__SSE2__)
-    // Streamed stores are weakly ordered: all of them before anything later.
-    _mm_sfence();
-#endif
 }
 
 void WidenIndexedRow(const uint8_t* in, uint32_t* out, std::size_t width,

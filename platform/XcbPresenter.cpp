@@ -196,25 +196,16 @@ void XcbPresenter::Prepare(const QImage& shown, QPoint corner, QSize area) {
     preparedPixels_ = reinterpret_cast<const uint8_t*>(out);
 
     const bool grey = shown.format() == QImage::Format_Grayscale8;
-    // The server reads a segment from another core: stores that skip this
-    // core's cache cost less there and here. The socket's copy reads plain_
-    // from this core at once, so it keeps the usual stores.
-    const bool streamed = grey && preparedSegment_ >= 0;
     const std::array<uint32_t, 256> colours =
         grey ? std::array<uint32_t, 256>{} : ScreenColours(shown);
     for (int y = 0; y < prepared_.height(); ++y) {
         const uchar* in = shown.constScanLine(from.y() + y) + from.x();
-        if (streamed) {
-            StreamGreyRow(in, out, width);
-        } else if (grey) {
+        if (grey) {
             WidenGreyRow(in, out, width);
         } else {
             WidenIndexedRow(in, out, width, colours);
         }
         out += width;
-    }
-    if (streamed) {
-        FinishStreamedRows();
     }
 }
 
