@@ -47,7 +47,8 @@ bench: configure
 bench-screen: build
 	@scripts/install-deps.sh xscreensaver-data
 	bench/cpu-side-by-side.py --vorlume $(BUILD_DIR)/first/vorlume \
-	  --send-close $(BUILD_DIR)/tests/e2e/vorlume-send-close --qt-path --large 1920x1080
+	  --send-close $(BUILD_DIR)/tests/e2e/vorlume-send-close --qt-path --large 1920x1080 \
+	  --floor $(BUILD_DIR)/bench/vorlume-present-floor
 
 install: build
 	cmake --install $(BUILD_DIR) $(if $(PREFIX),--prefix $(PREFIX))

@@ -5,6 +5,7 @@
         --send-close BUILD/tests/e2e/vorlume-send-close
         [--peer /usr/libexec/xscreensaver/ripples] [--runs 5] [--seconds 10]
         [--sizes 276x185,552x370] [--large 1920x1080] [--qt-path] [--baseline OTHER_VORLUME]
+        [--floor BUILD/bench/vorlume-present-floor]
 
 Every run starts its own Xvfb. Vorlume is started, its window sized so that
 the display area has the size measured, and "rain" clicked as a user would.
@@ -14,6 +15,10 @@ warm-up, the scheduler's run time of every thread of the program and of the
 X server is read over the measuring time (/proc/PID/task/*/schedstat). The
 contestants' runs alternate, so that a change in the machine's load falls on
 both; medians and the ratio Vorlume / peer are printed.
+
+With --floor, a third contestant shows a changing grey image of the same
+size the way Vorlume shows its frames straight to X, with no toolkit and no
+effect: the floor that computing the frames adds to.
 
 With --large, rain also runs in a display area of that size, for its CPU and
 the frame rate it holds. Vorlume's user-interface thread sleeps exactly once
@@ -169,6 +174,25 @@ def peer_run(args):
     return run
 
 
+def floor_run(args):
+    def run(size, seconds):
+        with XSession(args.floor, args.send_close) as s:
+            floor = subprocess.Popen([args.floor, str(size[0]), str(size[1])], env=s.env,
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.PIPE)
+            try:
+                time.sleep(WARM_UP_SECONDS)
+                if floor.poll() is not None:
+                    raise TestFailure("the floor program stopped: %s" %
+                                      floor.stderr.read().decode(errors="replace").strip())
+                result = measure(floor.pid, s.xvfb.pid, seconds)
+            finally:
+                floor.kill()
+                floor.wait()
+        return result
+    return run
+
+
 def size_arg(text):
     try:
         width, height = (int(v) for v in text.lower().split("x"))
@@ -206,6 +230,8 @@ def main():
                         help="also measure Vorlume with frames through Qt (VORLUME_DIRECT_X11=0)")
     parser.add_argument("--baseline", help="another vorlume to measure beside, such as an "
                         "older build, for figures before and after a change")
+    parser.add_argument("--floor", help="vorlume-present-floor, to measure what showing "
+                        "frames alone costs")
     args = parser.parse_args()
     if args.runs < 1:
         parser.error("--runs must be at least 1, not %d" % args.runs)
@@ -218,6 +244,8 @@ def main():
     args.peer = executable(args.peer, "--peer", parser)
     if args.baseline:
         args.baseline = executable(args.baseline, "--baseline", parser)
+    if args.floor:
+        args.floor = executable(args.floor, "--floor", parser)
     for tool in ("Xvfb", "xdotool", "xwininfo", "import", "convert"):
         if shutil.which(tool) is None:
             parser.error("%s is missing (scripts/install-deps.sh installs it)" % tool)
@@ -228,6 +256,8 @@ def main():
                                       vorlume_run(args, {"VORLUME_DIRECT_X11": "0"})))
     if args.baseline:
         contestants.append(Contestant("baseline rain", vorlume_run(args, {}, args.baseline)))
+    if args.floor:
+        contestants.append(Contestant("showing alone (floor)", floor_run(args)))
     peer = Contestant("ripples -water", peer_run(args))
 
     print("CPU time of program + X server under Xvfb, %% of one core; medians of %d "
