@@ -29,14 +29,16 @@ QList<QRgb> ColourTable(const TPalette& palette) {
 
 }  // namespace
 
-bool ConvertToDisplayImage(const TDIB& image, QImage& buffer) {
+bool ConvertToDisplayImage(const TDIB& image, QImage& buffer, ChangedRows* changed) {
     const bool grey = IsGreyRamp(image.ColorTable());
     const QImage::Format format = grey ? QImage::Format_Grayscale8 : QImage::Format_Indexed8;
     // A buffer of this size and format that nobody else holds is written over
     // in place: a new one for every frame would cost an allocation, and for a
     // large image the first touch of all its memory, on every frame.
+    bool inPlace = true;
     if (buffer.width() != image.Width() || buffer.height() != image.Height() ||
         buffer.format() != format || !buffer.isDetached()) {
+        inPlace = false;
         buffer = QImage(image.Width(), image.Height(), format);
         if (buffer.isNull()) return false;
     }
@@ -50,9 +52,22 @@ bool ConvertToDisplayImage(const TDIB& image, QImage& buffer) {
     const uint8_t* const bottom = image.PBits();
     const auto rowBytes = static_cast<std::size_t>(image.Width());
     const int lastRow = image.Height() - 1;
+    const bool compare = changed != nullptr && inPlace && grey;
+    int firstChanged = image.Height();
+    int lastChanged = -1;
     for (int y = lastRow; y >= 0; --y) {
-        std::memcpy(top + y * lineBytes,
-                    bottom + (lastRow - y) * std::ptrdiff_t{image.WidthBytes()}, rowBytes);
+        uchar* const to = top + y * lineBytes;
+        const uint8_t* const from = bottom + (lastRow - y) * std::ptrdiff_t{image.WidthBytes()};
+        // Comparing a row costs less than rewriting it, and the rows that
+        // stayed need not travel to the screen again.
+        if (compare && std::memcmp(to, from, rowBytes) == 0) continue;
+        std::memcpy(to, from, rowBytes);
+        firstChanged = y;
+        lastChanged = std::max(lastChanged, y);
+    }
+    if (changed != nullptr) {
+        *changed = compare ? ChangedRows{firstChanged, std::max(0, lastChanged - firstChanged + 1)}
+                           : ChangedRows{0, image.Height()};
     }
     return true;
 }

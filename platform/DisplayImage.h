@@ -8,12 +8,23 @@
 
 #include "platform/TDIB.h"
 
+// Rows [first, first + count) of a buffer: those a conversion changed.
+struct ChangedRows {
+    int first = 0;
+    int count = 0;
+    bool operator==(const ChangedRows&) const = default;
+};
+
 // Makes buffer the image as shown: the image's width and height, Grayscale8
 // when the palette is the grey ramp (value v is grey v), otherwise Indexed8
 // with the palette as its colour table. The image must not be empty. Reuses
 // buffer's memory when it already has that size and format and is not shared.
 // Returns false, with buffer null, when no memory can be had for it.
-bool ConvertToDisplayImage(const TDIB& image, QImage& buffer);
+// With changed, also tells which rows now differ from what the buffer held
+// before: every row of a new buffer and of an Indexed8 one (whose colours
+// may have changed), otherwise the band from the first to the last row
+// whose pixels changed (count 0 when none did).
+bool ConvertToDisplayImage(const TDIB& image, QImage& buffer, ChangedRows* changed = nullptr);
 
 // Makes screen the 32-bit form (Format_RGB32) of a Grayscale8 or Indexed8
 // image of ConvertToDisplayImage, for painting. Left to itself Qt converts the

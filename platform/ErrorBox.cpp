@@ -10,7 +10,9 @@ ErrorSink& CurrentSink() {
 }
 }  // namespace
 
-void SetErrorSink(ErrorSink sink) { CurrentSink() = std::move(sink); }
+void SetErrorSink(ErrorSink sink) {
+    CurrentSink() = std::move(sink);
+}
 
 void ShowErrorBox(QWidget* parent, const QString& message) {
     if (CurrentSink()) {

@@ -8,7 +8,9 @@
 
 TApplication* Application = nullptr;
 
-TApplication::TApplication() { Application = this; }
+TApplication::TApplication() {
+    Application = this;
+}
 
 TApplication::~TApplication() {
     if (Application == this) Application = nullptr;
@@ -67,7 +69,9 @@ void TApplication::RunHandler(const std::function<void()>& handler) {
     ExitIfIdleAndTerminated();
 }
 
-void TApplication::ShowError(const QString& message) { ShowErrorBox(mainForm_, message); }
+void TApplication::ShowError(const QString& message) {
+    ShowErrorBox(mainForm_, message);
+}
 
 void TApplication::Terminate() {
     terminated_ = true;

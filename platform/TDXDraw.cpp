@@ -88,6 +88,10 @@ bool TDXDraw::DirectUsable() {
     if (!direct_) {
         return false;
     }
+    if (DevicePixelRatioOf(this) != 1.0 || direct_->Window() != internalWinId()) {
+        // A new window or none: it shows nothing of ours yet.
+        bufferOnScreen_ = false;
+    }
     if (DevicePixelRatioOf(this) != 1.0) {
         // Moved to a screen of another ratio: Qt scales from now on.
         direct_.reset();
@@ -106,6 +110,7 @@ bool TDXDraw::DirectUsable() {
 
 void TDXDraw::Finalize() {
     finalized_ = true;
+    bufferOnScreen_ = false;
     hasBackBuffer_ = false;
     backBuffer_ = QImage();
     screenImageStale_ = true;
@@ -117,6 +122,7 @@ void TDXDraw::Finalize() {
 
 void TDXDraw::MakeBlackBackBuffer() {
     const QSize size = DisplaySize();
+    bufferOnScreen_ = false;
     hasBackBuffer_ = true;
     screenImageStale_ = true;
     blackBuffer_ = true;
@@ -130,6 +136,8 @@ void TDXDraw::MakeBlackBackBuffer() {
 }
 
 void TDXDraw::PutImage(const TDIB& image) {
+    const bool previousOnScreen = bufferOnScreen_;
+    bufferOnScreen_ = false;
     hasBackBuffer_ = false;
     screenImageStale_ = true;
     blackBuffer_ = false;
@@ -140,20 +148,24 @@ void TDXDraw::PutImage(const TDIB& image) {
         throw EDXDrawError("Cannot create a back buffer of " + std::to_string(image.Width()) +
                            " x " + std::to_string(image.Height()) + " pixels");
     }
-    if (!ConvertToDisplayImage(image, buffer)) {
+    if (!ConvertToDisplayImage(image, buffer, &changedRows_)) {
         throw EDXDrawError("Out of memory for a back buffer of " + std::to_string(image.Width()) +
                            " x " + std::to_string(image.Height()) + " pixels");
     }
     backBuffer_ = std::move(buffer);
     hasBackBuffer_ = true;
+    if (!previousOnScreen) {
+        changedRows_ = {0, backBuffer_.height()};
+    }
 }
 
 void TDXDraw::Flip() {
     if (!CanDraw()) return;
     if (DirectUsable()) {
-        direct_->Prepare(backBuffer_, BufferOffset(), DisplaySize());
+        direct_->Prepare(backBuffer_, BufferOffset(), DisplaySize(), changedRows_);
         WaitForVBlank(screen());
         direct_->Show();
+        bufferOnScreen_ = true;
     } else {
         WaitForVBlank(screen());
         // Once the black around it is painted, a frame of the same place
@@ -189,6 +201,7 @@ void TDXDraw::showEvent(QShowEvent* event) {
 void TDXDraw::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     surroundPainted_ = false;
+    bufferOnScreen_ = false;
     if (!initialized_ || finalized_) return;
     // A new size means a new back buffer, black until the next frame.
     if (!hasBackBuffer_ || backBuffer_.size() != DisplaySize()) MakeBlackBackBuffer();
@@ -198,9 +211,11 @@ void TDXDraw::PaintDirect() {
     direct_->Forget();
     if (backBuffer_.isNull() || blackBuffer_) {
         direct_->ShowBlack(DisplaySize());
+        bufferOnScreen_ = false;
     } else {
         direct_->Prepare(backBuffer_, BufferOffset(), DisplaySize());
         direct_->Show();
+        bufferOnScreen_ = true;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/DisplayImage.h"
 #include "platform/TDIB.h"
 
 // Raised when the display cannot take an image.
@@ -96,6 +97,10 @@ private:
     QRect paintedImage_;
     // The back buffer is the black one of a size change: nothing to widen.
     bool blackBuffer_ = false;
+    // Straight to X: the window shows the back buffer as it is, so that the
+    // next frame need only send the rows its conversion changed.
+    bool bufferOnScreen_ = false;
+    ChangedRows changedRows_;
     bool directWanted_ = false;
     std::unique_ptr<XcbPresenter> direct_;
 };

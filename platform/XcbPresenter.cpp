@@ -117,7 +117,8 @@ void XcbPresenter::ReleaseBuffers() {
         FreeSegment(segment);
     }
     plain_ = {};
-    prepared_ = QRect();
+    image_ = QRect();
+    sent_ = QRect();
     preparedPixels_ = nullptr;
 }
 
@@ -161,16 +162,25 @@ void XcbPresenter::FreeSegment(Segment& segment) {
     segment = {};
 }
 
-void XcbPresenter::Prepare(const QImage& shown, QPoint corner, QSize area) {
+void XcbPresenter::Prepare(const QImage& shown, QPoint corner, QSize area, ChangedRows changed) {
+    const QRect image = QRect(corner, shown.size()) & QRect(QPoint(0, 0), area);
+    // The window keeps the rows that did not change only if it shows the
+    // image before this one, at this same place in an area of this size.
+    const bool onlyChanged = imageKnown_ && surroundKnown_ && shownArea_ == area &&
+                             shownRect_ == image && shownCorner_ == corner;
     area_ = area;
-    prepared_ = QRect(corner, shown.size()) & QRect(QPoint(0, 0), area);
+    corner_ = corner;
+    image_ = image;
+    sent_ = onlyChanged ? image & QRect(corner.x(), corner.y() + changed.first, shown.width(),
+                                        changed.count)
+                        : image;
     preparedPixels_ = nullptr;
-    if (prepared_.isEmpty()) {
+    if (sent_.isEmpty()) {
         return;
     }
-    const QPoint from = prepared_.topLeft() - corner;
-    const auto width = static_cast<std::size_t>(prepared_.width());
-    const std::size_t bytes = width * static_cast<std::size_t>(prepared_.height()) * 4;
+    const QPoint from = sent_.topLeft() - corner;
+    const auto width = static_cast<std::size_t>(sent_.width());
+    const std::size_t bytes = width * static_cast<std::size_t>(sent_.height()) * 4;
 
     uint32_t* out = nullptr;
     if (sharedMemory_ && bytes > PlainPutBytes) {
@@ -189,7 +199,7 @@ void XcbPresenter::Prepare(const QImage& shown, QPoint corner, QSize area) {
         }
     }
     if (out == nullptr) {
-        plain_.resize(width * static_cast<std::size_t>(prepared_.height()));
+        plain_.resize(width * static_cast<std::size_t>(sent_.height()));
         out = plain_.data();
         preparedSegment_ = -1;
     }
@@ -198,7 +208,7 @@ void XcbPresenter::Prepare(const QImage& shown, QPoint corner, QSize area) {
     const bool grey = shown.format() == QImage::Format_Grayscale8;
     const std::array<uint32_t, 256> colours =
         grey ? std::array<uint32_t, 256>{} : ScreenColours(shown);
-    for (int y = 0; y < prepared_.height(); ++y) {
+    for (int y = 0; y < sent_.height(); ++y) {
         const uchar* in = shown.constScanLine(from.y() + y) + from.x();
         if (grey) {
             WidenGreyRow(in, out, width);
@@ -212,40 +222,43 @@ void XcbPresenter::Prepare(const QImage& shown, QPoint corner, QSize area) {
 void XcbPresenter::Show() {
     if (preparedPixels_ != nullptr) {
         if (preparedSegment_ >= 0) {
-            const auto w = static_cast<uint16_t>(prepared_.width());
-            const auto h = static_cast<uint16_t>(prepared_.height());
+            const auto w = static_cast<uint16_t>(sent_.width());
+            const auto h = static_cast<uint16_t>(sent_.height());
             xcb_shm_put_image(connection_, window_, gc_, w, h, 0, 0, w, h,
-                              static_cast<int16_t>(prepared_.x()),
-                              static_cast<int16_t>(prepared_.y()), depth_,
-                              XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segments_[preparedSegment_].id, 0);
+                              static_cast<int16_t>(sent_.x()), static_cast<int16_t>(sent_.y()),
+                              depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segments_[preparedSegment_].id,
+                              0);
         } else {
             PutPlain();
         }
     }
     FillSurround();
+    imageKnown_ = !image_.isEmpty();
+    shownCorner_ = corner_;
+    // Nothing to send when nothing changed: no write, and the server sleeps on.
     xcb_flush(connection_);
 }
 
 void XcbPresenter::PutPlain() {
-    const auto width = static_cast<std::size_t>(prepared_.width());
+    const auto width = static_cast<std::size_t>(sent_.width());
     const std::size_t rowBytes = width * 4;
     const std::size_t rowsPerRequest =
         std::max<std::size_t>(1, (maxRequestBytes_ - PutImageHeaderBytes) / rowBytes);
     const auto* pixels = preparedPixels_;
-    for (int y = 0; y < prepared_.height();) {
-        const auto rows = static_cast<int>(std::min<std::size_t>(
-            rowsPerRequest, static_cast<std::size_t>(prepared_.height() - y)));
+    for (int y = 0; y < sent_.height();) {
+        const auto rows = static_cast<int>(
+            std::min<std::size_t>(rowsPerRequest, static_cast<std::size_t>(sent_.height() - y)));
         xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_,
                       static_cast<uint16_t>(width), static_cast<uint16_t>(rows),
-                      static_cast<int16_t>(prepared_.x()), static_cast<int16_t>(prepared_.y() + y),
-                      0, depth_, static_cast<uint32_t>(rowBytes * static_cast<std::size_t>(rows)),
+                      static_cast<int16_t>(sent_.x()), static_cast<int16_t>(sent_.y() + y), 0,
+                      depth_, static_cast<uint32_t>(rowBytes * static_cast<std::size_t>(rows)),
                       pixels + rowBytes * static_cast<std::size_t>(y));
         y += rows;
     }
 }
 
 void XcbPresenter::FillSurround() {
-    const QRect image = preparedPixels_ != nullptr ? prepared_ : QRect();
+    const QRect image = image_;
     if (surroundKnown_ && shownArea_ == area_ && shownRect_ == image) {
         return;
     }
@@ -276,7 +289,8 @@ void XcbPresenter::FillSurround() {
 
 void XcbPresenter::ShowBlack(QSize area) {
     area_ = area;
-    prepared_ = QRect();
+    image_ = QRect();
+    sent_ = QRect();
     preparedPixels_ = nullptr;
     Show();
 }

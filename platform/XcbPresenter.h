@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/DisplayImage.h"
+
 struct xcb_connection_t;
 
 class XcbPresenter {
@@ -31,15 +33,23 @@ public:
     // Widens the part of `shown` (Grayscale8 or Indexed8) that is visible with
     // its top-left corner at `corner` in a display area of `area`, ready for
     // Show. Done before the wait for the vertical blank, so that Show only sends.
-    void Prepare(const QImage& shown, QPoint corner, QSize area);
+    // When the window shows the image before it at the same place, only the
+    // rows `changed` says differ from it are sent (none at all when none do).
+    void Prepare(const QImage& shown, QPoint corner, QSize area, ChangedRows changed);
+    void Prepare(const QImage& shown, QPoint corner, QSize area) {
+        Prepare(shown, corner, area, {0, shown.height()});
+    }
     // Puts the prepared image into the window, and black over the rest of the
     // area where the window may show something else; then flushes.
     void Show();
     // The whole area black.
     void ShowBlack(QSize area);
     // The window's content is unknown (exposed, resized): the next Show
-    // paints the black around the image too.
-    void Forget() { surroundKnown_ = false; }
+    // paints the whole image and the black around it.
+    void Forget() {
+        surroundKnown_ = false;
+        imageKnown_ = false;
+    }
     // Gives back the segments; later frames get new ones.
     void ReleaseBuffers();
 
@@ -69,15 +79,20 @@ private:
     int nextSegment_ = 0;
     std::vector<uint32_t> plain_;  // small images go through the socket
 
-    // What Prepare made ready: where in the area, and from where.
-    QRect prepared_;
+    // What Prepare made ready: the image's visible part in the area, the
+    // part of it to send (perhaps none), and that part's pixels.
+    QRect image_;
+    QPoint corner_;
     QSize area_;
+    QRect sent_;
     const uint8_t* preparedPixels_ = nullptr;
     int preparedSegment_ = -1;  // -1: plain_
 
     // What the window shows: the image's place in an area of this size, with
-    // black around it.
+    // black around it; and whether the image there is the last one shown.
     bool surroundKnown_ = false;
     QRect shownRect_;
     QSize shownArea_;
+    bool imageKnown_ = false;
+    QPoint shownCorner_;
 };

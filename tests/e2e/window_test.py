@@ -470,6 +470,9 @@ def water_follows_pointer(case, scale):
         check(farthest <= reach,
               "the water changed as far as %.0f pixels from the pointer, more than the %.0f "
               "a drop can reach by the time of the screenshot" % (farthest, reach))
+        # Once the ripples have died away the water shows the picture again,
+        # every row of it: a row that stopped changing keeps no old ripple.
+        wait_for("the water to settle back to the picture", lambda: logical() == picture.rows)
         s.send_close()
         wait_for_exit(s)
 

@@ -87,6 +87,60 @@ TEST(DisplayImageTest, ABufferOfTheSameSizeIsWrittenOverInPlace) {
     EXPECT_TRUE(Shows(buffer, next));
 }
 
+// What the next conversion tells of the rows it changed, which decides what
+// travels to the screen: a row left out would leave an old row on it.
+struct ChangeCase {
+    const char* name;
+    // Changes the image the buffer was last converted from.
+    void (*change)(TDIB& image);
+    bool keepCopy;  // someone holds the buffer's last frame
+    ChangedRows expected;
+};
+
+void Row(TDIB& image, int y) {
+    image.SetPixel(100, y, image.Pixel(100, y) ^ 0x40);
+}
+
+const ChangeCase ChangeCases[] = {
+    {"nothing changed", [](TDIB&) {}, false, {185, 0}},
+    {"one pixel of the top row", [](TDIB& image) { Row(image, 0); }, false, {0, 1}},
+    {"one pixel of the bottom row", [](TDIB& image) { Row(image, 184); }, false, {184, 1}},
+    {"rows 10 and 50: the band between them",
+     [](TDIB& image) {
+         Row(image, 10);
+         Row(image, 50);
+     },
+     false,
+     {10, 41}},
+    {"the last pixel of a row",
+     [](TDIB& image) { image.SetPixel(275, 77, image.Pixel(275, 77) + 1); },
+     false,
+     {77, 1}},
+    {"the same pixels in new colours: every row",
+     [](TDIB& image) {
+         image.ColorTable()[0] = TRGBQuad{1, 2, 3, 0};
+     },
+     false,
+     {0, 185}},
+    {"nothing changed, but the buffer is held elsewhere: every row", [](TDIB&) {}, true, {0, 185}},
+};
+
+TEST(DisplayImageTest, AConversionTellsWhichRowsChanged) {
+    for (const ChangeCase& c : ChangeCases) {
+        QImage buffer;
+        TDIB image = Image(276, 185, 10);
+        ChangedRows changed;
+        ASSERT_TRUE(ConvertToDisplayImage(image, buffer, &changed));
+        EXPECT_EQ(changed, (ChangedRows{0, 185})) << "a new buffer";
+        const QImage kept = c.keepCopy ? buffer : QImage();
+        c.change(image);
+        ASSERT_TRUE(ConvertToDisplayImage(image, buffer, &changed));
+        EXPECT_EQ(changed.first, c.expected.first) << c.name;
+        EXPECT_EQ(changed.count, c.expected.count) << c.name;
+        EXPECT_TRUE(Shows(buffer, image)) << c.name;
+    }
+}
+
 // Whoever holds a copy of the last frame (a recorder, a paint in progress)
 // keeps it unchanged.
 TEST(DisplayImageTest, ASharedBufferIsLeftToItsOtherHolders) {
