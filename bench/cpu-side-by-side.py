@@ -5,7 +5,7 @@
         --send-close BUILD/tests/e2e/vorlume-send-close
         [--peer /usr/libexec/xscreensaver/ripples] [--runs 5] [--seconds 10]
         [--sizes 276x185,552x370] [--large 1920x1080] [--qt-path] [--baseline OTHER_VORLUME]
-        [--floor BUILD/bench/vorlume-present-floor]
+        [--floor BUILD/bench/vorlume-present-floor] [--scene Water]
 
 Every run starts its own Xvfb. Vorlume is started, its window sized so that
 the display area has the size measured, and "rain" clicked as a user would.
@@ -19,6 +19,9 @@ both; medians and the ratio Vorlume / peer are printed.
 With --floor, a third contestant shows a changing grey image of the same
 size the way Vorlume shows its frames straight to X, with no toolkit and no
 effect: the floor that computing the frames adds to.
+
+With --scene, Vorlume runs another of its buttons instead of "rain" (such as
+"water", still water once the first frames are shown); the peer still ripples.
 
 With --large, rain also runs in a display area of that size, for its CPU and
 the frame rate it holds. Vorlume's user-interface thread sleeps exactly once
@@ -124,7 +127,7 @@ def vorlume_run(args, env, program=None):
                 # At the top left, so that the panel stays on the screen.
                 s.x_tool("xdotool", "windowmove", "--sync", s.window_id, "0", "0")
                 s.resize_window(size[0], size[1] + PANEL_HEIGHT)
-            s.click_button("Rain")
+            s.click_button(args.scene)
             time.sleep(WARM_UP_SECONDS)
             result = measure(s.app.pid, s.xvfb.pid, seconds)
             s.send_close()
@@ -230,6 +233,8 @@ def main():
                         help="also measure Vorlume with frames through Qt (VORLUME_DIRECT_X11=0)")
     parser.add_argument("--baseline", help="another vorlume to measure beside, such as an "
                         "older build, for figures before and after a change")
+    parser.add_argument("--scene", default="Rain", choices=["Water", "Rain", "PlayWater"],
+                        help="the button Vorlume runs (default Rain)")
     parser.add_argument("--floor", help="vorlume-present-floor, to measure what showing "
                         "frames alone costs")
     args = parser.parse_args()
@@ -250,12 +255,13 @@ def main():
         if shutil.which(tool) is None:
             parser.error("%s is missing (scripts/install-deps.sh installs it)" % tool)
 
-    contestants = [Contestant("vorlume rain", vorlume_run(args, {}))]
+    scene = args.scene.lower()
+    contestants = [Contestant("vorlume " + scene, vorlume_run(args, {}))]
     if args.qt_path:
-        contestants.append(Contestant("vorlume rain, Qt's path",
+        contestants.append(Contestant("vorlume %s, Qt's path" % scene,
                                       vorlume_run(args, {"VORLUME_DIRECT_X11": "0"})))
     if args.baseline:
-        contestants.append(Contestant("baseline rain", vorlume_run(args, {}, args.baseline)))
+        contestants.append(Contestant("baseline " + scene, vorlume_run(args, {}, args.baseline)))
     if args.floor:
         contestants.append(Contestant("showing alone (floor)", floor_run(args)))
     peer = Contestant("ripples -water", peer_run(args))
@@ -278,8 +284,8 @@ def main():
                       (c.name, medians(results[c.name])[2] / peer_total))
         if args.large:
             runs = [contestants[0].run(args.large, args.seconds) for _ in range(args.runs)]
-            print("\n%dx%d  vorlume rain: program %.2f%%, server %.2f%%, total %.2f%%; "
-                  "%.1f frames a second" % (args.large + medians(runs) +
+            print("\n%dx%d  vorlume %s: program %.2f%%, server %.2f%%, total %.2f%%; "
+                  "%.1f frames a second" % (args.large + (scene,) + medians(runs) +
                                             (statistics.median(r[2] for r in runs),)))
     except (TestFailure, subprocess.SubprocessError) as failure:
         print("cpu-side-by-side: %s" % failure, file=sys.stderr)

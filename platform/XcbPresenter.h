@@ -2,8 +2,9 @@
 // Shows 8-bit images in an X window straight through XCB, bypassing the
 // toolkit's backing store: each image is widened to 32 bits into one of two
 // shared-memory segments, used alternately, and put into the window by the X
-// server with no reply or completion event awaited. A frame costs one write
-// to the server's socket and wakes no other thread.
+// server with no reply or completion event awaited. Of an image that follows
+// the one shown, only the band of rows that changed travels. A frame costs at
+// most one write to the server's socket and wakes no other thread.
 
 #include <QImage>
 #include <QRect>
