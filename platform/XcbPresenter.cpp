@@ -174,6 +174,14 @@ void XcbPresenter::Prepare(const QImage& shown, QPoint corner, QSize area, Chang
     sent_ = onlyChanged ? image & QRect(corner.x(), corner.y() + changed.first, shown.width(),
                                         changed.count)
                         : image;
+    // A busy server may not have read a segment yet when it is written again.
+    // That only ever shows a newer frame when every put from a segment sends
+    // the whole image; so a band travels in the request itself, and a band of
+    // over half the image goes whole through a segment.
+    if (sent_ != image && sent_.height() * 2 > image.height()) {
+        sent_ = image;
+    }
+    const bool whole = sent_ == image;
     preparedPixels_ = nullptr;
     if (sent_.isEmpty()) {
         return;
@@ -183,7 +191,7 @@ void XcbPresenter::Prepare(const QImage& shown, QPoint corner, QSize area, Chang
     const std::size_t bytes = width * static_cast<std::size_t>(sent_.height()) * 4;
 
     uint32_t* out = nullptr;
-    if (sharedMemory_ && bytes > PlainPutBytes) {
+    if (sharedMemory_ && whole && bytes > PlainPutBytes) {
         // The other segment may still be on its way to the screen; this one
         // was put a whole frame ago.
         Segment& segment = segments_[nextSegment_];
