@@ -348,9 +348,10 @@ class XSession:
         subprocess.run([self.send_close_tool, window_id or self.window_id], check=True,
                        env=self.env, timeout=20)
 
-    def children_within(self, width, height):
+    def children_within(self, width, height, exactly=False):
         """True when every shown child window of the main window (the display
-        area's own, on X11) lies within width x height."""
+        area's own, on X11) lies within width x height; with exactly, when
+        each also has that size."""
         out = self.x_tool("xwininfo", "-children", "-id", self.window_id)
         for line in out.splitlines():
             line = line.strip()
@@ -359,7 +360,7 @@ class XSession:
             size, _, place = line.split()[-2].partition("+")
             w, h = (int(v) for v in size.split("x"))
             x, y = (int(v) for v in place.split("+"))
-            if x + w > width or y + h > height:
+            if x + w > width or y + h > height or (exactly and (w, h) != (width, height)):
                 return False
         return True
 
@@ -370,8 +371,11 @@ class XSession:
         self.x_tool("xdotool", "windowsize", "--sync", self.window_id, str(width), str(height))
         wait_for("the window to be %dx%d" % (width, height),
                  lambda: self.read_geometry()[2:] == (width, height))
-        wait_for("the display area's window to fit the new size",
-                 lambda: self.children_within(width, max(0, height - PANEL_HEIGHT)))
+        # Grown, the display area's window must have grown too: until then the
+        # panel may not have moved down to where a click will look for it.
+        display = (width, max(0, height - PANEL_HEIGHT))
+        wait_for("the display area's window to take the new size",
+                 lambda: self.children_within(*display, exactly=min(display) > 0))
 
     # -- the screen ----------------------------------------------------------
 
