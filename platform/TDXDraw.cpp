@@ -88,19 +88,17 @@ bool TDXDraw::DirectUsable() {
     if (!direct_) {
         return false;
     }
-    if (DevicePixelRatioOf(this) != 1.0 || direct_->Window() != internalWinId()) {
-        // A new window or none: it shows nothing of ours yet.
-        bufferOnScreen_ = false;
-    }
     if (DevicePixelRatioOf(this) != 1.0) {
         // Moved to a screen of another ratio: Qt scales from now on.
+        bufferOnScreen_ = false;
         direct_.reset();
         setAttribute(Qt::WA_PaintOnScreen, false);
         update();
         return false;
     }
     if (direct_->Window() != internalWinId()) {
-        // Qt made the window anew.
+        // Qt made the window anew, which shows nothing of ours yet.
+        bufferOnScreen_ = false;
         direct_.reset();
         StartDirect();
         update();
