@@ -89,8 +89,10 @@ bool TDXDraw::DirectUsable() {
         return false;
     }
     if (DevicePixelRatioOf(this) != 1.0) {
-        // Moved to a screen of another ratio: Qt scales from now on.
+        // Moved to a screen of another ratio: Qt scales from now on, and
+        // its backing store holds nothing of ours yet.
         bufferOnScreen_ = false;
+        surroundPainted_ = false;
         direct_.reset();
         setAttribute(Qt::WA_PaintOnScreen, false);
         update();
@@ -167,14 +169,22 @@ void TDXDraw::Flip() {
     } else {
         WaitForVBlank(screen());
         // Once the black around it is painted, a frame of the same place
-        // repaints only itself: less to paint and to hand to the window system.
-        const QRect image = QRect(BufferOffset(), backBuffer_.size()) & rect();
+        // repaints only the rows that changed since the one painted before:
+        // less to paint and to hand to the window system, and nothing at all
+        // when nothing changed.
+        const QPoint corner = BufferOffset();
+        const QRect image = QRect(corner, backBuffer_.size()) & rect();
         const double ratio = DevicePixelRatioOf(this);
         if (surroundPainted_ && image == paintedImage_ && ratio == std::floor(ratio)) {
-            repaint(image);
+            const QRect changed = image & QRect(corner.x(), corner.y() + changedRows_.first,
+                                                backBuffer_.width(), changedRows_.count);
+            if (!changed.isEmpty()) {
+                repaint(changed);
+            }
         } else {
             repaint();
         }
+        bufferOnScreen_ = true;
     }
     if (OnFlip) OnFlip(backBuffer_);
 }

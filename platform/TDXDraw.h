@@ -97,8 +97,9 @@ private:
     QRect paintedImage_;
     // The back buffer is the black one of a size change: nothing to widen.
     bool blackBuffer_ = false;
-    // Straight to X: the window shows the back buffer as it is, so that the
-    // next frame need only send the rows its conversion changed.
+    // The window (straight to X) or Qt's backing store shows the back buffer
+    // as it is, so that the next frame need only send the rows its
+    // conversion changed.
     bool bufferOnScreen_ = false;
     ChangedRows changedRows_;
     bool directWanted_ = false;
