@@ -1,12 +1,13 @@
 // fade1 ramps a uniform field towards white; fade2 brings the picture up out
 // of black; fade3 brings it down out of white.
 
+#include "core/PictureSize.h"
 #include "app/TfrmVorlume.h"
 #include "effects/ByteOps.h"
 
 namespace {
-constexpr int FadeWidth = 276;
-constexpr int FadeHeight = 185;
+constexpr int FadeWidth = PictureWidth;
+constexpr int FadeHeight = PictureHeight;
 constexpr int FadeBitCount = 8;
 constexpr int Fade1Step = 4;
 }  // namespace

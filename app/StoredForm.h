@@ -5,6 +5,8 @@
 #include <QString>
 #include <span>
 
+#include "core/PictureSize.h"
+
 class TfrmVorlume;
 class QObject;
 class QPushButton;
@@ -12,11 +14,11 @@ class QPushButton;
 namespace StoredForm {
 
 inline constexpr const char* Caption = "Vorlume";
-inline constexpr int ClientWidth = 276;
-inline constexpr int ClientHeight = 241;
-inline constexpr int DisplayWidth = 276;  // DXDraw1 at the starting size
-inline constexpr int DisplayHeight = 185;
-inline constexpr int PanelHeight = 56;    // Panel1 keeps it at the bottom edge
+inline constexpr int ClientWidth = PictureWidth;
+inline constexpr int PanelHeight = 56;  // Panel1 keeps it at the bottom edge
+inline constexpr int ClientHeight = PictureHeight + PanelHeight;
+inline constexpr int DisplayWidth = PictureWidth;  // DXDraw1 at the starting size
+inline constexpr int DisplayHeight = PictureHeight;
 inline constexpr int FontPixelSize = 11;  // 8 point at 96 pixels per inch
 // "MS Sans Serif" where it exists; DejaVu Sans Condensed fits the 45-pixel buttons.
 inline constexpr const char* FontFamilies[] = {"MS Sans Serif", "DejaVu Sans Condensed"};

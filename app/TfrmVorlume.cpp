@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "app/BuildVariant.h"
-#include "app/LookupTables.h"
+#include "app/BuildTables.h"
 #include "app/StopRequested.h"
 #include "app/StoredForm.h"
-#include "platform/DibReader.h"
+#include "core/DibReader.h"
 #include "platform/TApplication.h"
 #include "platform/TDXDraw.h"
 

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "platform/TDXDIB.h"
+#include "core/TDXDIB.h"
 
 struct BuildVariant;
 class QFrame;

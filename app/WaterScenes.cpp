@@ -2,7 +2,7 @@
 // at any time, with or without a scene.
 
 #include "app/BuildVariant.h"
-#include "app/LookupTables.h"
+#include "core/LookupTables.h"
 #include "app/TfrmVorlume.h"
 #include "platform/TDXDraw.h"
 #include "water/HeightField.h"

@@ -5,13 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/LookupTables.h"
+#include "app/BuildTables.h"
+#include "core/LookupTables.h"
 #include "bench/BesideCopy.h"
 #include "bench/Scenes.h"
 #include "effects/ByteOps.h"
 #include "effects/Ink.h"
 #include "effects/TurnedFrame.h"
-#include "platform/CodeForm.h"
+#include "core/CodeForm.h"
 #include "water/HeightField.h"
 #include "water/RenderWater.h"
 #include "water/SceneDrops.h"

@@ -8,7 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/LookupTables.h"
+#include "app/BuildTables.h"
+#include "core/LookupTables.h"
 #include "bench/Scenes.h"
 #include "effects/ByteOps.h"
 #include "effects/Ink.h"

@@ -7,7 +7,7 @@
 
 #include "bench/BesideCopy.h"
 #include "platform/DisplayImage.h"
-#include "platform/TDIB.h"
+#include "core/TDIB.h"
 
 namespace {
 

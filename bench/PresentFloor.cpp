@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/WidenPixels.h"
+#include "core/WidenPixels.h"
 
 namespace {
 

@@ -7,11 +7,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/LookupTables.h"
-#include "app/RandomBelow.h"
+#include "app/BuildTables.h"
+#include "core/LookupTables.h"
+#include "core/RandomBelow.h"
 #include "effects/ByteOps.h"
 #include "effects/Ink.h"
-#include "platform/DibReader.h"
+#include "core/DibReader.h"
 #include "water/SceneDrops.h"
 
 TDIB LoadStoredPicture() {

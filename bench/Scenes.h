@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/TDIB.h"
+#include "core/TDIB.h"
 #include "water/HeightField.h"
 
 // The first build's stored picture, read from the source tree.

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "platform/CodeForm.h"
-#include "platform/TDIB.h"
+#include "core/CodeForm.h"
+#include "core/TDIB.h"
 
 // Every byte of the image's pixel block becomes value.
 // EDIBError when the image is empty.

@@ -2,7 +2,7 @@
 // Geometry checks that the per-pixel routines make before they touch pixels,
 // so that a wrong-sized image gives an EDIBError instead of a stray write.
 
-#include "platform/TDIB.h"
+#include "core/TDIB.h"
 
 // EDIBError "The <role> is empty" when the image has no pixels.
 void RequireImageNotEmpty(const TDIB& image, const char* role);

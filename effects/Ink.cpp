@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/RandomBelow.h"
+#include "core/RandomBelow.h"
 #include "effects/DarkenPixel.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/CodeForm.h"
-#include "platform/TDIB.h"
+#include "core/CodeForm.h"
+#include "core/TDIB.h"
 
 inline constexpr int InkSpots = 501;
 // Pixels below this (0..15) spread ink.

@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/LookupTables.h"
+#include "core/LookupTables.h"
 #include "effects/DarkenPixel.h"
 #include "effects/TurnedFrame.h"
-#include "platform/TDIB.h"
+#include "core/TDIB.h"
 
 // k for a swirl pixel: its factor times 8i, truncated, turned from upright.
 inline int32_t SwirlAngleIndex(double frameTurn, double factor) {

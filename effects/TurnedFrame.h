@@ -14,10 +14,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/LookupTables.h"
+#include "core/LookupTables.h"
 #include "effects/DarkenPixel.h"
-#include "platform/CodeForm.h"
-#include "platform/TDIB.h"
+#include "core/CodeForm.h"
+#include "core/TDIB.h"
 
 enum class AngleRule { Rotate, Distort, Distort2 };
 

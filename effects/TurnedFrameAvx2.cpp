@@ -16,7 +16,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/LookupTables.h"
+#include "core/LookupTables.h"
 #include "effects/TurnFrame.h"
 
 #pragma GCC target("avx2")

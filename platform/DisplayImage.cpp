@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/WidenPixels.h"
+#include "core/WidenPixels.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/TDIB.h"
+#include "core/TDIB.h"
 
 // Rows [first, first + count) of a buffer: those a conversion changed.
 struct ChangedRows {

@@ -10,7 +10,7 @@
 #include <stdexcept>
 
 #include "platform/DisplayImage.h"
-#include "platform/TDIB.h"
+#include "core/TDIB.h"
 
 // Raised when the display cannot take an image.
 class EDXDrawError : public std::runtime_error {

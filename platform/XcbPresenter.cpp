@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "platform/DisplayImage.h"
-#include "platform/WidenPixels.h"
+#include "core/WidenPixels.h"
 
 namespace {
 

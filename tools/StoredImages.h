@@ -6,14 +6,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/PictureSize.h"
+
 namespace StoredImages {
 
-inline constexpr int PictureWidth = 276;
-inline constexpr int PictureHeight = 185;
+using ::PictureHeight;
+using ::PictureWidth;
 inline constexpr int PictureMaxLevel = 207;  // brightest grey used; 0 is the darkest
 inline constexpr std::size_t PictureHeaderBytes = 40;
 inline constexpr std::size_t PictureColorTableBytes = 256 * 4;
-inline constexpr std::size_t PicturePixelBytes = 276 * 185;  // 276 is already a multiple of 4
+inline constexpr std::size_t PicturePixelBytes =
+    std::size_t{PictureWidth} * PictureHeight;  // 276 is already a multiple of 4
 inline constexpr std::size_t PictureDibBytes =
     PictureHeaderBytes + PictureColorTableBytes + PicturePixelBytes;
 

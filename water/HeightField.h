@@ -5,10 +5,11 @@
 
 #include <cstdint>
 
-#include "platform/CodeForm.h"
+#include "core/PictureSize.h"
+#include "core/CodeForm.h"
 
-inline constexpr int FieldColumns = 277;  // x = 0..276
-inline constexpr int FieldRows = 186;     // y = 0..185
+inline constexpr int FieldColumns = PictureWidth + 1;  // x = 0..276
+inline constexpr int FieldRows = PictureHeight + 1;    // y = 0..185
 inline constexpr int PageCells = FieldColumns * FieldRows;
 
 extern int16_t HeightField[2][FieldColumns][FieldRows];

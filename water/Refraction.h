@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/LookupTables.h"
+#include "core/LookupTables.h"
 
 // The vector form looks shifts up by min(|slope| / 4, 63).
 inline constexpr int QuarterEntries = 64;

@@ -15,7 +15,7 @@
 // the sign of the slope gives its direction (PrepareRefraction joins the two),
 // and each axis is shifted by its own slope alone.
 //
-// BuildTables (app/LookupTables.cpp) takes the slope y as a quarter of the
+// BuildTables (core/LookupTables.cpp) takes the slope y as a quarter of the
 // height difference s between neighbouring cells, truncated toward zero, and
 // the shift as y tan beta, truncated: since sin(arctan y) = y / sqrt(1 + y^2),
 // that is y^2 / sqrt(16 + 15 y^2) - about y^2 / 4 for the gentlest slopes and

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/CodeForm.h"
-#include "platform/TDIB.h"
+#include "core/CodeForm.h"
+#include "core/TDIB.h"
 #include "water/Refraction.h"
 
 // Writes target pixels (x, y) for x = 0..276 and y = 0..185 that lie inside the

@@ -1,6 +1,6 @@
 #include "water/SceneDrops.h"
 
-#include "app/RandomBelow.h"
+#include "core/RandomBelow.h"
 #include "water/HeightField.h"
 
 using namespace SceneDrops;

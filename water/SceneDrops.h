@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "core/PictureSize.h"
+
 namespace SceneDrops {
 
 // Rain: one drop a frame at a random place in the area.
@@ -31,8 +33,8 @@ inline constexpr int32_t MouseDownRadius = 15;
 inline constexpr int16_t MouseDownStrength = -4;
 inline constexpr int16_t MouseMoveStrength = -64;
 // Moves count only strictly inside the picture's extent.
-inline constexpr int MoveAreaWidth = 276;
-inline constexpr int MoveAreaHeight = 185;
+inline constexpr int MoveAreaWidth = PictureWidth;
+inline constexpr int MoveAreaHeight = PictureHeight;
 
 }  // namespace SceneDrops
 

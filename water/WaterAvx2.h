@@ -2,7 +2,7 @@
 // The water's AVX2 forms, each bit-identical to its plain form; called only
 // where CanRun(CodeForm::Avx2).
 
-#include "platform/TDIB.h"
+#include "core/TDIB.h"
 #include "water/Refraction.h"
 
 void PropagateRipplesTwelveAvx2();

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/DibReader.h"
-#include "platform/TDIB.h"
+#include "core/DibReader.h"
+#include "core/TDIB.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     TDIB image;

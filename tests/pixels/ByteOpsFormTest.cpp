@@ -10,7 +10,7 @@
 #include "RunnableForms.h"
 #include "SameBlock.h"
 #include "effects/ByteOps.h"
-#include "platform/TDIB.h"
+#include "core/TDIB.h"
 #include "reference/ByteOpsReference.h"
 
 namespace {

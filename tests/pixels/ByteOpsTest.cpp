@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "effects/ByteOps.h"
-#include "platform/TDIB.h"
+#include "core/TDIB.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/DibReader.h"
-#include "platform/TDIB.h"
+#include "core/DibReader.h"
+#include "core/TDIB.h"
 
 namespace {
 

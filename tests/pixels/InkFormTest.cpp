@@ -13,9 +13,9 @@
 
 #include "RunnableForms.h"
 #include "SameBlock.h"
-#include "app/RandomBelow.h"
+#include "core/RandomBelow.h"
 #include "effects/Ink.h"
-#include "platform/TDIB.h"
+#include "core/TDIB.h"
 
 namespace {
 

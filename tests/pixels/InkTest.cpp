@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "RunnableForms.h"
-#include "app/RandomBelow.h"
+#include "core/RandomBelow.h"
 #include "effects/Ink.h"
-#include "platform/TDIB.h"
+#include "core/TDIB.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-#include "app/LookupTables.h"
+#include "app/BuildTables.h"
+#include "core/LookupTables.h"
 
 #include <gtest/gtest.h>
 

@@ -6,15 +6,14 @@
 
 #include "RunnableForms.h"
 #include "WaterFieldFixture.h"
-#include "app/LookupTables.h"
+#include "app/BuildTables.h"
+#include "core/LookupTables.h"
 #include "water/HeightField.h"
 #include "water/Refraction.h"
 #include "water/RenderWater.h"
 
 namespace {
 
-constexpr int PictureWidth = 276;
-constexpr int PictureHeight = 185;
 
 // Differs from its neighbours in every direction and is never 0, so a wrong
 // shift and a read from outside the picture both show.

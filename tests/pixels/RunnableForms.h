@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/CodeForm.h"
+#include "core/CodeForm.h"
 
 inline std::vector<CodeForm> RunnableForms() {
     std::vector<CodeForm> forms;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/TDIB.h"
+#include "core/TDIB.h"
 
 inline bool SameBlock(const TDIB& a, const TDIB& b) {
     return a.Width() == b.Width() && a.Height() == b.Height() && a.Size() == b.Size() &&

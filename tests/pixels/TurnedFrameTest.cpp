@@ -9,9 +9,10 @@
 
 #include "RunnableForms.h"
 #include "SameBlock.h"
-#include "app/LookupTables.h"
+#include "app/BuildTables.h"
+#include "core/LookupTables.h"
 #include "effects/TurnedFrame.h"
-#include "platform/TDIB.h"
+#include "core/TDIB.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/DibReader.h"
-#include "platform/TDIB.h"
+#include "core/DibReader.h"
+#include "core/TDIB.h"
 
 struct Recording {
     int status = -1;

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/DisplayImage.h"
-#include "platform/TDIB.h"
+#include "core/TDIB.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/TDIB.h"
+#include "core/TDIB.h"
 
 inline QImage UniformFrame(int level) {
     QImage image(276, 185, QImage::Format_Grayscale8);

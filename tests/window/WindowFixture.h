@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/BuildVariant.h"
-#include "app/RandomBelow.h"
+#include "core/RandomBelow.h"
 #include "app/StopRequested.h"
 #include "app/TfrmVorlume.h"
 #include "platform/ErrorBox.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/TDIB.h"
+#include "core/TDIB.h"
 
 namespace Reference {
 

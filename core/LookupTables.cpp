@@ -1,21 +1,17 @@
-#include "app/LookupTables.h"
+#include "core/LookupTables.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "water/HeightField.h"
-#include "water/Refraction.h"
 
 float SinTable[AngleSteps];
 float CosTable[AngleSteps];
 uint8_t RefractionTable[SlopeCount];
 
-namespace {
-
 // Shift of a ray that enters water (refractive index 4 relative to air here)
 // at the angle whose tangent is the slope / 4.  Exactly y^2 / sqrt(16 + 15 y^2);
 // water/RenderWater.cpp derives it and applies it.
-void BuildRefractionTable() {
+void FillRefractionTable() {
     for (int s = -SlopeOffset; s < SlopeCount - SlopeOffset; ++s) {
         const int y = s / 4;  // truncates toward zero
         const long double alpha = std::atan(static_cast<long double>(y));
@@ -28,7 +24,7 @@ void BuildRefractionTable() {
 // Computed in x87 extended precision and then rounded to single: this gives
 // sin(360 degrees) as +1e-19 rather than double's -2.4e-16, and the sign
 // decides which source pixel some turned pixels take.
-void BuildAngleTables() {
+void FillAngleTables() {
     const long double pi = std::numbers::pi_v<long double>;
     for (int i = 0; i < AngleSteps; ++i) {
         const long double degrees = static_cast<long double>(i * 360) / 511.0L;
@@ -36,13 +32,4 @@ void BuildAngleTables() {
         SinTable[i] = static_cast<float>(std::sin(radians));
         CosTable[i] = static_cast<float>(std::cos(radians));
     }
-}
-
-}  // namespace
-
-void BuildTables() {
-    BuildRefractionTable();
-    WaterRefraction = PrepareRefraction(RefractionTable);
-    BuildAngleTables();
-    ClearHeightField();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A non-visual holder of one image, owned by the window.
 
-#include "platform/TDIB.h"
+#include "core/TDIB.h"
 
 class TDXDIB {
 public:

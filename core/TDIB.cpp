@@ -1,4 +1,4 @@
-#include "platform/TDIB.h"
+#include "core/TDIB.h"
 
 #include <limits>
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/DibReader.h"
+#include "core/DibReader.h"
 
 #include <cstring>
 #include <limits>

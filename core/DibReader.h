@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/TDIB.h"
+#include "core/TDIB.h"
 
 // Accepts a BITMAPINFOHEADER (or a longer header that starts with one) of an
 // uncompressed 8-bit image with one plane, its colour table (0 colours used

@@ -1,4 +1,4 @@
-#include "platform/WidenPixels.h"
+#include "core/WidenPixels.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

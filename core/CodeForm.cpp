@@ -1,4 +1,4 @@
-#include "platform/CodeForm.h"
+#include "core/CodeForm.h"
 
 bool CanRun(CodeForm form) {
     switch (form) {

@@ -15,7 +15,6 @@ extern float CosTable[AngleSteps];
 // Magnitude of the picture shift (0..16 pixels) for a water slope.
 extern uint8_t RefractionTable[SlopeCount];
 
-// Fills the refraction table and prepares it for the water's drawing
-// (WaterRefraction), then fills the sine and cosine tables, then clears the
-// water's height field.
-void BuildTables();
+// The tables' contents; BuildTables (app/BuildTables.h) runs them at start.
+void FillRefractionTable();
+void FillAngleTables();

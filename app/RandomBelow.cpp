@@ -1,3 +1,0 @@
-#include "app/RandomBelow.h"
-
-uint32_t RandomState = 0;

@@ -1,0 +1,3 @@
+#include "core/RandomBelow.h"
+
+uint32_t RandomState = 0;
