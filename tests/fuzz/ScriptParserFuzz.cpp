@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "tools/record/RecorderScript.h"
+#include "app/script/RecorderScript.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static constexpr std::array<std::string_view, 11> Buttons = {

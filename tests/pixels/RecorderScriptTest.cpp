@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/record/RecorderScript.h"
+#include "app/script/RecorderScript.h"
 
 namespace {
 

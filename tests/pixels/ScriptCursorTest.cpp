@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/record/RecorderScript.h"
-#include "tools/record/ScriptCursor.h"
+#include "app/script/RecorderScript.h"
+#include "app/script/ScriptCursor.h"
 
 namespace {
 

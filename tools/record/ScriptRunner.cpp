@@ -10,7 +10,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/TApplication.h"
 #include "platform/VBlankClock.h"
-#include "tools/record/ScriptCursor.h"
+#include "app/script/ScriptCursor.h"
 
 namespace {
 

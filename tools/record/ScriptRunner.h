@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "tools/record/RecorderScript.h"
+#include "app/script/RecorderScript.h"
 
 struct BuildVariant;
 

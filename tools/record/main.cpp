@@ -16,7 +16,7 @@
 #include "tools/StoredImages.h"
 #include "tools/record/FrameRecorder.h"
 #include "tools/record/RecorderOptions.h"
-#include "tools/record/RecorderScript.h"
+#include "app/script/RecorderScript.h"
 #include "tools/record/ScriptRunner.h"
 #include "tools/record/UserPicture.h"
 #include "tools/record/VideoRecording.h"

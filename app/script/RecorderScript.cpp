@@ -1,4 +1,4 @@
-#include "tools/record/RecorderScript.h"
+#include "app/script/RecorderScript.h"
 
 #include <algorithm>
 #include <limits>

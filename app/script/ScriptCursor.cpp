@@ -1,4 +1,4 @@
-#include "tools/record/ScriptCursor.h"
+#include "app/script/ScriptCursor.h"
 
 #include <utility>
 
