@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "app/StoredPictures.h"
 #include "water/HeightField.h"
 
 struct BuildVariant {
@@ -11,15 +12,15 @@ struct BuildVariant {
     const char* playWaterCaption;
     RippleNeighbourhood neighbourhood;
     int32_t mouseMoveDropRadius;
-    // The stored picture differs only in its header's image-size field; each
-    // program embeds its own copy under this resource name.
-    const char* pictureResource;
+    // The stored picture, as a packed bitmap: the builds' differ only in
+    // their header's image-size field.
+    const uint8_t (&picture)[StoredPictureBytes];
 };
 
 inline constexpr BuildVariant FirstBuild{"first", "sailer && bouncer", RippleNeighbourhood::Twelve,
-                                         8, ":/vorlume/first/picture.dib"};
+                                         8, FirstBuildPicture};
 inline constexpr BuildVariant SecondBuild{"second", "play with water", RippleNeighbourhood::Four, 4,
-                                          ":/vorlume/second/picture.dib"};
+                                          SecondBuildPicture};
 inline constexpr const BuildVariant* Builds[] = {&FirstBuild, &SecondBuild};
 
 // The build of the program being run, defined once per program.

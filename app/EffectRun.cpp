@@ -2,33 +2,33 @@
 
 #include "app/StopRequested.h"
 #include "app/TfrmVorlume.h"
-#include "platform/TApplication.h"
-#include "platform/TDXDraw.h"
 
 bool StopRequested = false;
 
 void TfrmVorlume::StartEffectRun() {
     // Messages handled here see the flag set; the runs around this one never do.
     StopRequested = true;
-    Application->ProcessMessages();
+    application_.ProcessMessages();
     StopRequested = false;
 }
 
 bool TfrmVorlume::EndFrame() {
     PresentFrame(DXDIB1.DIB);
-    Application->ProcessMessages();
+    application_.ProcessMessages();
     return StopRequested;
 }
 
 void TfrmVorlume::PresentFrame(const TDIB& image) {
-    if (DXDraw1->CanDraw()) {
-        DXDraw1->PutImage(image);
-        DXDraw1->Flip();
+    if (DXDraw1.CanDraw()) {
+        DXDraw1.PutImage(image);
+        DXDraw1.Flip();
     }
-    if (OnPresentFrameReturned) OnPresentFrameReturned();
+    if (OnPresentFrameReturned) {
+        OnPresentFrameReturned();
+    }
 }
 
-void TfrmVorlume::ResetClick(QObject*) {
+void TfrmVorlume::ResetClick(TObject*) {
     TDIB& image = DXDIB1.DIB;
     const TDIB& picture = Background.DIB;
     image.SetSize(picture.Width(), picture.Height(), picture.BitCount());

@@ -12,7 +12,7 @@ constexpr int FadeBitCount = 8;
 constexpr int Fade1Step = 4;
 }  // namespace
 
-void TfrmVorlume::Fade1Click(QObject*) {
+void TfrmVorlume::Fade1Click(TObject*) {
     StartEffectRun();
     TDIB& image = DXDIB1.DIB;
     image.SetSize(FadeWidth, FadeHeight, FadeBitCount);
@@ -23,7 +23,7 @@ void TfrmVorlume::Fade1Click(QObject*) {
     }
 }
 
-void TfrmVorlume::Fade2Click(QObject*) {
+void TfrmVorlume::Fade2Click(TObject*) {
     StartEffectRun();
     TDIB& image = DXDIB1.DIB;
     const TDIB& picture = Background.DIB;
@@ -35,7 +35,7 @@ void TfrmVorlume::Fade2Click(QObject*) {
     }
 }
 
-void TfrmVorlume::Fade3Click(QObject*) {
+void TfrmVorlume::Fade3Click(TObject*) {
     StartEffectRun();
     TDIB& image = DXDIB1.DIB;
     const TDIB& picture = Background.DIB;

@@ -4,7 +4,7 @@
 #include "app/TfrmVorlume.h"
 #include "effects/Ink.h"
 
-void TfrmVorlume::InkClick(QObject*) {
+void TfrmVorlume::InkClick(TObject*) {
     StartEffectRun();
     TDIB& image = DXDIB1.DIB;
     const TDIB& picture = Background.DIB;

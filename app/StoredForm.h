@@ -2,14 +2,13 @@
 // The window's stored description: every setting of the window, its display
 // area, the panel and the eleven buttons, in one readable place.
 
-#include <QString>
 #include <span>
 
 #include "core/PictureSize.h"
 
+#include "app/Controls.h"
+
 class TfrmVorlume;
-class QObject;
-class QPushButton;
 
 namespace StoredForm {
 
@@ -24,8 +23,8 @@ inline constexpr int FontPixelSize = 11;  // 8 point at 96 pixels per inch
 inline constexpr const char* FontFamilies[] = {"MS Sans Serif", "DejaVu Sans Condensed"};
 inline constexpr const char* IconResource = ":/vorlume/vorlume.ico";
 
-using ClickHandler = void (TfrmVorlume::*)(QObject* Sender);
-using ButtonMember = QPushButton* TfrmVorlume::*;
+using ClickHandler = void (TfrmVorlume::*)(TObject* Sender);
+using ButtonMember = TButton TfrmVorlume::*;
 
 struct ButtonSetting {
     ButtonMember member;

@@ -1,80 +1,83 @@
 #pragma once
-// The main window: the display area above a panel of eleven buttons, the two
-// image holders, and one handler per bound event. Every effect is a handler
-// that runs its whole animation before it returns.
+// The main window's logic: the display area above a panel of eleven buttons,
+// the two image holders, and one handler per bound event. Every effect is a
+// handler that runs its whole animation before it returns. No toolkit: the
+// platform shows the window and turns its events into calls of the handlers.
 
-#include <QWidget>
 #include <functional>
+#include <string_view>
 
+#include "app/ApplicationPort.h"
+#include "app/Controls.h"
+#include "app/DisplayArea.h"
 #include "core/TDXDIB.h"
 
 struct BuildVariant;
-class QFrame;
-class QPushButton;
-class TDXDraw;
 
-enum class TCloseAction { caNone, caHide, caFree, caMinimize };
-
-class TfrmVorlume : public QWidget {
-    Q_OBJECT
+class TfrmVorlume : public TObject {
 public:
-    // The window of the given build (the program passes ThisBuild()).
-    explicit TfrmVorlume(const BuildVariant& build);
+    // The window of the given build (the program passes ThisBuild()), in an
+    // application that processes its messages. Creates the components, reads
+    // the stored picture and runs FormCreate.
+    TfrmVorlume(const BuildVariant& build, ApplicationPort& application);
     ~TfrmVorlume() override;
 
     // Components, created from the stored description and owned by the window.
-    TDXDraw* DXDraw1 = nullptr;
+    DisplayArea DXDraw1;
     TDXDIB DXDIB1;      // the working image, into which every effect draws
     TDXDIB Background;  // the stored picture, read only
-    QFrame* Panel1 = nullptr;
-    QPushButton* Distort2 = nullptr;
-    QPushButton* Distort = nullptr;
-    QPushButton* Rotate = nullptr;
-    QPushButton* Fade3 = nullptr;
-    QPushButton* Fade2 = nullptr;
-    QPushButton* Fade1 = nullptr;
-    QPushButton* Ink = nullptr;
-    QPushButton* Reset = nullptr;
-    QPushButton* Water = nullptr;
-    QPushButton* Rain = nullptr;
-    QPushButton* PlayWater = nullptr;
+    TPanel Panel1;
+    TButton Distort2;
+    TButton Distort;
+    TButton Rotate;
+    TButton Fade3;
+    TButton Fade2;
+    TButton Fade1;
+    TButton Ink;
+    TButton Reset;
+    TButton Water;
+    TButton Rain;
+    TButton PlayWater;
 
     // Event handlers.
-    void Fade1Click(QObject* Sender);
-    void Fade2Click(QObject* Sender);
-    void Fade3Click(QObject* Sender);
-    void RotateClick(QObject* Sender);
-    void DistortClick(QObject* Sender);
-    void FormCreate(QObject* Sender);
-    void Distort2Click(QObject* Sender);
-    void InkClick(QObject* Sender);
-    void FormClose(QObject* Sender, TCloseAction& Action);
-    void ResetClick(QObject* Sender);
-    void WaterClick(QObject* Sender);
-    void DXDraw1MouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
-                          int X, int Y);
-    void DXDraw1MouseMove(QObject* Sender, Qt::KeyboardModifiers Shift, int X, int Y);
-    void RainClick(QObject* Sender);
-    void PlayWaterClick(QObject* Sender);
+    void Fade1Click(TObject* Sender);
+    void Fade2Click(TObject* Sender);
+    void Fade3Click(TObject* Sender);
+    void RotateClick(TObject* Sender);
+    void DistortClick(TObject* Sender);
+    void FormCreate(TObject* Sender);
+    void Distort2Click(TObject* Sender);
+    void InkClick(TObject* Sender);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    void ResetClick(TObject* Sender);
+    void WaterClick(TObject* Sender);
+    void DXDraw1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void DXDraw1MouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void RainClick(TObject* Sender);
+    void PlayWaterClick(TObject* Sender);
 
     // Shows the image in the display area if the display can draw now.
     void PresentFrame(const TDIB& image);
 
+    // The user's close request, once the display has shut down: FormClose,
+    // then the application ends unless the handler kept the window.
+    void CloseRequested();
+
     // The button with this component name ("Fade1", "Reset", ...), or null.
-    QPushButton* ButtonNamed(const QString& name) const;
+    TButton* ButtonNamed(std::string_view name);
+    // Runs the button's click handler with the button as its sender.
+    void Click(TButton& button);
+
+    const BuildVariant& Build() const { return build_; }
 
     // Told after every PresentFrame that returns, shown or not (for recording).
     std::function<void()> OnPresentFrameReturned;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     const BuildVariant& build_;
+    ApplicationPort& application_;
 
     void CreateComponents();
-    void LayOut();
     // The start handshake of every effect run.
     void StartEffectRun();
     // Presents the working image and processes messages; true when the run must stop.

@@ -10,7 +10,7 @@ constexpr int DistortPeak = 16;   // up to 16 and back, drawing 16 twice
 constexpr int Distort2Peak = 64;  // up to 63, then down from 64: 64 once
 }  // namespace
 
-void TfrmVorlume::RotateClick(QObject* Sender) {
+void TfrmVorlume::RotateClick(TObject* Sender) {
     StartEffectRun();
     const TDIB& picture = Background.DIB;
     DXDIB1.DIB.SetSize(picture.Width(), picture.Height(), picture.BitCount());
@@ -22,7 +22,7 @@ void TfrmVorlume::RotateClick(QObject* Sender) {
     ResetClick(Sender);
 }
 
-void TfrmVorlume::DistortClick(QObject* Sender) {
+void TfrmVorlume::DistortClick(TObject* Sender) {
     StartEffectRun();
     const TDIB& picture = Background.DIB;
     DXDIB1.DIB.SetSize(picture.Width(), picture.Height(), picture.BitCount());
@@ -38,7 +38,7 @@ void TfrmVorlume::DistortClick(QObject* Sender) {
     ResetClick(Sender);
 }
 
-void TfrmVorlume::Distort2Click(QObject* Sender) {
+void TfrmVorlume::Distort2Click(TObject* Sender) {
     StartEffectRun();
     const TDIB& picture = Background.DIB;
     DXDIB1.DIB.SetSize(picture.Width(), picture.Height(), picture.BitCount());

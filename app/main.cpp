@@ -4,7 +4,7 @@
 #include <QApplication>
 
 #include "app/BuildVariant.h"
-#include "app/TfrmVorlume.h"
+#include "platform/FormWindow.h"
 #include "platform/LargeStack.h"
 #include "platform/TApplication.h"
 
@@ -13,7 +13,7 @@ int main(int, char** argv) {
         int qtArgc = 1;
         QApplication qtApplication(qtArgc, argv);
         TApplication application;
-        TfrmVorlume frmVorlume(ThisBuild());
+        FormWindow frmVorlume(ThisBuild(), application);
         application.SetMainForm(&frmVorlume);
         frmVorlume.show();
         return application.Run();

@@ -8,9 +8,11 @@
 #include <exception>
 #include <functional>
 
+#include "app/ApplicationPort.h"
+
 class QWidget;
 
-class TApplication : public QObject {
+class TApplication : public QObject, public ApplicationPort {
     Q_OBJECT
 public:
     using Input = std::function<void()>;
@@ -20,7 +22,7 @@ public:
 
     // Handles every message waiting for the user-interface thread, each
     // handler running to its end, then returns; never waits for one to arrive.
-    void ProcessMessages();
+    void ProcessMessages() override;
 
     // Queues input to be delivered in order by message processing (ours, or
     // the main loop's when no handler runs). Scripted input goes through here
@@ -34,8 +36,8 @@ public:
     int HandlerDepth() const { return handlerDepth_; }
 
     // The main window was closed: the main loop ends once no handler runs.
-    void Terminate();
-    bool Terminated() const { return terminated_; }
+    void Terminate() override;
+    bool Terminated() const override { return terminated_; }
 
     // Runs the main message loop; returns the exit status.
     int Run();

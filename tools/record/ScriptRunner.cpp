@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "app/TfrmVorlume.h"
-#include "app/WindowRemote.h"
+#include "app/script/ScriptPlayer.h"
 #include "platform/ErrorBox.h"
+#include "platform/FormWindow.h"
 #include "platform/TApplication.h"
 #include "platform/VBlankClock.h"
-#include "app/script/ScriptCursor.h"
+#include "platform/WindowRemote.h"
 
 namespace {
 
@@ -45,6 +45,25 @@ void PrintError(const QString& message) {
     std::fflush(stderr);
 }
 
+// The script's actions become input in the application's queue, performed
+// on the window as a user's would be.
+class QueuedInput : public ScriptPlayer::Host {
+public:
+    QueuedInput(TApplication& application, WindowRemote& window)
+        : application_(application), window_(window) {}
+    void Post(const ScriptAction& action) override {
+        application_.PostInput([this, action] { Perform(window_, action); });
+    }
+    bool Busy() const override {
+        return application_.HandlerDepth() != 0 || application_.InputPending();
+    }
+    bool Terminated() const override { return application_.Terminated(); }
+
+private:
+    TApplication& application_;
+    WindowRemote& window_;
+};
+
 }  // namespace
 
 int RunScript(std::vector<ScriptAction> actions, const ScriptRunSettings& settings,
@@ -53,44 +72,38 @@ int RunScript(std::vector<ScriptAction> actions, const ScriptRunSettings& settin
     SetErrorSink(PrintError);
 
     TApplication application;
-    TfrmVorlume form(*settings.build);
+    FormWindow form(*settings.build, application);
     application.SetMainForm(&form);
     WindowRemote window(form);
     if (settings.picture != nullptr && !window.ReplacePicture(*settings.picture)) {
         throw std::logic_error("the picture is not fitted to the stored picture's size");
     }
 
-    ScriptCursor cursor(std::move(actions), settings.maxPresentCalls,
-                        [&](const ScriptAction& action) {
-                            application.PostInput([&window, action] { Perform(window, action); });
-                        });
+    QueuedInput input(application, window);
+    ScriptPlayer player(std::move(actions), settings.maxPresentCalls, input);
     bool recording = true;
     window.OnFrameShown([&](const QImage& shown) {
         if (recording && !onShown(shown)) {
             recording = false;
-            cursor.Abort();
+            player.Abort();
         }
     });
-    window.OnPresentFrameReturned([&] { cursor.PresentFrameReturned(); });
+    window.OnPresentFrameReturned([&] { player.PresentFrameReturned(); });
 
     form.show();
-    cursor.Start();
+    player.Start();
 
     // Runs whenever the event loop has nothing else to do, also inside an
     // effect's message processing; only the main loop's idleness counts.
     QTimer idle;
     idle.setInterval(0);
     QObject::connect(&idle, &QTimer::timeout, [&] {
-        if (application.HandlerDepth() != 0 || application.InputPending() ||
-            application.Terminated()) {
-            return;
-        }
-        if (cursor.Waiting()) {
-            cursor.Idle();
-        } else if (cursor.Exhausted()) {
+        if (player.Idle()) {
             idle.stop();
             // A watched window stays until its viewer closes it.
-            if (!settings.show) QCoreApplication::exit(0);
+            if (!settings.show) {
+                QCoreApplication::exit(0);
+            }
         }
     });
     idle.start();

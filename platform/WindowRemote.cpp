@@ -1,4 +1,4 @@
-#include "app/WindowRemote.h"
+#include "platform/WindowRemote.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "app/StoredForm.h"
-#include "app/TfrmVorlume.h"
+#include "platform/FormWindow.h"
 #include "platform/TDXDraw.h"
 
 namespace {
@@ -24,7 +24,7 @@ void SendMouse(TDXDraw* display, QEvent::Type type, int x, int y) {
 }  // namespace
 
 bool WindowRemote::Click(const QString& button) {
-    QPushButton* target = form_.ButtonNamed(button);
+    QPushButton* target = window_.ButtonNamed(button);
     if (target == nullptr) {
         return false;
     }
@@ -33,11 +33,11 @@ bool WindowRemote::Click(const QString& button) {
 }
 
 void WindowRemote::MouseDown(int x, int y) {
-    SendMouse(form_.DXDraw1, QEvent::MouseButtonPress, x, y);
+    SendMouse(window_.Display(), QEvent::MouseButtonPress, x, y);
 }
 
 void WindowRemote::MouseMove(int x, int y) {
-    SendMouse(form_.DXDraw1, QEvent::MouseMove, x, y);
+    SendMouse(window_.Display(), QEvent::MouseMove, x, y);
 }
 
 void WindowRemote::ResizeDisplay(int width, int height) {
@@ -45,23 +45,28 @@ void WindowRemote::ResizeDisplay(int width, int height) {
     const auto side = [](int64_t wanted) {
         return static_cast<int>(std::clamp<int64_t>(wanted, 0, QWIDGETSIZE_MAX));
     };
-    form_.resize(side(width), side(int64_t{height} + StoredForm::PanelHeight));
+    window_.resize(side(width), side(int64_t{height} + StoredForm::PanelHeight));
 }
 
 void WindowRemote::Close() {
-    form_.close();
+    window_.close();
 }
 
 void WindowRemote::OnFrameShown(std::function<void(const QImage& shown)> observer) {
-    form_.DXDraw1->OnFlip = std::move(observer);
+    window_.Display()->OnFlip = std::move(observer);
 }
 
 void WindowRemote::OnPresentFrameReturned(std::function<void()> observer) {
-    form_.OnPresentFrameReturned = std::move(observer);
+    window_.Form().OnPresentFrameReturned = std::move(observer);
+}
+
+QSize WindowRemote::PictureSize() const {
+    const TDIB& picture = window_.Form().Background.DIB;
+    return {picture.Width(), picture.Height()};
 }
 
 bool WindowRemote::ReplacePicture(const QImage& grey) {
-    TDIB& picture = form_.Background.DIB;
+    TDIB& picture = window_.Form().Background.DIB;
     if (grey.width() != picture.Width() || grey.height() != picture.Height() ||
         grey.format() != QImage::Format_Grayscale8) {
         return false;

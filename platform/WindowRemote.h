@@ -4,14 +4,15 @@
 // event handling, as a user's would, and the window tells of every frame.
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <functional>
 
-class TfrmVorlume;
+class FormWindow;
 
 class WindowRemote {
 public:
-    explicit WindowRemote(TfrmVorlume& form) : form_(form) {}
+    explicit WindowRemote(FormWindow& window) : window_(window) {}
 
     // Clicks the button with this component name ("Fade1", "Reset", ...);
     // false when there is none.
@@ -24,6 +25,8 @@ public:
     void ResizeDisplay(int width, int height);
     // The user's close request.
     void Close();
+    // The size of the picture the effects play on.
+    QSize PictureSize() const;
     // The picture the effects play on instead of the stored one, before any
     // input: 8-bit grey of the stored picture's size, so that the display,
     // the rain area and the walls keep their geometry. False, and nothing
@@ -36,5 +39,5 @@ public:
     void OnPresentFrameReturned(std::function<void()> observer);
 
 private:
-    TfrmVorlume& form_;
+    FormWindow& window_;
 };

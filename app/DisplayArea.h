@@ -1,0 +1,36 @@
+#pragma once
+// The display area as the window's logic uses it. The platform attaches the
+// real display; until then, and without one, nothing can be drawn and the
+// area has no size.
+
+#include "app/Controls.h"
+#include "core/TDIB.h"
+
+// What a display area offers: the platform implements it.
+class DisplayPort {
+public:
+    virtual ~DisplayPort() = default;
+    // Set up, not shut down, and with a back buffer.
+    virtual bool CanDraw() const = 0;
+    // Replaces the back buffer by the image; raises an error when it cannot.
+    virtual void PutImage(const TDIB& image) = 0;
+    // Waits for the vertical blank, then shows the back buffer centred.
+    virtual void Flip() = 0;
+    // The area's size in image pixels.
+    virtual int DisplayWidth() const = 0;
+    virtual int DisplayHeight() const = 0;
+};
+
+class DisplayArea : public TComponent {
+public:
+    void Attach(DisplayPort* port) { port_ = port; }
+
+    bool CanDraw() const { return port_ != nullptr && port_->CanDraw(); }
+    void PutImage(const TDIB& image) { port_->PutImage(image); }
+    void Flip() { port_->Flip(); }
+    int DisplayWidth() const { return port_ != nullptr ? port_->DisplayWidth() : 0; }
+    int DisplayHeight() const { return port_ != nullptr ? port_->DisplayHeight() : 0; }
+
+private:
+    DisplayPort* port_ = nullptr;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// One frame of a water scene, the same in the window and the benchmarks.
+
+#include <utility>
+
+#include "core/TDIB.h"
+#include "water/HeightField.h"
+#include "water/RenderWater.h"
+
+// The scene's drops into page CurrentPage, the wave step into page NextPage,
+// the picture seen through that page drawn into image, then the pages
+// exchanged.
+template <typename Drops>
+void WaterSceneFrame(Drops&& drops, RippleNeighbourhood neighbourhood, const TDIB& picture,
+                     TDIB& image) {
+    drops();
+    PropagateRipples(neighbourhood);
+    RenderWater(picture, image);
+    std::swap(CurrentPage, NextPage);
+}
