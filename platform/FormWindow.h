@@ -25,6 +25,7 @@ public:
     const TfrmVorlume& Form() const { return form_; }
     // The real display area and the Qt button shown for a logic button.
     TDXDraw* Display() const { return display_; }
+    QFrame* Panel() const { return panel_; }
     QPushButton* ButtonFor(const TButton& button) const;
     QPushButton* ButtonNamed(const QString& name) const;
 

@@ -27,15 +27,15 @@ class ScaledDisplay : public WindowFixture {
 protected:
     void SetUp() override {
         WindowFixture::SetUp();
-        ratio = form->DXDraw1->devicePixelRatioF();
+        ratio = window->Display()->devicePixelRatioF();
         // At a ratio of 1 every test here would pass for the wrong reason.
         ASSERT_GT(ratio, 1.0);
     }
 
     // What the display area shows, in device pixels.
     [[nodiscard]] QImage ShownDevicePixels() const {
-        QImage shown = form->DXDraw1->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        EXPECT_EQ(shown.width(), static_cast<int>(std::ceil(form->DXDraw1->width() * ratio)));
+        QImage shown = window->Display()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown.width(), static_cast<int>(std::ceil(window->Display()->width() * ratio)));
         return shown;
     }
 
@@ -68,10 +68,10 @@ protected:
 }  // namespace
 
 TEST_F(ScaledDisplay, DisplayAreaAndBlackBufferAreInLogicalPixels) {
-    EXPECT_EQ(form->DXDraw1->geometry(), QRect(0, 0, 276, 185));
-    EXPECT_EQ(form->DXDraw1->DisplayWidth(), 276);
-    EXPECT_EQ(form->DXDraw1->DisplayHeight(), 185);
-    EXPECT_EQ(form->DXDraw1->BackBuffer().size(), QSize(276, 185));
+    EXPECT_EQ(window->Display()->geometry(), QRect(0, 0, 276, 185));
+    EXPECT_EQ(window->Display()->DisplayWidth(), 276);
+    EXPECT_EQ(window->Display()->DisplayHeight(), 185);
+    EXPECT_EQ(window->Display()->BackBuffer().size(), QSize(276, 185));
     EXPECT_TRUE(ShowsNearest(ShownDevicePixels(), QImage(), {0, 0}));
 }
 
@@ -80,7 +80,7 @@ TEST_F(ScaledDisplay, ResetShowsEachPicturePixelAsACrispBlock) {
     RunMainLoop();
     ASSERT_EQ(frames.size(), 1U);
     EXPECT_EQ(frames[0], ToImage(Picture()));
-    EXPECT_EQ(form->DXDraw1->BufferOffset(), QPoint(0, 0));
+    EXPECT_EQ(window->Display()->BufferOffset(), QPoint(0, 0));
     EXPECT_TRUE(ShowsNearest(ShownDevicePixels(), ToImage(Picture()), {0, 0}));
 }
 
@@ -88,7 +88,7 @@ TEST_F(ScaledDisplay, EnlargedAreaShowsThePictureCentredWithBlackAround) {
     ResizeDisplay(401, 300);
     Click("Reset");
     RunMainLoop();
-    EXPECT_EQ(form->DXDraw1->BufferOffset(), QPoint(62, 57));
+    EXPECT_EQ(window->Display()->BufferOffset(), QPoint(62, 57));
     EXPECT_TRUE(ShowsNearest(ShownDevicePixels(), ToImage(Picture()), {62, 57}));
 }
 
@@ -99,11 +99,11 @@ TEST_F(ScaledDisplay, MouseReachesTheHandlersInLogicalPixels) {
     };
     // A fraction of a logical pixel stays in that pixel.
     for (const Case c : {Case{{90, 55}, {90, 55}}, Case{{60.75, 70.5}, {60, 70}}}) {
-        SendMouse(form->DXDraw1, QEvent::MouseMove, c.logical);
+        SendMouse(window->Display(), QEvent::MouseMove, c.logical);
         EXPECT_EQ(DropAt(c.cell.x(), c.cell.y()), build->mouseMoveDropRadius * -64)
             << c.cell.x() << "," << c.cell.y();
     }
-    SendMouse(form->DXDraw1, QEvent::MouseButtonPress, {100, 40});
+    SendMouse(window->Display(), QEvent::MouseButtonPress, {100, 40});
     EXPECT_EQ(DropAt(100, 40), 15 * -4);
 }
 

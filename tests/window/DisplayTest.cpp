@@ -44,8 +44,8 @@ bool AllBlack(const QImage& image) {
 using Display = WindowFixture;
 
 TEST_F(Display, IsBlackAtStartAndResetShowsThePicture) {
-    ASSERT_TRUE(form->DXDraw1->CanDraw());
-    EXPECT_EQ(form->DXDraw1->BackBuffer().size(), QSize(276, 185));
+    ASSERT_TRUE(window->Display()->CanDraw());
+    EXPECT_EQ(window->Display()->BackBuffer().size(), QSize(276, 185));
     EXPECT_TRUE(AllBlack(Shown()));
 
     Click("Reset");
@@ -62,13 +62,13 @@ TEST_F(Display, EnlargedAreaTurnsBlackThenShowsThePictureCentred) {
     Click("Reset");
     RunMainLoop();
     ResizeDisplay(401, 300);
-    EXPECT_EQ(form->DXDraw1->BackBuffer().size(), QSize(401, 300));
+    EXPECT_EQ(window->Display()->BackBuffer().size(), QSize(401, 300));
     EXPECT_TRUE(AllBlack(Shown()));
 
     Click("Reset");
     RunMainLoop();
-    EXPECT_EQ(form->DXDraw1->BackBuffer().size(), QSize(276, 185));
-    EXPECT_EQ(form->DXDraw1->BufferOffset(), QPoint(62, 57));
+    EXPECT_EQ(window->Display()->BackBuffer().size(), QSize(276, 185));
+    EXPECT_EQ(window->Display()->BufferOffset(), QPoint(62, 57));
     EXPECT_TRUE(ShowsPictureAt(Shown(), Picture(), {62, 57}));
     // Around the image the display area stays black, also after later frames.
     EXPECT_TRUE(BlackOutside(Shown(), QRect(62, 57, 276, 185)));
@@ -82,14 +82,14 @@ TEST_F(Display, ShrunkAreaShowsThePictureCentredAndClipped) {
     Click("Reset");
     RunMainLoop();
     // (201 - 276) / 2 and (100 - 185) / 2, truncated toward zero.
-    EXPECT_EQ(form->DXDraw1->BufferOffset(), QPoint(-37, -42));
+    EXPECT_EQ(window->Display()->BufferOffset(), QPoint(-37, -42));
     EXPECT_TRUE(ShowsPictureAt(Shown(), Picture(), {-37, -42}));
 }
 
 TEST_F(Display, RepaintShowsTheLastPresentedFrame) {
     Click("Fade1");
     RunMainLoop();
-    form->DXDraw1->repaint();
+    window->Display()->repaint();
     const QImage shown = Shown();
     EXPECT_EQ(qGray(shown.pixel(100, 100)), 252);
     EXPECT_EQ(qGray(shown.pixel(0, 184)), 252);
@@ -100,14 +100,14 @@ TEST_F(Display, EmptyImageFailsPresentationUntilTheAreaChangesSize) {
     application->RunHandler([&] { form->PresentFrame(empty); });
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].contains("0 x 0")) << errors[0].toStdString();
-    EXPECT_FALSE(form->DXDraw1->CanDraw());
+    EXPECT_FALSE(window->Display()->CanDraw());
 
     // The program goes on; nothing is shown until the area gets a new buffer.
     Click("Reset");
     RunMainLoop();
     EXPECT_TRUE(frames.empty());
     ResizeDisplay(300, 185);
-    EXPECT_TRUE(form->DXDraw1->CanDraw());
+    EXPECT_TRUE(window->Display()->CanDraw());
     Click("Reset");
     RunMainLoop();
     EXPECT_EQ(frames.size(), 1u);

@@ -76,7 +76,7 @@ TEST_F(NestedMismatch, FadeResumingOnTheEmptyImageOfAFailedWaterSceneEndsWithAnE
     // start had cleared the flag, so fade2 resumes on the empty working image.
     Click("Fade2");
     AfterPresent(3, [this] {
-        form->resize(276, 56);
+        window->resize(276, 56);
         Click("Water");
     });
     RunMainLoop();

@@ -5,7 +5,7 @@
 #include <QImage>
 
 #include "WindowFixture.h"
-#include "app/WindowRemote.h"
+#include "platform/WindowRemote.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ QImage Pattern(int width, int height) {
 
 TEST_F(PictureReplacement, GreyPictureOfTheStoredSizeIsWhatResetShows) {
     const QImage picture = Pattern(Picture().Width(), Picture().Height());
-    ASSERT_TRUE(WindowRemote(*form).ReplacePicture(picture));
+    ASSERT_TRUE(WindowRemote(*window).ReplacePicture(picture));
     EXPECT_EQ(ToImage(Picture()), picture);
     Click("Reset");
     RunMainLoop();
@@ -36,7 +36,7 @@ TEST_F(PictureReplacement, AnyOtherImageIsRefusedAndChangesNothing) {
     for (const QImage& other :
          {Pattern(width - 1, height), Pattern(width, height + 1),
           Pattern(width, height).convertToFormat(QImage::Format_RGB32), QImage()}) {
-        EXPECT_FALSE(WindowRemote(*form).ReplacePicture(other)) << other.size().width();
+        EXPECT_FALSE(WindowRemote(*window).ReplacePicture(other)) << other.size().width();
         EXPECT_EQ(ToImage(Picture()), stored);
     }
 }

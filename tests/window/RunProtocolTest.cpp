@@ -82,8 +82,8 @@ TEST_F(RunProtocol, CloseEndsThreeNestedRunsInnermostFirstShowingNothingMore) {
     EXPECT_TRUE(application->Terminated());
     EXPECT_TRUE(StopRequested);
     EXPECT_EQ(application->HandlerDepth(), 0);
-    EXPECT_FALSE(form->DXDraw1->CanDraw());
-    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(window->Display()->CanDraw());
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(RunProtocol, ClickQueuedBehindTheCloseRunsUnseenAndTheOuterRunGoesOn) {
@@ -112,7 +112,7 @@ TEST_F(RunProtocol, CloseWhileIdleDropsInputStillQueued) {
 TEST_F(RunProtocol, WithoutADisplayEveryEffectStillRunsToItsEnd) {
     // Presenting an empty image loses the back buffer: the display cannot draw.
     application->RunHandler([this] { form->PresentFrame(TDIB()); });
-    ASSERT_FALSE(form->DXDraw1->CanDraw());
+    ASSERT_FALSE(window->Display()->CanDraw());
     presentCalls = 0;
     Click("Fade2");
     RunMainLoop();

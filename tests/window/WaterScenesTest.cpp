@@ -81,9 +81,9 @@ INSTANTIATE_TEST_SUITE_P(Builds, MouseDropsOfEachBuild,
                          BuildName<int>);
 
 TEST_P(MouseDropsOfEachBuild, MouseDropsMadeBetweenScenesShowWhenTheNextSceneStarts) {
-    SendMouse(form->DXDraw1, QEvent::MouseMove, 100, 100);
+    SendMouse(window->Display(), QEvent::MouseMove, 100, 100);
     EXPECT_EQ(HeightField[CurrentPage][100][100], Expect() * -64);
-    SendMouse(form->DXDraw1, QEvent::MouseButtonPress, 200, 60);
+    SendMouse(window->Display(), QEvent::MouseButtonPress, 200, 60);
     EXPECT_EQ(HeightField[CurrentPage][200][60], 15 * -4);
 
     Click("Water");
@@ -96,10 +96,10 @@ TEST_P(MouseDropsOfEachBuild, MouseDropsMadeBetweenScenesShowWhenTheNextSceneSta
 }
 
 TEST_P(MouseDropsOfEachBuild, MouseOutsideTheAdmittedAreaMakesNoDrop) {
-    SendMouse(form->DXDraw1, QEvent::MouseButtonPress, 10, 10);
-    SendMouse(form->DXDraw1, QEvent::MouseMove, 0, 50);
-    SendMouse(form->DXDraw1, QEvent::MouseMove, 276, 50);
-    SendMouse(form->DXDraw1, QEvent::MouseMove, 5, 5);  // only the smaller drop fits here
+    SendMouse(window->Display(), QEvent::MouseButtonPress, 10, 10);
+    SendMouse(window->Display(), QEvent::MouseMove, 0, 50);
+    SendMouse(window->Display(), QEvent::MouseMove, 276, 50);
+    SendMouse(window->Display(), QEvent::MouseMove, 5, 5);  // only the smaller drop fits here
     int changed = 0;
     for (int x = 0; x < FieldColumns; ++x) {
         for (int y = 0; y < FieldRows; ++y) changed += HeightField[0][x][y] != 0;

@@ -18,6 +18,7 @@
 #include "core/RandomBelow.h"
 #include "app/StopRequested.h"
 #include "app/TfrmVorlume.h"
+#include "platform/FormWindow.h"
 #include "platform/ErrorBox.h"
 #include "platform/TApplication.h"
 #include "platform/TDXDraw.h"
@@ -33,9 +34,10 @@ protected:
         std::fill_n(&HeightField[0][0][0], 2 * PageCells, int16_t{0});
         SetErrorSink([this](const QString& message) { errors.push_back(message); });
         application = std::make_unique<TApplication>();
-        form = std::make_unique<TfrmVorlume>(*build);
-        application->SetMainForm(form.get());
-        form->DXDraw1->OnFlip = [this](const QImage& shown) {
+        window = std::make_unique<FormWindow>(*build, *application);
+        form = &window->Form();
+        application->SetMainForm(window.get());
+        window->Display()->OnFlip = [this](const QImage& shown) {
             frames.push_back(shown.convertToFormat(QImage::Format_Grayscale8));
         };
         form->OnPresentFrameReturned = [this] {
@@ -43,24 +45,25 @@ protected:
             const auto due = scheduled.find(presentCalls);
             if (due != scheduled.end()) due->second();
         };
-        form->show();
+        window->show();
         QCoreApplication::processEvents();
     }
 
     void TearDown() override {
-        form.reset();
+        form = nullptr;
+        window.reset();
         application.reset();
         SetErrorSink({});
     }
 
     // Input as a user gives it; handled at the next message processing.
     void Click(const char* name) {
-        QPushButton* button = form->ButtonNamed(QString::fromLatin1(name));
+        QPushButton* button = window->ButtonNamed(QString::fromLatin1(name));
         ASSERT_NE(button, nullptr) << name;
         application->PostInput([button] { button->click(); });
     }
     void Close() {
-        application->PostInput([this] { form->close(); });
+        application->PostInput([this] { window->close(); });
     }
     // Runs input after the n-th call of PresentFrame from now on.
     void AfterPresent(int n, const std::function<void()>& input) {
@@ -70,13 +73,13 @@ protected:
     void RunMainLoop() { application->ProcessMessages(); }
 
     void ResizeDisplay(int width, int height) {
-        form->resize(width, height + 56);
+        window->resize(width, height + 56);
         QCoreApplication::processEvents();
     }
 
     // What the display area shows, as grey levels.
     QImage Shown() const {
-        return form->DXDraw1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return window->Display()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 
     const TDIB& Picture() const { return form->Background.DIB; }
@@ -84,7 +87,8 @@ protected:
     // The build whose window the test drives; set before SetUp.
     const BuildVariant* build = &FirstBuild;
     std::unique_ptr<TApplication> application;
-    std::unique_ptr<TfrmVorlume> form;
+    std::unique_ptr<FormWindow> window;  // the window on screen
+    TfrmVorlume* form = nullptr;         // its logic
     std::vector<QImage> frames;
     std::vector<QString> errors;
     std::map<int, std::function<void()>> scheduled;

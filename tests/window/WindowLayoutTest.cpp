@@ -27,12 +27,12 @@ const ExpectedButton kButtonsInTabOrder[] = {
 using WindowLayout = WindowFixture;
 
 TEST_F(WindowLayout, WindowDisplayAndPanelAtStartingSize) {
-    EXPECT_EQ(form->windowTitle(), "Vorlume");
-    EXPECT_EQ(form->size(), QSize(276, 241));
-    EXPECT_EQ(form->DXDraw1->geometry(), QRect(0, 0, 276, 185));
-    EXPECT_EQ(form->Panel1->geometry(), QRect(0, 185, 276, 56));
+    EXPECT_EQ(window->windowTitle(), "Vorlume");
+    EXPECT_EQ(window->size(), QSize(276, 241));
+    EXPECT_EQ(window->Display()->geometry(), QRect(0, 0, 276, 185));
+    EXPECT_EQ(window->Panel()->geometry(), QRect(0, 185, 276, 56));
     // The stored 32 x 32 icon decodes.
-    EXPECT_EQ(form->windowIcon().pixmap(32, 32).size(), QSize(32, 32));
+    EXPECT_EQ(window->windowIcon().pixmap(32, 32).size(), QSize(32, 32));
 }
 
 // Each build, with the caption of its last water button.
@@ -48,9 +48,9 @@ TEST_P(ButtonsOfEachBuild, ButtonsHavePlacesCaptionsAndTabOrder) {
     for (ExpectedButton expected : kButtonsInTabOrder) {
         if (expected.caption == nullptr) expected.caption = Expect();
         SCOPED_TRACE(expected.name);
-        QPushButton* button = form->ButtonNamed(QString::fromLatin1(expected.name));
+        QPushButton* button = window->ButtonNamed(QString::fromLatin1(expected.name));
         ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->parentWidget(), form->Panel1);
+        EXPECT_EQ(button->parentWidget(), window->Panel());
         EXPECT_EQ(button->geometry(), expected.place);
         EXPECT_EQ(button->text(), QString::fromLatin1(expected.caption));
         EXPECT_EQ(button->font().bold(), QString::fromLatin1(expected.name) == "Reset");
@@ -63,21 +63,21 @@ TEST_P(ButtonsOfEachBuild, ButtonsHavePlacesCaptionsAndTabOrder) {
 
 TEST_P(ButtonsOfEachBuild, CaptionsFitTheirButtons) {
     for (const ExpectedButton& expected : kButtonsInTabOrder) {
-        QPushButton* button = form->ButtonNamed(QString::fromLatin1(expected.name));
+        QPushButton* button = window->ButtonNamed(QString::fromLatin1(expected.name));
         // "&&" is shown as one ampersand.
         const QString shown = button->text().replace("&&", "&");
         const int textWidth = QFontMetrics(button->font()).horizontalAdvance(shown);
         EXPECT_LT(textWidth, button->width() - 4) << expected.name;
     }
-    EXPECT_EQ(form->font().pixelSize(), 11);
+    EXPECT_EQ(window->font().pixelSize(), 11);
 }
 
 TEST_F(WindowLayout, PanelKeepsItsHeightAtTheBottomWhenResized) {
     ResizeDisplay(500, 400);
-    EXPECT_EQ(form->DXDraw1->geometry(), QRect(0, 0, 500, 400));
-    EXPECT_EQ(form->Panel1->geometry(), QRect(0, 400, 500, 56));
-    EXPECT_EQ(form->Fade1->geometry(), QRect(3, 3, 45, 25));
+    EXPECT_EQ(window->Display()->geometry(), QRect(0, 0, 500, 400));
+    EXPECT_EQ(window->Panel()->geometry(), QRect(0, 400, 500, 56));
+    EXPECT_EQ(window->ButtonNamed("Fade1")->geometry(), QRect(3, 3, 45, 25));
     ResizeDisplay(100, 0);
-    EXPECT_EQ(form->DXDraw1->height(), 0);
-    EXPECT_EQ(form->Panel1->geometry(), QRect(0, 0, 100, 56));
+    EXPECT_EQ(window->Display()->height(), 0);
+    EXPECT_EQ(window->Panel()->geometry(), QRect(0, 0, 100, 56));
 }
