@@ -2,27 +2,20 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
-#include <string>
 
 #include "app/BuildTables.h"
+#include "app/BuildVariant.h"
 #include "core/LookupTables.h"
 #include "core/RandomBelow.h"
 #include "effects/ByteOps.h"
 #include "effects/Ink.h"
 #include "core/DibReader.h"
 #include "water/SceneDrops.h"
+#include "water/WaterSceneFrame.h"
 
 TDIB LoadStoredPicture() {
-    const std::string path = VORLUME_SOURCE_DIR "/app/resources/first/picture.dib";
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw std::runtime_error("cannot read " + path);
-    const std::vector<uint8_t> data{std::istreambuf_iterator<char>(file),
-                                    std::istreambuf_iterator<char>()};
     TDIB picture;
-    LoadPackedDib(data.data(), data.size(), picture);
+    LoadPackedDib(FirstBuild.picture, sizeof FirstBuild.picture, picture);
     return picture;
 }
 
@@ -32,14 +25,11 @@ WaterSurface RecordRain(int frames, RippleNeighbourhood neighbourhood) {
     CurrentPage = 0;
     NextPage = 1;
     RandomState = 0;
+    const TDIB picture = LoadStoredPicture();
+    TDIB image;
+    image.SetSize(picture.Width(), picture.Height(), 8);
     for (int frame = 0; frame < frames; ++frame) {
-        StampRainDrop();
-        if (neighbourhood == RippleNeighbourhood::Twelve) {
-            PropagateRipplesTwelve();
-        } else {
-            PropagateRipplesFour();
-        }
-        std::swap(CurrentPage, NextPage);
+        WaterSceneFrame(StampRainDrop, neighbourhood, picture, image);
     }
     WaterSurface surface;
     surface.pages.assign(&HeightField[0][0][0],

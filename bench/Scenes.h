@@ -9,7 +9,7 @@
 #include "core/TDIB.h"
 #include "water/HeightField.h"
 
-// The first build's stored picture, read from the source tree.
+// The first build's stored picture.
 TDIB LoadStoredPicture();
 
 // Both pages of the height field, as a water scene leaves them between frames.

@@ -1,0 +1,115 @@
+#pragma once
+// The window's logic with no toolkit at all: a display that keeps every frame
+// shown and an application whose message processing hands over queued input.
+// What a web page or a whole-screen program gives the logic, in miniature.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "app/BuildVariant.h"
+#include "app/StopRequested.h"
+#include "app/TfrmVorlume.h"
+#include "core/RandomBelow.h"
+#include "water/HeightField.h"
+
+// A frame as shown: rows top to bottom.
+struct ShownFrame {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+    bool operator==(const ShownFrame&) const = default;
+};
+
+inline ShownFrame Snapshot(const TDIB& image) {
+    ShownFrame frame{image.Width(), image.Height(), {}};
+    for (int y = 0; y < image.Height(); ++y) {
+        const uint8_t* row = image.ScanLine(y);
+        frame.pixels.insert(frame.pixels.end(), row, row + image.Width());
+    }
+    return frame;
+}
+
+class HeadlessDisplay : public DisplayPort {
+public:
+    bool CanDraw() const override { return canDraw; }
+    void PutImage(const TDIB& image) override {
+        if (image.Empty()) {
+            throw std::runtime_error("empty image");
+        }
+        buffer_ = Snapshot(image);
+    }
+    void Flip() override { shown.push_back(buffer_); }
+    int DisplayWidth() const override { return width; }
+    int DisplayHeight() const override { return height; }
+
+    bool canDraw = true;
+    int width = 276;
+    int height = 185;
+    std::vector<ShownFrame> shown;
+
+private:
+    ShownFrame buffer_;
+};
+
+class HeadlessApplication : public ApplicationPort {
+public:
+    void ProcessMessages() override {
+        while (!inputs.empty()) {
+            std::function<void()> input = std::move(inputs.front());
+            inputs.pop_front();
+            input();
+        }
+    }
+    void Terminate() override { terminated = true; }
+    bool Terminated() const override { return terminated; }
+
+    std::deque<std::function<void()>> inputs;
+    bool terminated = false;
+};
+
+class HeadlessWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        StopRequested = false;
+        RandomState = 0;
+        CurrentPage = 0;
+        NextPage = 1;
+        form = std::make_unique<TfrmVorlume>(FirstBuild, application);
+        form->DXDraw1.Attach(&display);
+        form->OnPresentFrameReturned = [this] {
+            ++presentCalls;
+            const auto due = scheduled.find(presentCalls);
+            if (due != scheduled.end()) {
+                due->second();
+            }
+        };
+    }
+
+    // A click as the user gives it: handled at the next message processing.
+    void Click(const char* name) {
+        TButton* button = form->ButtonNamed(name);
+        ASSERT_NE(button, nullptr) << name;
+        application.inputs.emplace_back([this, button] { form->Click(*button); });
+    }
+    void Close() {
+        application.inputs.emplace_back([this] { form->CloseRequested(); });
+    }
+    // Runs input after the n-th call of PresentFrame from now on.
+    void AfterPresent(int n, std::function<void()> input) {
+        scheduled[presentCalls + n] = std::move(input);
+    }
+
+    HeadlessDisplay display;
+    HeadlessApplication application;
+    std::unique_ptr<TfrmVorlume> form;
+    std::map<int, std::function<void()>> scheduled;
+    int presentCalls = 0;
+};

@@ -1,0 +1,90 @@
+// A script played on the window's logic alone follows the recorder's timing:
+// actions wait for returns of PresentFrame, or for the main loop to be idle.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "HeadlessPlatform.h"
+#include "app/StoredForm.h"
+#include "app/script/ScriptPlayer.h"
+
+namespace {
+
+std::vector<std::string_view> ButtonNames() {
+    std::vector<std::string_view> names;
+    for (const StoredForm::ButtonSetting& setting : StoredForm::Buttons()) {
+        names.emplace_back(setting.name);
+    }
+    return names;
+}
+
+std::vector<ShownFrame> AloneFrames(const char* button) {
+    StopRequested = false;
+    HeadlessDisplay display;
+    HeadlessApplication application;
+    TfrmVorlume form(FirstBuild, application);
+    form.DXDraw1.Attach(&display);
+    form.Click(*form.ButtonNamed(button));
+    return display.shown;
+}
+
+class HeadlessScript : public HeadlessWindow, public ScriptPlayer::Host {
+protected:
+    void Post(const ScriptAction& action) override {
+        application.inputs.emplace_back([this, action] {
+            ++depth_;
+            if (action.kind == ScriptActionKind::Click) {
+                form->Click(*form->ButtonNamed(action.button));
+            } else if (action.kind == ScriptActionKind::Close) {
+                form->CloseRequested();
+            }
+            --depth_;
+        });
+    }
+    bool Busy() const override { return depth_ != 0 || !application.inputs.empty(); }
+    bool Terminated() const override { return application.terminated; }
+
+    // The main loop: messages, then its idle moments, until the script is done.
+    void Play(std::string_view script, int64_t maxPresentCalls = 0) {
+        const std::vector<std::string_view> names = ButtonNames();
+        ScriptPlayer player(ParseRecorderScript(script, names), maxPresentCalls, *this);
+        form->OnPresentFrameReturned = [&player] { player.PresentFrameReturned(); };
+        player.Start();
+        for (int turn = 0; turn < 1000 && !application.terminated; ++turn) {
+            application.ProcessMessages();
+            if (player.Idle()) {
+                return;
+            }
+        }
+    }
+
+private:
+    int depth_ = 0;
+};
+
+}  // namespace
+
+TEST_F(HeadlessScript, ActionsAfterAWaitArriveAtThatFramesMessageProcessing) {
+    const std::vector<ShownFrame> fade1 = AloneFrames("Fade1");
+    const std::vector<ShownFrame> fade2 = AloneFrames("Fade2");
+    Play("click Fade1\nframes 10\nclick Fade2\n");
+
+    std::vector<ShownFrame> expected(fade1.begin(), fade1.begin() + 10);
+    expected.insert(expected.end(), fade2.begin(), fade2.end());
+    expected.insert(expected.end(), fade1.begin() + 10, fade1.end());
+    ASSERT_EQ(display.shown.size(), expected.size());
+    EXPECT_TRUE(display.shown == expected);
+}
+
+TEST_F(HeadlessScript, AWaitEndsAtOnceWhenNothingRuns) {
+    Play("frames 500\nclick Reset\n");
+    ASSERT_EQ(display.shown.size(), 1u);
+    EXPECT_EQ(display.shown[0], Snapshot(form->Background.DIB));
+}
+
+TEST_F(HeadlessScript, AScriptThatNeverEndsItsSceneIsClosedAfterTheLimit) {
+    Play("click Water\n", 50);
+    EXPECT_EQ(display.shown.size(), 50u);
+    EXPECT_TRUE(application.terminated);
+}
