@@ -325,3 +325,67 @@ TEST_F(WaterFormsTest, RenderSeesThePictureAsItIsNow) {
         picture = HashedPicture(276, 185);
     }
 }
+
+// The fast form keeps a copy of the picture from frame to frame and refreshes
+// it row by row: a change confined to the picture's last row or last column,
+// the edges of that copy, must show in the very next frame as in the plain
+// form's. The first frame fills the copy with the picture as it was.
+TEST_F(WaterFormsTest, RenderSeesAChangeAtThePicturesLastRowAndColumn) {
+    if (FastForms().empty()) {
+        GTEST_SKIP() << "this processor runs only the plain form";
+    }
+    struct Change {
+        std::string name;
+        bool lastRow;
+        bool lastColumn;
+        bool surfaceToo;  // the heights under the last row and column rise as well
+    };
+    const Change changes[] = {{"the last row", true, false, false},
+                              {"the last column", false, true, false},
+                              {"the last row and column", true, true, false},
+                              {"the last row and column and the surface there", true, true, true}};
+    std::mt19937 random(10);
+    for (const TargetSize picture : {TargetSize{276, 185}, TargetSize{101, 61}}) {
+        for (const bool rippled : {false, true}) {
+            for (const Change& change : changes) {
+                for (CodeForm form : FastForms()) {
+                    SCOPED_TRACE(change.name + ", picture " + std::to_string(picture.width) +
+                                 " x " + std::to_string(picture.height) +
+                                 (rippled ? ", rippled" : ", still") + ", " + NameOf(form));
+                    if (rippled) {
+                        FillBothPages(Surfaces()[4], random);
+                    } else {
+                        FillPage(0, 0);
+                        FillPage(1, 0);
+                    }
+                    TDIB shown = HashedPicture(picture.width, picture.height);
+                    TDIB first = MarkedTarget(276, 185);
+                    RenderWater(shown, first, WaterRefraction, form);
+
+                    const int lastColumn = picture.width - 1;
+                    const int lastRow = picture.height - 1;
+                    for (int x = 0; change.lastRow && x <= lastColumn; ++x) {
+                        shown.SetPixel(x, lastRow, 0);  // never 0 in the hashed picture
+                    }
+                    for (int y = 0; change.lastColumn && y <= lastRow; ++y) {
+                        shown.SetPixel(lastColumn, y, 0);
+                    }
+                    for (int x = 0; change.surfaceToo && x < FieldColumns; ++x) {
+                        for (int y = 0; y < FieldRows; ++y) {
+                            if (x >= lastColumn || y >= lastRow) {
+                                HeightField[NextPage][x][y] = 60;
+                            }
+                        }
+                    }
+                    TDIB expected = MarkedTarget(276, 185);
+                    RenderPlain(shown, expected, WaterRefraction);
+                    ASSERT_FALSE(SameBlock(expected, first)) << "the change does not show";
+
+                    TDIB second = MarkedTarget(276, 185);
+                    RenderWater(shown, second, WaterRefraction, form);
+                    ASSERT_TRUE(SameBlock(second, expected));
+                }
+            }
+        }
+    }
+}
