@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "water/HeightField.h"
+#include "water/PropagateRipples.h"
 
 struct BuildVariant {
     const char* name;  // "first" or "second"

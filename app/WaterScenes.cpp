@@ -2,10 +2,11 @@
 // at any time, with or without a scene.
 
 #include "app/BuildVariant.h"
-#include "core/LookupTables.h"
 #include "app/TfrmVorlume.h"
+#include "core/LookupTables.h"
 #include "platform/TDXDraw.h"
 #include "water/HeightField.h"
+#include "water/PropagateRipples.h"
 #include "water/RenderWater.h"
 #include "water/SceneDrops.h"
 

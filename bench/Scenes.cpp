@@ -8,17 +8,20 @@
 #include <string>
 
 #include "app/BuildTables.h"
+#include "core/DibReader.h"
 #include "core/LookupTables.h"
 #include "core/RandomBelow.h"
-#include "effects/ByteOps.h"
+#include "effects/Fades.h"
 #include "effects/Ink.h"
-#include "core/DibReader.h"
+#include "water/PropagateRipples.h"
 #include "water/SceneDrops.h"
 
 TDIB LoadStoredPicture() {
     const std::string path = VORLUME_SOURCE_DIR "/app/resources/first/picture.dib";
     std::ifstream file(path, std::ios::binary);
-    if (!file) throw std::runtime_error("cannot read " + path);
+    if (!file) {
+        throw std::runtime_error("cannot read " + path);
+    }
     const std::vector<uint8_t> data{std::istreambuf_iterator<char>(file),
                                     std::istreambuf_iterator<char>()};
     TDIB picture;
@@ -58,7 +61,9 @@ void Restore(const WaterSurface& surface) {
 TDIB MakeInkedImage(InkedImage inked, const TDIB& picture) {
     TDIB image;
     image.Assign(picture);
-    if (inked == InkedImage::Picture) return image;
+    if (inked == InkedImage::Picture) {
+        return image;
+    }
     RandomState = 0;
     if (inked == InkedImage::NoDark) {
         FillImage(image, 252);
@@ -78,6 +83,8 @@ TDIB MakeInkedImage(InkedImage inked, const TDIB& picture) {
             dark += static_cast<std::size_t>(std::count_if(
                 row, row + image.Width(), [](uint8_t v) { return v < DarkThreshold; }));
         }
-        if (2 * dark >= pixels || InkPass(image)) return image;
+        if (2 * dark >= pixels || InkPass(image)) {
+            return image;
+        }
     }
 }

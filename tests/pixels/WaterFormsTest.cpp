@@ -22,6 +22,7 @@
 #include "core/LookupTables.h"
 #include "core/TDIB.h"
 #include "water/HeightField.h"
+#include "water/PropagateRipples.h"
 #include "water/Refraction.h"
 #include "water/RenderWater.h"
 
@@ -79,8 +80,9 @@ const std::vector<Surface>& Surfaces() {
 }
 
 void FillBothPages(const Surface& surface, std::mt19937& random) {
-    for (int16_t& h : std::span(&HeightField[0][0][0], std::size_t{2} * PageCells))
+    for (int16_t& h : std::span(&HeightField[0][0][0], std::size_t{2} * PageCells)) {
         h = surface.height(random);
+    }
 }
 
 // Differs from its neighbours in every direction and is never 0, so that a
@@ -89,7 +91,9 @@ TDIB HashedPicture(int width, int height) {
     TDIB picture;
     picture.SetSize(width, height, 8);
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) picture.SetPixel(x, y, 1 + (x * 37 + y * 101) % 255);
+        for (int x = 0; x < width; ++x) {
+            picture.SetPixel(x, y, 1 + (x * 37 + y * 101) % 255);
+        }
     }
     return picture;
 }
@@ -188,7 +192,9 @@ TEST_F(WaterFormsTest, StepDividesEverySumExactly) {
                 FillPage(CurrentPage, 0);
                 std::vector<std::pair<int32_t, int16_t>> given;  // sum, older height
                 for (const auto& [x, y] : cells) {
-                    if (sum > highest) break;
+                    if (sum > highest) {
+                        break;
+                    }
                     // Neighbours of near-equal heights adding up to sum.
                     const int32_t share = sum / step->neighbours;
                     const int32_t rest = sum % step->neighbours;
@@ -203,8 +209,9 @@ TEST_F(WaterFormsTest, StepDividesEverySumExactly) {
                             const int distance = (dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy);
                             const bool twelve = distance != 0 && distance <= 2;
                             const bool four = distance == 1;
-                            if (step->neighbours == 12 ? twelve : four)
+                            if (step->neighbours == 12 ? twelve : four) {
                                 now[x + dx][y + dy] = heights[k++];
+                            }
                         }
                     }
                     const auto older = static_cast<int16_t>(random());
