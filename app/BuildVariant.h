@@ -6,6 +6,7 @@
 
 #include "app/StoredPictures.h"
 #include "water/HeightField.h"
+#include "water/PropagateRipples.h"
 
 struct BuildVariant {
     const char* name;  // "first" or "second"

@@ -1,9 +1,9 @@
 // fade1 ramps a uniform field towards white; fade2 brings the picture up out
 // of black; fade3 brings it down out of white.
 
-#include "core/PictureSize.h"
 #include "app/TfrmVorlume.h"
-#include "effects/ByteOps.h"
+#include "core/PictureSize.h"
+#include "effects/Fades.h"
 
 namespace {
 constexpr int FadeWidth = PictureWidth;

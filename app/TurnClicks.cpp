@@ -2,7 +2,7 @@
 // fro; "distort2" winds it up and unwinds it. Each ends by showing the picture.
 
 #include "app/TfrmVorlume.h"
-#include "effects/TurnedFrame.h"
+#include "effects/TurnedFrameDrawer.h"
 
 namespace {
 constexpr int RotateFrames = 65;  // i = 0..64; frame 64 equals frame 0

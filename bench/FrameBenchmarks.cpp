@@ -6,14 +6,15 @@
 #include <cstdint>
 
 #include "app/BuildTables.h"
-#include "core/LookupTables.h"
 #include "bench/BesideCopy.h"
 #include "bench/Scenes.h"
-#include "effects/ByteOps.h"
-#include "effects/Ink.h"
-#include "effects/TurnedFrame.h"
 #include "core/CodeForm.h"
+#include "core/LookupTables.h"
+#include "effects/Fades.h"
+#include "effects/Ink.h"
+#include "effects/TurnedFrameDrawer.h"
 #include "water/HeightField.h"
+#include "water/PropagateRipples.h"
 #include "water/RenderWater.h"
 #include "water/SceneDrops.h"
 
@@ -44,7 +45,9 @@ CodeForm FormOf(const benchmark::State& state) {
 
 void BothForms(benchmark::internal::Benchmark* benchmark) {
     benchmark->ArgName("avx2")->Arg(0);
-    if (CanRun(CodeForm::Avx2)) benchmark->Arg(1);
+    if (CanRun(CodeForm::Avx2)) {
+        benchmark->Arg(1);
+    }
     benchmark->UseManualTime();
 }
 

@@ -9,12 +9,13 @@
 #include <string>
 
 #include "app/BuildTables.h"
-#include "core/LookupTables.h"
 #include "bench/Scenes.h"
-#include "effects/ByteOps.h"
+#include "core/LookupTables.h"
+#include "effects/Fades.h"
 #include "effects/Ink.h"
-#include "effects/TurnedFrame.h"
+#include "effects/TurnedFrameDrawer.h"
 #include "water/HeightField.h"
+#include "water/PropagateRipples.h"
 #include "water/RenderWater.h"
 
 namespace {
@@ -27,16 +28,22 @@ int Usage() {
 
 template <typename Frame>
 void Repeat(int frames, Frame&& frame) {
-    for (int n = 0; n < frames; ++n) frame();
+    for (int n = 0; n < frames; ++n) {
+        frame();
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) return Usage();
+    if (argc != 3) {
+        return Usage();
+    }
     const std::string routine = argv[1];
     const int frames = std::atoi(argv[2]);
-    if (frames < 0) return Usage();
+    if (frames < 0) {
+        return Usage();
+    }
 
     BuildTables();
     const TDIB picture = LoadStoredPicture();
@@ -72,7 +79,9 @@ int main(int argc, char** argv) {
     }
     // Keeps the frames from being optimised away.
     unsigned sum = 0;
-    for (std::size_t k = 0; k < image.Size(); ++k) sum += image.PBits()[k];
+    for (std::size_t k = 0; k < image.Size(); ++k) {
+        sum += image.PBits()[k];
+    }
     std::printf("%u\n", sum);
     return 0;
 }

@@ -5,11 +5,12 @@
 
 #include "app/BuildTables.h"
 #include "app/BuildVariant.h"
+#include "core/DibReader.h"
 #include "core/LookupTables.h"
 #include "core/RandomBelow.h"
-#include "effects/ByteOps.h"
+#include "effects/Fades.h"
 #include "effects/Ink.h"
-#include "core/DibReader.h"
+#include "water/PropagateRipples.h"
 #include "water/SceneDrops.h"
 #include "water/WaterSceneFrame.h"
 
@@ -48,7 +49,9 @@ void Restore(const WaterSurface& surface) {
 TDIB MakeInkedImage(InkedImage inked, const TDIB& picture) {
     TDIB image;
     image.Assign(picture);
-    if (inked == InkedImage::Picture) return image;
+    if (inked == InkedImage::Picture) {
+        return image;
+    }
     RandomState = 0;
     if (inked == InkedImage::NoDark) {
         FillImage(image, 252);
@@ -68,6 +71,8 @@ TDIB MakeInkedImage(InkedImage inked, const TDIB& picture) {
             dark += static_cast<std::size_t>(std::count_if(
                 row, row + image.Width(), [](uint8_t v) { return v < DarkThreshold; }));
         }
-        if (2 * dark >= pixels || InkPass(image)) return image;
+        if (2 * dark >= pixels || InkPass(image)) {
+            return image;
+        }
     }
 }

@@ -8,6 +8,7 @@
 
 #include "core/TDIB.h"
 #include "water/HeightField.h"
+#include "water/PropagateRipples.h"
 
 // The first build's stored picture.
 TDIB LoadStoredPicture();

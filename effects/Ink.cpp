@@ -4,6 +4,7 @@
 
 #include "core/RandomBelow.h"
 #include "effects/DarkenPixel.h"
+#include "effects/InkAvx2.h"
 
 namespace {
 

@@ -28,5 +28,3 @@ void DropInkSpots(TDIB& image, int pictureWidth, int pictureHeight);
 bool InkPass(TDIB& image);
 // The same pass in the given code form (tests and benchmarks try each).
 bool InkPass(TDIB& image, CodeForm form);
-// The AVX2 form (InkPassAvx2.cpp); only where the processor can run it.
-bool InkPassAvx2(TDIB& image);

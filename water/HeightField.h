@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "core/PictureSize.h"
-#include "core/CodeForm.h"
 
 inline constexpr int FieldColumns = PictureWidth + 1;  // x = 0..276
 inline constexpr int FieldRows = PictureHeight + 1;    // y = 0..185
@@ -28,18 +27,3 @@ void ClearHeightField();
 // what was there; a disc whose bounding square would reach the outermost ring
 // is refused whole.
 void StampDrop(int32_t x, int32_t y, int32_t radius, int16_t strength);
-
-// Which cells a wave step averages: the first build's 12 (divided by 6) or
-// the second build's 4 (divided by 2).
-enum class RippleNeighbourhood { Twelve, Four };
-
-// One damped wave step: reads both pages, overwrites page NextPage. The two
-// page indices must differ, as they do from a water scene's start on.
-void PropagateRipples(RippleNeighbourhood neighbourhood);
-
-// The two neighbourhoods on their own.
-void PropagateRipplesTwelve();  // 12 neighbours / 6 over 2..274 x 2..183
-void PropagateRipplesFour();    // 4 neighbours / 2 over 1..275 x 1..184
-// The same in the given form, which the processor must be able to run.
-void PropagateRipplesTwelve(CodeForm form);
-void PropagateRipplesFour(CodeForm form);

@@ -1,7 +1,9 @@
 // The wave step: its rule, cell by cell, and the choice of the form that runs.
 
+#include "water/PropagateRipples.h"
+
 #include "water/HeightField.h"
-#include "water/WaterAvx2.h"
+#include "water/PropagateRipplesAvx2.h"
 
 // One step of the wave equation h_tt = c^2 * Laplacian(h), central differences
 // in time and space:

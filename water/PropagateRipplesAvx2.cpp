@@ -7,14 +7,16 @@
 // through this form and the plain one and compare both pages whole, and send
 // every possible sum through each division.
 
+#include "water/PropagateRipplesAvx2.h"
+
 #include <immintrin.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 
+#include "core/Avx2Target.h"
 #include "water/HeightField.h"
-#include "water/WaterAvx2.h"
 
 namespace {
 
@@ -39,11 +41,11 @@ struct Sums {
     __m256i high;
 };
 
-__attribute__((target("avx2"))) inline __m256i LoadRun(const int16_t* cells) {
+VORLUME_AVX2 inline __m256i LoadRun(const int16_t* cells) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells));
 }
 
-__attribute__((target("avx2"))) inline Sums PairSums(const int16_t* a, const int16_t* b) {
+VORLUME_AVX2 inline Sums PairSums(const int16_t* a, const int16_t* b) {
     const __m256i ones = _mm256_set1_epi16(1);
     const __m256i runA = LoadRun(a);
     const __m256i runB = LoadRun(b);
@@ -51,7 +53,7 @@ __attribute__((target("avx2"))) inline Sums PairSums(const int16_t* a, const int
             _mm256_madd_epi16(_mm256_unpackhi_epi16(runA, runB), ones)};
 }
 
-__attribute__((target("avx2"))) inline Sums operator+(Sums a, Sums b) {
+VORLUME_AVX2 inline Sums operator+(Sums a, Sums b) {
     return {_mm256_add_epi32(a.low, b.low), _mm256_add_epi32(a.high, b.high)};
 }
 
@@ -59,34 +61,31 @@ __attribute__((target("avx2"))) inline Sums operator+(Sums a, Sums b) {
 // single precision) are exact enough that truncating the product gives the
 // integer quotient for every such S. Three instructions instead of a 64-bit
 // multiply-high on even and odd lanes.
-__attribute__((target("avx2"))) inline __m256i SixthOf(__m256i sum) {
+VORLUME_AVX2 inline __m256i SixthOf(__m256i sum) {
     const __m256 sixthRoundedUp = _mm256_set1_ps(0x1.555556p-3F);
     return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(sum), sixthRoundedUp));
 }
 
 // S / 2, truncated toward zero: add 1 to negative sums before the shift.
-__attribute__((target("avx2"))) inline __m256i HalfOf(__m256i sum) {
+VORLUME_AVX2 inline __m256i HalfOf(__m256i sum) {
     return _mm256_srai_epi32(_mm256_add_epi32(sum, _mm256_srli_epi32(sum, 31)), 1);
 }
 
 // The older height subtracted with wrap-around, then the damping d - (d >> 4).
-__attribute__((target("avx2"))) inline __m256i DampedDifference(__m256i twiceMean,
-                                                                const int16_t* previous) {
+VORLUME_AVX2 inline __m256i DampedDifference(__m256i twiceMean, const int16_t* previous) {
     const __m256i d = _mm256_sub_epi16(twiceMean, LoadRun(previous));
     return _mm256_sub_epi16(d, _mm256_srai_epi16(d, 4));
 }
 
 // The low 16 bits of each quotient, back in cell order; then the rest of the step.
-__attribute__((target("avx2"))) inline __m256i NextHeights(__m256i low, __m256i high,
-                                                           const int16_t* previous) {
+VORLUME_AVX2 inline __m256i NextHeights(__m256i low, __m256i high, const int16_t* previous) {
     const __m256i lowHalves = _mm256_set1_epi32(0xFFFF);
     const __m256i twiceMean =
         _mm256_packus_epi32(_mm256_and_si256(low, lowHalves), _mm256_and_si256(high, lowHalves));
     return DampedDifference(twiceMean, previous);
 }
 
-__attribute__((target("avx2"))) inline __m256i TwelveRun(const Page& now, const Page& next, int x,
-                                                         int y) {
+VORLUME_AVX2 inline __m256i TwelveRun(const Page& now, const Page& next, int x, int y) {
     const int16_t* l2 = &now[x - 2][y];
     const int16_t* l1 = &now[x - 1][y];
     const int16_t* c = &now[x][y];
@@ -102,7 +101,7 @@ __attribute__((target("avx2"))) inline __m256i TwelveRun(const Page& now, const 
 // mouse keep far below that; a page with a larger height takes the path above.
 constexpr int NarrowHeightLimit = INT16_MAX / 12;
 
-__attribute__((target("avx2"))) bool HeightsWithinNarrowLimit(const Page& page) {
+VORLUME_AVX2 bool HeightsWithinNarrowLimit(const Page& page) {
     const int16_t* cells = &page[0][0];
     // Magnitudes as unsigned lanes: -32768 is 32768, beyond the limit.
     __m256i largest = _mm256_setzero_si256();
@@ -121,13 +120,12 @@ __attribute__((target("avx2"))) bool HeightsWithinNarrowLimit(const Page& page) 
 
 // S / 6, truncated toward zero, for every 16-bit S: the high half of
 // S x 0x2AAB, plus 1 where S is negative.
-__attribute__((target("avx2"))) inline __m256i SixthOfNarrow(__m256i sum) {
+VORLUME_AVX2 inline __m256i SixthOfNarrow(__m256i sum) {
     return _mm256_sub_epi16(_mm256_mulhi_epi16(sum, _mm256_set1_epi16(0x2AAB)),
                             _mm256_srai_epi16(sum, 15));
 }
 
-__attribute__((target("avx2"))) inline __m256i TwelveRunNarrow(const Page& now, const Page& next,
-                                                               int x, int y) {
+VORLUME_AVX2 inline __m256i TwelveRunNarrow(const Page& now, const Page& next, int x, int y) {
     const int16_t* l1 = &now[x - 1][y];
     const int16_t* c = &now[x][y];
     const int16_t* r1 = &now[x + 1][y];
@@ -142,8 +140,7 @@ __attribute__((target("avx2"))) inline __m256i TwelveRunNarrow(const Page& now, 
     return DampedDifference(SixthOfNarrow(sum), &next[x][y]);
 }
 
-__attribute__((target("avx2"))) inline __m256i FourRun(const Page& now, const Page& next, int x,
-                                                       int y) {
+VORLUME_AVX2 inline __m256i FourRun(const Page& now, const Page& next, int x, int y) {
     const int16_t* c = &now[x][y];
     const Sums sum = PairSums(&now[x - 1][y], &now[x + 1][y]) + PairSums(c - 1, c + 1);
     return NextHeights(HalfOf(sum.low), HalfOf(sum.high), &next[x][y]);
@@ -151,7 +148,7 @@ __attribute__((target("avx2"))) inline __m256i FourRun(const Page& now, const Pa
 
 // Every cell that lies at least `border` cells inside the field.
 template <int border, auto computeRun>
-__attribute__((target("avx2"))) void StepColumns() {
+VORLUME_AVX2 void StepColumns() {
     const Page& now = HeightField[CurrentPage];
     Page& next = HeightField[NextPage];
     constexpr int lastRun = LastRunStart(border);
@@ -167,7 +164,7 @@ __attribute__((target("avx2"))) void StepColumns() {
 
 }  // namespace
 
-__attribute__((target("avx2"))) void PropagateRipplesTwelveAvx2() {
+VORLUME_AVX2 void PropagateRipplesTwelveAvx2() {
     if (HeightsWithinNarrowLimit(HeightField[CurrentPage])) {
         StepColumns<2, TwelveRunNarrow>();
     } else {
@@ -175,6 +172,6 @@ __attribute__((target("avx2"))) void PropagateRipplesTwelveAvx2() {
     }
 }
 
-__attribute__((target("avx2"))) void PropagateRipplesFourAvx2() {
+VORLUME_AVX2 void PropagateRipplesFourAvx2() {
     StepColumns<1, FourRun>();
 }

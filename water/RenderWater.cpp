@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "water/HeightField.h"
-#include "water/WaterAvx2.h"
+#include "water/RenderWaterAvx2.h"
 
 // Looking straight down through the water at the picture beneath, the ray
 // meets a surface tilted by the angle alpha whose tangent is the slope y. The

@@ -13,6 +13,8 @@
 // several shapes, into targets of odd sizes through this form and the plain
 // one and compare every byte of the target, row padding included.
 
+#include "water/RenderWaterAvx2.h"
+
 #include <immintrin.h>
 
 #include <algorithm>
@@ -21,9 +23,9 @@
 #include <cstring>
 #include <vector>
 
+#include "core/Avx2Target.h"
 #include "water/HeightField.h"
 #include "water/RenderWater.h"
-#include "water/WaterAvx2.h"
 
 namespace {
 
@@ -72,7 +74,7 @@ constexpr int Block = 16;
 constexpr int OffsetRowLength = (FieldColumns + Block - 1) / Block * Block;
 using BandOffsets = int16_t[Band][OffsetRowLength];
 
-__attribute__((target("avx2"))) inline __m256i LoadCells(const int16_t* cells) {
+VORLUME_AVX2 inline __m256i LoadCells(const int16_t* cells) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells));
 }
 
@@ -86,7 +88,7 @@ struct QuarterTables {
     __m256i part[QuarterEntries / 16];
 };
 
-__attribute__((target("avx2"))) QuarterTables MakeQuarterTables(const Refraction& r) {
+VORLUME_AVX2 QuarterTables MakeQuarterTables(const Refraction& r) {
     QuarterTables tables;
     uint8_t previous[16] = {};
     for (int part = 0; part < QuarterEntries / 16; ++part) {
@@ -101,8 +103,7 @@ __attribute__((target("avx2"))) QuarterTables MakeQuarterTables(const Refraction
     return tables;
 }
 
-__attribute__((target("avx2"))) inline __m256i LookUpShifts(const QuarterTables& tables,
-                                                            __m256i index) {
+VORLUME_AVX2 inline __m256i LookUpShifts(const QuarterTables& tables, __m256i index) {
     __m256i shift = _mm256_shuffle_epi8(tables.part[0], index);
 #pragma GCC unroll 3
     for (int part = 1; part < QuarterEntries / 16; ++part) {
@@ -115,7 +116,7 @@ __attribute__((target("avx2"))) inline __m256i LookUpShifts(const QuarterTables&
 
 // min(|slope| >> 2, 63) of both axes' slopes as bytes, unsigned, so that
 // -32768 counts as 32768. The pack saturates at 255 and the minimum at 63.
-__attribute__((target("avx2"))) inline __m256i QuarterIndices(__m256i across, __m256i down) {
+VORLUME_AVX2 inline __m256i QuarterIndices(__m256i across, __m256i down) {
     const __m256i quarterAcross = _mm256_srli_epi16(_mm256_abs_epi16(across), 2);
     const __m256i quarterDown = _mm256_srli_epi16(_mm256_abs_epi16(down), 2);
     return _mm256_min_epu8(_mm256_packus_epi16(quarterAcross, quarterDown),
@@ -123,10 +124,8 @@ __attribute__((target("avx2"))) inline __m256i QuarterIndices(__m256i across, __
 }
 
 // The sample offsets of column x, rows firstRow to firstRow + 15.
-__attribute__((target("avx2"))) inline __m256i ColumnOffsets(const QuarterTables& tables,
-                                                             __m256i sixteenthsBelow,
-                                                             __m256i stride, Surface surface,
-                                                             int firstRow, int x) {
+VORLUME_AVX2 inline __m256i ColumnOffsets(const QuarterTables& tables, __m256i sixteenthsBelow,
+                                          __m256i stride, Surface surface, int firstRow, int x) {
     const __m256i here = LoadCells(&surface[x][firstRow]);
     const __m256i across = _mm256_sub_epi16(LoadCells(&surface[x + 1][firstRow]), here);
     const __m256i down = _mm256_sub_epi16(LoadCells(&surface[x][firstRow + 1]), here);
@@ -159,7 +158,7 @@ __attribute__((target("avx2"))) inline __m256i ColumnOffsets(const QuarterTables
 // rounds of interleaving within 128-bit halves (pairs of columns, then of
 // pairs, then of fours) leave rows r and r + 8 of eight columns in one vector;
 // a fourth round joins the halves.
-__attribute__((target("avx2"))) inline void TransposeBlock(__m256i (&v)[Block]) {
+VORLUME_AVX2 inline void TransposeBlock(__m256i (&v)[Block]) {
     __m256i pairs[Block];
 #pragma GCC unroll 8
     for (int k = 0; k < 8; ++k) {
@@ -204,10 +203,9 @@ inline int BlockStart(int x, int columns) {
     return std::min(x, columns - Block);
 }
 
-__attribute__((target("avx2"))) void BandOffsetsAvx2(const Refraction& refraction,
-                                                     const QuarterTables& tables, int32_t rowStride,
-                                                     Surface surface, int firstRow, int columns,
-                                                     BandOffsets& offsets) {
+VORLUME_AVX2 void BandOffsetsAvx2(const Refraction& refraction, const QuarterTables& tables,
+                                  int32_t rowStride, Surface surface, int firstRow, int columns,
+                                  BandOffsets& offsets) {
     const __m256i stride = _mm256_set1_epi16(static_cast<int16_t>(rowStride));
     const __m256i sixteenthsBelow =
         _mm256_set1_epi16(static_cast<int16_t>(refraction.sixteenthsBelow));
@@ -227,9 +225,8 @@ __attribute__((target("avx2"))) void BandOffsetsAvx2(const Refraction& refractio
 }
 
 // Samples 16 pixels of a row; an unshifted run is a copy of the picture's row.
-__attribute__((target("avx2"))) inline void SampleBlock(const uint8_t* sourceRow,
-                                                        const int16_t* offsets, int x,
-                                                        uint8_t* out) {
+VORLUME_AVX2 inline void SampleBlock(const uint8_t* sourceRow, const int16_t* offsets, int x,
+                                     uint8_t* out) {
     const __m256i unshifted =
         _mm256_add_epi16(_mm256_set1_epi16(static_cast<int16_t>(x)),
                          _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
@@ -252,8 +249,7 @@ constexpr int InnerRows = FieldRows - 1;
 
 }  // namespace
 
-__attribute__((target("avx2"))) void RenderWaterAvx2(const TDIB& picture, TDIB& target,
-                                                     const Refraction& refraction) {
+VORLUME_AVX2 void RenderWaterAvx2(const TDIB& picture, TDIB& target, const Refraction& refraction) {
     const int columns = std::min(target.Width(), FieldColumns);
     const int rows = std::min(target.Height(), FieldRows);
     const int blockColumns =

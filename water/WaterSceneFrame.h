@@ -5,6 +5,7 @@
 
 #include "core/TDIB.h"
 #include "water/HeightField.h"
+#include "water/PropagateRipples.h"
 #include "water/RenderWater.h"
 
 // The scene's drops into page CurrentPage, the wave step into page NextPage,

@@ -10,6 +10,7 @@
 #include "RunnableForms.h"
 #include "WaterFieldFixture.h"
 #include "water/HeightField.h"
+#include "water/PropagateRipples.h"
 
 namespace {
 

@@ -11,8 +11,9 @@
 #include "SameBlock.h"
 #include "app/BuildTables.h"
 #include "core/LookupTables.h"
-#include "effects/TurnedFrame.h"
 #include "core/TDIB.h"
+#include "effects/TurnRule.h"
+#include "effects/TurnedFrameDrawer.h"
 
 namespace {
 
@@ -24,7 +25,9 @@ TDIB MakeImage(int width, int height, Value value) {
     TDIB image;
     image.SetSize(width, height, 8);
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) image.SetPixel(x, y, value(x, y));
+        for (int x = 0; x < width; ++x) {
+            image.SetPixel(x, y, value(x, y));
+        }
     }
     return image;
 }
@@ -135,15 +138,25 @@ std::vector<int> RunFrames(AngleRule rule) {
     std::vector<int> frames;
     switch (rule) {
         case AngleRule::Rotate:
-            for (int i = 0; i <= 64; ++i) frames.push_back(i);
+            for (int i = 0; i <= 64; ++i) {
+                frames.push_back(i);
+            }
             break;
         case AngleRule::Distort:
-            for (int i = 0; i <= 16; ++i) frames.push_back(i);
-            for (int i = 16; i >= 0; --i) frames.push_back(i);
+            for (int i = 0; i <= 16; ++i) {
+                frames.push_back(i);
+            }
+            for (int i = 16; i >= 0; --i) {
+                frames.push_back(i);
+            }
             break;
         case AngleRule::Distort2:
-            for (int i = 0; i <= 63; ++i) frames.push_back(i);
-            for (int i = 64; i >= 0; --i) frames.push_back(i);
+            for (int i = 0; i <= 63; ++i) {
+                frames.push_back(i);
+            }
+            for (int i = 64; i >= 0; --i) {
+                frames.push_back(i);
+            }
             break;
     }
     return frames;
@@ -337,7 +350,9 @@ TEST_F(TurnedFrameTest, SourceColumnWDecaysAndColumnZeroIsRead) {
             for (int y = 0; y < H; ++y) {
                 for (int x = 0; x < W; ++x) {
                     const Position p = ReferenceSource(rule, i, x, y, W, H);
-                    if (p.r < 0 || p.r >= H) continue;
+                    if (p.r < 0 || p.r >= H) {
+                        continue;
+                    }
                     const std::optional<Position>& shown = map[y * W + x];
                     if (p.q == W) {
                         ++columnW;
@@ -482,7 +497,9 @@ TEST_F(TurnedFrameTest, FramesSeeThePictureAsItIsNow) {
         TDIB before = VariedWorkingImage(W, H);
         drawer.Draw(30, before, form);
         for (int y = 0; y < H; y += 3) {
-            for (int x = 0; x < W; x += 3) picture.SetPixel(x, y, 0);
+            for (int x = 0; x < W; x += 3) {
+                picture.SetPixel(x, y, 0);
+            }
         }
         TDIB after = VariedWorkingImage(W, H);
         TDIB expected = VariedWorkingImage(W, H);
@@ -503,7 +520,9 @@ TEST_F(TurnedFrameTest, MismatchedTargetThrowsBeforeTouchingPixels) {
         EXPECT_EQ(ErrorOf([&] { drawer.Draw(3, larger); }),
                   "The working image is 300 x 200, not the picture's 276 x 185");
         for (int y = 0; y < 200; ++y) {
-            for (int x = 0; x < 300; ++x) ASSERT_EQ(larger.Pixel(x, y), 9);
+            for (int x = 0; x < 300; ++x) {
+                ASSERT_EQ(larger.Pixel(x, y), 9);
+            }
         }
         TDIB smaller = Uniform(200, 100, 9);
         EXPECT_EQ(ErrorOf([&] { drawer.Draw(3, smaller); }),

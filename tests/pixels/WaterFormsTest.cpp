@@ -22,6 +22,7 @@
 #include "core/LookupTables.h"
 #include "core/TDIB.h"
 #include "water/HeightField.h"
+#include "water/PropagateRipples.h"
 #include "water/Refraction.h"
 #include "water/RenderWater.h"
 
@@ -79,8 +80,9 @@ const std::vector<Surface>& Surfaces() {
 }
 
 void FillBothPages(const Surface& surface, std::mt19937& random) {
-    for (int16_t& h : std::span(&HeightField[0][0][0], std::size_t{2} * PageCells))
+    for (int16_t& h : std::span(&HeightField[0][0][0], std::size_t{2} * PageCells)) {
         h = surface.height(random);
+    }
 }
 
 // Differs from its neighbours in every direction and is never 0, so that a
@@ -89,7 +91,9 @@ TDIB HashedPicture(int width, int height) {
     TDIB picture;
     picture.SetSize(width, height, 8);
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) picture.SetPixel(x, y, 1 + (x * 37 + y * 101) % 255);
+        for (int x = 0; x < width; ++x) {
+            picture.SetPixel(x, y, 1 + (x * 37 + y * 101) % 255);
+        }
     }
     return picture;
 }
@@ -188,7 +192,9 @@ TEST_F(WaterFormsTest, StepDividesEverySumExactly) {
                 FillPage(CurrentPage, 0);
                 std::vector<std::pair<int32_t, int16_t>> given;  // sum, older height
                 for (const auto& [x, y] : cells) {
-                    if (sum > highest) break;
+                    if (sum > highest) {
+                        break;
+                    }
                     // Neighbours of near-equal heights adding up to sum.
                     const int32_t share = sum / step->neighbours;
                     const int32_t rest = sum % step->neighbours;
@@ -203,8 +209,9 @@ TEST_F(WaterFormsTest, StepDividesEverySumExactly) {
                             const int distance = (dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy);
                             const bool twelve = distance != 0 && distance <= 2;
                             const bool four = distance == 1;
-                            if (step->neighbours == 12 ? twelve : four)
+                            if (step->neighbours == 12 ? twelve : four) {
                                 now[x + dx][y + dy] = heights[k++];
+                            }
                         }
                     }
                     const auto older = static_cast<int16_t>(random());
@@ -323,5 +330,69 @@ TEST_F(WaterFormsTest, RenderSeesThePictureAsItIsNow) {
         EXPECT_FALSE(SameBlock(first, second)) << NameOf(form);
         EXPECT_TRUE(SameBlock(second, expected)) << NameOf(form);
         picture = HashedPicture(276, 185);
+    }
+}
+
+// The fast form keeps a copy of the picture from frame to frame and refreshes
+// it row by row: a change confined to the picture's last row or last column,
+// the edges of that copy, must show in the very next frame as in the plain
+// form's. The first frame fills the copy with the picture as it was.
+TEST_F(WaterFormsTest, RenderSeesAChangeAtThePicturesLastRowAndColumn) {
+    if (FastForms().empty()) {
+        GTEST_SKIP() << "this processor runs only the plain form";
+    }
+    struct Change {
+        std::string name;
+        bool lastRow;
+        bool lastColumn;
+        bool surfaceToo;  // the heights under the last row and column rise as well
+    };
+    const Change changes[] = {{"the last row", true, false, false},
+                              {"the last column", false, true, false},
+                              {"the last row and column", true, true, false},
+                              {"the last row and column and the surface there", true, true, true}};
+    std::mt19937 random(10);
+    for (const TargetSize picture : {TargetSize{276, 185}, TargetSize{101, 61}}) {
+        for (const bool rippled : {false, true}) {
+            for (const Change& change : changes) {
+                for (CodeForm form : FastForms()) {
+                    SCOPED_TRACE(change.name + ", picture " + std::to_string(picture.width) +
+                                 " x " + std::to_string(picture.height) +
+                                 (rippled ? ", rippled" : ", still") + ", " + NameOf(form));
+                    if (rippled) {
+                        FillBothPages(Surfaces()[4], random);
+                    } else {
+                        FillPage(0, 0);
+                        FillPage(1, 0);
+                    }
+                    TDIB shown = HashedPicture(picture.width, picture.height);
+                    TDIB first = MarkedTarget(276, 185);
+                    RenderWater(shown, first, WaterRefraction, form);
+
+                    const int lastColumn = picture.width - 1;
+                    const int lastRow = picture.height - 1;
+                    for (int x = 0; change.lastRow && x <= lastColumn; ++x) {
+                        shown.SetPixel(x, lastRow, 0);  // never 0 in the hashed picture
+                    }
+                    for (int y = 0; change.lastColumn && y <= lastRow; ++y) {
+                        shown.SetPixel(lastColumn, y, 0);
+                    }
+                    for (int x = 0; change.surfaceToo && x < FieldColumns; ++x) {
+                        for (int y = 0; y < FieldRows; ++y) {
+                            if (x >= lastColumn || y >= lastRow) {
+                                HeightField[NextPage][x][y] = 60;
+                            }
+                        }
+                    }
+                    TDIB expected = MarkedTarget(276, 185);
+                    RenderPlain(shown, expected, WaterRefraction);
+                    ASSERT_FALSE(SameBlock(expected, first)) << "the change does not show";
+
+                    TDIB second = MarkedTarget(276, 185);
+                    RenderWater(shown, second, WaterRefraction, form);
+                    ASSERT_TRUE(SameBlock(second, expected));
+                }
+            }
+        }
     }
 }

@@ -8,9 +8,7 @@
 // level, for blocks of fewer, exactly and more than 32 bytes, and with the
 // source as the target.
 
-#include "effects/ByteOpsAvx2.h"
-
-#pragma GCC target("avx2")
+#include "effects/FadesAvx2.h"
 
 namespace {
 
@@ -18,7 +16,8 @@ using Bytes = uint8_t __attribute__((vector_size(32), aligned(1), may_alias));
 
 }  // namespace
 
-void LowerBytesAvx2(const uint8_t* from, uint8_t* to, std::size_t count, uint8_t level) {
+VORLUME_AVX2 void LowerBytesAvx2(const uint8_t* from, uint8_t* to, std::size_t count,
+                                 uint8_t level) {
     const Bytes levels = Bytes{} + level;
     std::size_t k = 0;
     for (; k + sizeof(Bytes) <= count; k += sizeof(Bytes)) {
@@ -30,7 +29,8 @@ void LowerBytesAvx2(const uint8_t* from, uint8_t* to, std::size_t count, uint8_t
     }
 }
 
-void RaiseBytesAvx2(const uint8_t* from, uint8_t* to, std::size_t count, uint8_t level) {
+VORLUME_AVX2 void RaiseBytesAvx2(const uint8_t* from, uint8_t* to, std::size_t count,
+                                 uint8_t level) {
     const Bytes levels = Bytes{} + level;
     std::size_t k = 0;
     for (; k + sizeof(Bytes) <= count; k += sizeof(Bytes)) {

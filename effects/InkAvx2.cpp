@@ -12,6 +12,8 @@
 // dark pixels at every column of a mask and at the rows' ends, and compare
 // every byte.
 
+#include "effects/InkAvx2.h"
+
 #include <immintrin.h>
 
 #include <algorithm>
@@ -20,17 +22,16 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/Avx2Target.h"
 #include "effects/DarkenPixel.h"
 #include "effects/Ink.h"
-
-#pragma GCC target("avx2")
 
 namespace {
 
 constexpr int MaskColumns = 64;
 
 // Bit k set when pixel k of the 64 reads below the threshold.
-uint64_t DarkBits64(const uint8_t* pixels) {
+VORLUME_AVX2 uint64_t DarkBits64(const uint8_t* pixels) {
     const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
     const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + 32));
     const __m256i darkest = _mm256_set1_epi8(DarkThreshold - 1);
@@ -43,7 +44,7 @@ uint64_t DarkBits64(const uint8_t* pixels) {
 
 // Bit k set when pixel j + k reads below the threshold, for the up to 64
 // columns from j to the row's end.
-uint64_t DarkBits(const uint8_t* row, int j, int width) {
+VORLUME_AVX2 uint64_t DarkBits(const uint8_t* row, int j, int width) {
     const int count = std::min(MaskColumns, width - j);
     if (count == MaskColumns) {
         return DarkBits64(row + j);
@@ -61,7 +62,7 @@ uint64_t DarkBits(const uint8_t* row, int j, int width) {
 
 // The first column from j on whose pixel reads below the threshold now, or the
 // width.
-int NextDark(const uint8_t* row, int j, int width) {
+VORLUME_AVX2 int NextDark(const uint8_t* row, int j, int width) {
     for (; j < width; j += MaskColumns) {
         const uint64_t bits = DarkBits(row, j, width);
         if (bits != 0) {
@@ -73,7 +74,7 @@ int NextDark(const uint8_t* row, int j, int width) {
 
 // Pixel j and its neighbours left and right, each lowered by its own amount.
 template <uint8_t Side, uint8_t Centre>
-void DarkenThree(uint8_t* row, int j, int width) {
+VORLUME_AVX2 void DarkenThree(uint8_t* row, int j, int width) {
     if (j > 0 && j + 2 < width) {
         uint32_t four;
         std::memcpy(&four, row + j - 1, sizeof four);
@@ -95,7 +96,7 @@ void DarkenThree(uint8_t* row, int j, int width) {
 
 }  // namespace
 
-bool InkPassAvx2(TDIB& image) {
+VORLUME_AVX2 bool InkPassAvx2(TDIB& image) {
     bool done = true;
     const int width = image.Width();
     const int height = image.Height();

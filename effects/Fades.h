@@ -1,5 +1,5 @@
 #pragma once
-// The per-byte operations of the fades. Each treats an image's pixel
+// The fades: per-byte operations over an image's pixel block. Each treats the
 // block as one flat run of WidthBytes x Height bytes, counted from the block's
 // start (the bottom row); the padding bytes at the end of each row are
 // processed exactly like pixel bytes.

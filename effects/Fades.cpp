@@ -1,10 +1,10 @@
-#include "effects/ByteOps.h"
+#include "effects/Fades.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 
-#include "effects/ByteOpsAvx2.h"
+#include "effects/FadesAvx2.h"
 #include "effects/ImageChecks.h"
 
 namespace {

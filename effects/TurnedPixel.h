@@ -5,15 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/LookupTables.h"
 #include "effects/DarkenPixel.h"
-#include "effects/TurnedFrame.h"
-#include "core/TDIB.h"
-
-// k for a swirl pixel: its factor times 8i, truncated, turned from upright.
-inline int32_t SwirlAngleIndex(double frameTurn, double factor) {
-    return (static_cast<int32_t>(frameTurn * factor) + UprightAngleIndex) & AngleMask;
-}
+#include "effects/TurnRule.h"
 
 // Everything a frame's pixels share.
 struct TurnFrame {
@@ -44,8 +37,3 @@ inline uint8_t TurnedPixel(const TurnFrame& f, int32_t x, int32_t y, uint8_t old
     }
     return DarkenPixel(old, f.decayStep);
 }
-
-// The drawing step for processors with AVX2 (TurnedFrameAvx2.cpp): sameAngle
-// for "rotate", whose pixels all share one k.
-template <bool sameAngle>
-void DrawTurnFrameAvx2(const TurnFrame& f, TDIB& target);

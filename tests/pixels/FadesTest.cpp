@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "effects/ByteOps.h"
 #include "core/TDIB.h"
+#include "effects/Fades.h"
 
 namespace {
 
@@ -24,7 +24,9 @@ TDIB MakeImage(int width, int height) {
 template <typename Pattern>
 void FillBlock(TDIB& image, Pattern pattern) {
     uint8_t* block = image.PBits();
-    for (std::size_t k = 0; k < image.Size(); ++k) block[k] = pattern(k);
+    for (std::size_t k = 0; k < image.Size(); ++k) {
+        block[k] = pattern(k);
+    }
 }
 
 std::vector<uint8_t> BlockOf(const TDIB& image) {
@@ -42,19 +44,23 @@ std::string ErrorOf(F f) {
     return "";
 }
 
-TEST(ByteOpsTest, PaddedImageHasPaddingBytes) {
+TEST(FadesTest, PaddedImageHasPaddingBytes) {
     const TDIB image = MakeImage(PaddedWidth, PaddedHeight);
     ASSERT_EQ(image.WidthBytes(), 8);
     ASSERT_EQ(image.Size(), 24u);
 }
 
-TEST(ByteOpsTest, FillImageSetsEveryByteIncludingPadding) {
+TEST(FadesTest, FillImageSetsEveryByteIncludingPadding) {
     TDIB image = MakeImage(PaddedWidth, PaddedHeight);
     FillBlock(image, [](std::size_t k) { return static_cast<uint8_t>(k * 11); });
     FillImage(image, 252);
-    for (uint8_t b : BlockOf(image)) EXPECT_EQ(b, 252);
+    for (uint8_t b : BlockOf(image)) {
+        EXPECT_EQ(b, 252);
+    }
     FillImage(image, 0);
-    for (uint8_t b : BlockOf(image)) EXPECT_EQ(b, 0);
+    for (uint8_t b : BlockOf(image)) {
+        EXPECT_EQ(b, 0);
+    }
 }
 
 struct LevelCase {
@@ -71,7 +77,7 @@ constexpr LevelCase LevelCases[] = {
     {128, 127, 127, 128}, {207, 255, 207, 255}, {10, 130, 10, 130},   {130, 10, 10, 130},
 };
 
-TEST(ByteOpsTest, LowerAndRaiseCompareUnsigned) {
+TEST(FadesTest, LowerAndRaiseCompareUnsigned) {
     for (const LevelCase& c : LevelCases) {
         TDIB source = MakeImage(PaddedWidth, PaddedHeight);
         TDIB lowered = MakeImage(PaddedWidth, PaddedHeight);
@@ -81,12 +87,16 @@ TEST(ByteOpsTest, LowerAndRaiseCompareUnsigned) {
         FillImage(raised, 77);
         LowerToLevel(source, lowered, static_cast<uint8_t>(c.level));
         RaiseToLevel(source, raised, static_cast<uint8_t>(c.level));
-        for (uint8_t b : BlockOf(lowered)) EXPECT_EQ(b, c.lowered) << c.source << " vs " << c.level;
-        for (uint8_t b : BlockOf(raised)) EXPECT_EQ(b, c.raised) << c.source << " vs " << c.level;
+        for (uint8_t b : BlockOf(lowered)) {
+            EXPECT_EQ(b, c.lowered) << c.source << " vs " << c.level;
+        }
+        for (uint8_t b : BlockOf(raised)) {
+            EXPECT_EQ(b, c.raised) << c.source << " vs " << c.level;
+        }
     }
 }
 
-TEST(ByteOpsTest, LowerAndRaisePairByteKWithByteKIncludingPadding) {
+TEST(FadesTest, LowerAndRaisePairByteKWithByteKIncludingPadding) {
     TDIB source = MakeImage(PaddedWidth, PaddedHeight);
     // Every byte different, padding included, spread over 0..255.
     FillBlock(source, [](std::size_t k) { return static_cast<uint8_t>(k * 37 + 3); });
@@ -110,7 +120,7 @@ TEST(ByteOpsTest, LowerAndRaisePairByteKWithByteKIncludingPadding) {
     }
 }
 
-TEST(ByteOpsTest, LevelsAtAndAboveTheLargestValueGiveThePicture) {
+TEST(FadesTest, LevelsAtAndAboveTheLargestValueGiveThePicture) {
     TDIB picture = MakeImage(276, 185);
     FillBlock(picture, [](std::size_t k) { return static_cast<uint8_t>(k % 208); });
     TDIB working = MakeImage(276, 185);
@@ -119,22 +129,26 @@ TEST(ByteOpsTest, LevelsAtAndAboveTheLargestValueGiveThePicture) {
     RaiseToLevel(picture, working, 0);
     EXPECT_EQ(BlockOf(working), BlockOf(picture));
     RaiseToLevel(picture, working, 207);
-    for (uint8_t b : BlockOf(working)) ASSERT_EQ(b, 207);
+    for (uint8_t b : BlockOf(working)) {
+        ASSERT_EQ(b, 207);
+    }
 }
 
-TEST(ByteOpsTest, SourceMayBeTheTargetItself) {
+TEST(FadesTest, SourceMayBeTheTargetItself) {
     TDIB image = MakeImage(PaddedWidth, PaddedHeight);
     FillBlock(image, [](std::size_t k) { return static_cast<uint8_t>(k * 10); });
     LowerToLevel(image, image, 100);
-    for (uint8_t b : BlockOf(image)) EXPECT_LE(b, 100);
+    for (uint8_t b : BlockOf(image)) {
+        EXPECT_LE(b, 100);
+    }
 }
 
-TEST(ByteOpsTest, FillOfAnEmptyImageThrows) {
+TEST(FadesTest, FillOfAnEmptyImageThrows) {
     TDIB empty;
     EXPECT_EQ(ErrorOf([&] { FillImage(empty, 1); }), "The working image is empty");
 }
 
-TEST(ByteOpsTest, EmptyImagesThrowBeforeWriting) {
+TEST(FadesTest, EmptyImagesThrowBeforeWriting) {
     TDIB empty;
     TDIB image = MakeImage(PaddedWidth, PaddedHeight);
     FillImage(image, 42);
@@ -143,7 +157,9 @@ TEST(ByteOpsTest, EmptyImagesThrowBeforeWriting) {
     EXPECT_EQ(ErrorOf([&] { LowerToLevel(image, empty, 1); }), "The working image is empty");
     EXPECT_EQ(ErrorOf([&] { RaiseToLevel(image, empty, 1); }), "The working image is empty");
     EXPECT_TRUE(empty.Empty());
-    for (uint8_t b : BlockOf(image)) EXPECT_EQ(b, 42);
+    for (uint8_t b : BlockOf(image)) {
+        EXPECT_EQ(b, 42);
+    }
 }
 
 struct MismatchCase {
@@ -160,7 +176,7 @@ constexpr MismatchCase MismatchCases[] = {
     {1, 1, "The working image is 1 x 1, not the picture's 276 x 185"},
 };
 
-TEST(ByteOpsTest, SizeMismatchThrowsAndLeavesTheTargetAlone) {
+TEST(FadesTest, SizeMismatchThrowsAndLeavesTheTargetAlone) {
     TDIB picture = MakeImage(276, 185);
     FillImage(picture, 7);
     for (const MismatchCase& c : MismatchCases) {
@@ -168,12 +184,16 @@ TEST(ByteOpsTest, SizeMismatchThrowsAndLeavesTheTargetAlone) {
         FillImage(working, 99);
         EXPECT_EQ(ErrorOf([&] { LowerToLevel(picture, working, 200); }), c.message);
         EXPECT_EQ(ErrorOf([&] { RaiseToLevel(picture, working, 200); }), c.message);
-        for (uint8_t b : BlockOf(working)) ASSERT_EQ(b, 99);
-        for (uint8_t b : BlockOf(picture)) ASSERT_EQ(b, 7);
+        for (uint8_t b : BlockOf(working)) {
+            ASSERT_EQ(b, 99);
+        }
+        for (uint8_t b : BlockOf(picture)) {
+            ASSERT_EQ(b, 7);
+        }
     }
 }
 
-TEST(ByteOpsTest, SmallerTargetOfTheSameBlockSizeStillThrows) {
+TEST(FadesTest, SmallerTargetOfTheSameBlockSizeStillThrows) {
     // 4 x 3 and 3 x 3 both have 4 bytes per row: the same 12-byte block, but a
     // different width.
     TDIB source = MakeImage(4, 3);

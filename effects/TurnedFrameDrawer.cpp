@@ -1,13 +1,11 @@
-#include "effects/TurnedFrame.h"
+#include "effects/TurnedFrameDrawer.h"
 
+#include <cstddef>
 #include <string>
 
 #include "effects/ImageChecks.h"
-#include "effects/TurnFrame.h"
-
-uint8_t DecayStepOf(AngleRule rule) {
-    return rule == AngleRule::Rotate ? RotateDecayStep : SwirlDecayStep;
-}
+#include "effects/TurnedFrameDrawerAvx2.h"
+#include "effects/TurnedPixel.h"
 
 void RequireTurnableImages(const TDIB& picture, const TDIB& target) {
     if (&picture == &target) {
@@ -21,7 +19,9 @@ namespace {
 void DrawPlain(const TurnFrame& f, TDIB& target) {
     for (int32_t y = 0; y < f.height; ++y) {
         uint8_t* row = target.ScanLine(y);
-        for (int32_t x = 0; x < f.width; ++x) row[x] = TurnedPixel(f, x, y, row[x]);
+        for (int32_t x = 0; x < f.width; ++x) {
+            row[x] = TurnedPixel(f, x, y, row[x]);
+        }
     }
 }
 
@@ -34,7 +34,9 @@ TurnedFrameDrawer::TurnedFrameDrawer(AngleRule rule, const TDIB& picture)
       height_(picture.Height()),
       decayStep_(DecayStepOf(rule)) {
     RequireImageNotEmpty(picture, "picture");
-    if (rule_ == AngleRule::Rotate) return;
+    if (rule_ == AngleRule::Rotate) {
+        return;
+    }
 
     const int32_t cx = width_ / 2;
     const int32_t cy = height_ / 2;
@@ -53,7 +55,9 @@ TurnedFrameDrawer::TurnedFrameDrawer(AngleRule rule, const TDIB& picture)
 }
 
 int32_t TurnedFrameDrawer::AngleIndex(int i, int x, int y) const {
-    if (rule_ == AngleRule::Rotate) return RotateAngleIndex(i) & AngleMask;
+    if (rule_ == AngleRule::Rotate) {
+        return RotateAngleIndex(i) & AngleMask;
+    }
     const auto frameTurn = static_cast<double>(AngleEntriesPerFrame * i);
     return SwirlAngleIndex(frameTurn, turnFactor_[static_cast<std::size_t>(y) * width_ + x]);
 }

@@ -11,15 +11,16 @@
 // and at widths leaving every remainder of eight, against a per-pixel
 // reference.
 
+#include "effects/TurnedFrameDrawerAvx2.h"
+
 #include <immintrin.h>
 
 #include <cstring>
 #include <vector>
 
+#include "core/Avx2Target.h"
 #include "core/LookupTables.h"
-#include "effects/TurnFrame.h"
-
-#pragma GCC target("avx2")
+#include "effects/TurnedPixel.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ struct WidenedTables {
 
 // The picture with top-down rows and three bytes to spare after its last, so
 // that a 4-byte gather may read any of its pixels.
-const uint8_t* TopDownPicture(const TurnFrame& f) {
+VORLUME_AVX2 const uint8_t* TopDownPicture(const TurnFrame& f) {
     thread_local std::vector<uint8_t> rows;
     rows.resize(static_cast<std::size_t>(f.height) * f.stride + 3);
     for (int32_t r = 0; r < f.height; ++r) {
@@ -42,7 +43,7 @@ const uint8_t* TopDownPicture(const TurnFrame& f) {
 }
 
 // The low byte of each 32-bit lane, as eight bytes.
-__m128i LowBytes(__m256i lanes) {
+VORLUME_AVX2 __m128i LowBytes(__m256i lanes) {
     const __m256i lowBytes =
         _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 4, 8, 12,
                          -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
@@ -53,7 +54,7 @@ __m128i LowBytes(__m256i lanes) {
 
 // Four table entries, by four indices. (The masked form with every lane on,
 // because GCC 12 warns about the unmasked one's undefined start value.)
-__m256d GatherDoubles(const double* table, __m128i index) {
+VORLUME_AVX2 __m256d GatherDoubles(const double* table, __m128i index) {
     const __m256d everyLane = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
     return _mm256_mask_i32gather_pd(_mm256_setzero_pd(), table, index, everyLane, 8);
 }
@@ -63,7 +64,7 @@ __m256d GatherDoubles(const double* table, __m128i index) {
 }  // namespace
 
 template <bool sameAngle>
-void DrawTurnFrameAvx2(const TurnFrame& f, TDIB& target) {
+VORLUME_AVX2 void DrawTurnFrameAvx2(const TurnFrame& f, TDIB& target) {
     WidenedTables tables;
     for (int k = 0; k < AngleSteps; ++k) {
         tables.sine[k] = static_cast<double>(SinTable[k]);

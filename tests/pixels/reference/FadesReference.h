@@ -11,7 +11,9 @@ namespace Reference {
 
 inline void FillImage(TDIB& image, uint8_t value) {
     uint8_t* target = image.PBits();
-    for (std::size_t count = image.Size(); count != 0; --count) *target++ = value;
+    for (std::size_t count = image.Size(); count != 0; --count) {
+        *target++ = value;
+    }
 }
 
 inline void LowerToLevel(const TDIB& source, TDIB& target, uint8_t level) {

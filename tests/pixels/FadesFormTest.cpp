@@ -9,17 +9,18 @@
 
 #include "RunnableForms.h"
 #include "SameBlock.h"
-#include "effects/ByteOps.h"
 #include "core/TDIB.h"
-#include "reference/ByteOpsReference.h"
+#include "effects/Fades.h"
+#include "reference/FadesReference.h"
 
 namespace {
 
 TDIB RandomImage(int width, int height, std::mt19937& random) {
     TDIB image;
     image.SetSize(width, height, 8);
-    for (std::size_t k = 0; k < image.Size(); ++k)
+    for (std::size_t k = 0; k < image.Size(); ++k) {
         image.PBits()[k] = static_cast<uint8_t>(random());
+    }
     return image;
 }
 
@@ -34,7 +35,7 @@ constexpr Size Sizes[] = {{1, 1},  {3, 2},  {8, 4},  {31, 1}, {32, 1},   {33, 1}
 
 }  // namespace
 
-TEST(ByteOpsFormTest, EveryLevelEqualsThePlainForm) {
+TEST(FadesFormTest, EveryLevelEqualsThePlainForm) {
     for (CodeForm form : RunnableForms()) {
         SCOPED_TRACE(NameOf(form));
         std::mt19937 random(5);
@@ -61,7 +62,7 @@ TEST(ByteOpsFormTest, EveryLevelEqualsThePlainForm) {
     }
 }
 
-TEST(ByteOpsFormTest, SourceThatIsTheTargetEqualsThePlainForm) {
+TEST(FadesFormTest, SourceThatIsTheTargetEqualsThePlainForm) {
     for (CodeForm form : RunnableForms()) {
         SCOPED_TRACE(NameOf(form));
         std::mt19937 random(6);

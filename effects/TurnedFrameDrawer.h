@@ -1,0 +1,59 @@
+#pragma once
+// The drawing step of the rotation and the two swirls: every pixel of the
+// working image shows the picture pixel it reaches when turned about the
+// centre by the angle of table entry k (TurnRule.h), or decays when that lies
+// outside the picture.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/CodeForm.h"
+#include "core/TDIB.h"
+#include "effects/TurnRule.h"
+
+// EDIBError unless the picture and the target are both non-empty, distinct and
+// of the same width, height and bits per pixel.
+void RequireTurnableImages(const TDIB& picture, const TDIB& target);
+
+// One run of "rotate", "distort" or "distort2" over one picture, so that a
+// handler reads as a frame loop:
+//
+//   const TurnedFrameDrawer drawer(AngleRule::Distort, picture);
+//   for (int i : frames) { drawer.Draw(i, working); PresentFrame(working); ... }
+//
+// It takes W, H and the centre from the picture when it is made, and for the
+// swirls the factor that every frame multiplies by 8i (SinTable[j] for
+// "distort", tau for "distort2") for every pixel; frames are bit-identical to
+// evaluating the angle rule afresh per pixel and frame. The drawer keeps a
+// reference to the picture, which must outlive it and keep its size.
+// BuildTables must have run.
+class TurnedFrameDrawer {
+public:
+    // EDIBError when the picture is empty.
+    TurnedFrameDrawer(AngleRule rule, const TDIB& picture);
+    TurnedFrameDrawer(AngleRule rule, const TDIB&& picture) = delete;  // would dangle
+
+    // Draws the frame for frame parameter i into target (the working image).
+    // EDIBError, before any pixel is touched, when target is empty, is the
+    // picture itself or differs from the picture in size or depth, or when the
+    // picture no longer has the size it had when the drawer was made.
+    void Draw(int i, TDIB& target) const;
+    // The same in the given form, which the processor must be able to run.
+    void Draw(int i, TDIB& target, CodeForm form) const;
+
+    // k AND 511 of pixel (x, y) in frame i; (x, y) must lie in the picture.
+    int32_t AngleIndex(int i, int x, int y) const;
+
+    uint8_t DecayStep() const { return decayStep_; }
+    AngleRule Rule() const { return rule_; }
+
+private:
+    AngleRule rule_;
+    const TDIB* picture_;
+    int32_t width_;
+    int32_t height_;
+    uint8_t decayStep_;
+    // "distort": SinTable[j], "distort2": tau, of pixel (x, y) at y x W + x;
+    // empty for "rotate", whose k is the same for every pixel.
+    std::vector<double> turnFactor_;
+};

@@ -1,0 +1,12 @@
+#pragma once
+// The turning effects' drawing step for processors with AVX2
+// (TurnedFrameDrawerAvx2.cpp); called only where CanRun(CodeForm::Avx2).
+
+#include "core/Avx2Target.h"
+#include "core/TDIB.h"
+#include "effects/TurnedPixel.h"
+
+// Every pixel of target turned as TurnedPixel turns it: sameAngle for
+// "rotate", whose pixels all share one k.
+template <bool sameAngle>
+VORLUME_AVX2 void DrawTurnFrameAvx2(const TurnFrame& f, TDIB& target);

@@ -1,0 +1,10 @@
+#pragma once
+// The water's drawing for processors with AVX2 (RenderWaterAvx2.cpp),
+// bit-identical to the plain form; called only where CanRun(CodeForm::Avx2).
+
+#include "core/Avx2Target.h"
+#include "core/TDIB.h"
+#include "water/Refraction.h"
+
+// RenderWater through a refraction prepared byQuarters.
+VORLUME_AVX2 void RenderWaterAvx2(const TDIB& picture, TDIB& target, const Refraction& refraction);
