@@ -28,7 +28,7 @@ void TfrmVorlume::PresentFrame(const TDIB& image) {
     }
 }
 
-void TfrmVorlume::ResetClick(TObject*) {
+void TfrmVorlume::ResetClick(TObject* /*Sender*/) {
     TDIB& image = DXDIB1.DIB;
     const TDIB& picture = Background.DIB;
     image.SetSize(picture.Width(), picture.Height(), picture.BitCount());

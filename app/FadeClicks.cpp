@@ -12,18 +12,20 @@ constexpr int FadeBitCount = 8;
 constexpr int Fade1Step = 4;
 }  // namespace
 
-void TfrmVorlume::Fade1Click(TObject*) {
+void TfrmVorlume::Fade1Click(TObject* /*Sender*/) {
     StartEffectRun();
     TDIB& image = DXDIB1.DIB;
     image.SetSize(FadeWidth, FadeHeight, FadeBitCount);
     // 0, 4, ..., 252: the level stays below 255, so the last frame is a light grey.
     for (int level = 0; level < 255; level += Fade1Step) {
         FillImage(image, static_cast<uint8_t>(level));
-        if (EndFrame()) return;
+        if (EndFrame()) {
+            return;
+        }
     }
 }
 
-void TfrmVorlume::Fade2Click(TObject*) {
+void TfrmVorlume::Fade2Click(TObject* /*Sender*/) {
     StartEffectRun();
     TDIB& image = DXDIB1.DIB;
     const TDIB& picture = Background.DIB;
@@ -31,11 +33,13 @@ void TfrmVorlume::Fade2Click(TObject*) {
     FillImage(image, 0);
     for (int level = 0; level <= 255; ++level) {
         LowerToLevel(picture, image, static_cast<uint8_t>(level));
-        if (EndFrame()) return;
+        if (EndFrame()) {
+            return;
+        }
     }
 }
 
-void TfrmVorlume::Fade3Click(TObject*) {
+void TfrmVorlume::Fade3Click(TObject* /*Sender*/) {
     StartEffectRun();
     TDIB& image = DXDIB1.DIB;
     const TDIB& picture = Background.DIB;
@@ -43,6 +47,8 @@ void TfrmVorlume::Fade3Click(TObject*) {
     FillImage(image, 255);
     for (int level = 255; level >= 0; --level) {
         RaiseToLevel(picture, image, static_cast<uint8_t>(level));
-        if (EndFrame()) return;
+        if (EndFrame()) {
+            return;
+        }
     }
 }

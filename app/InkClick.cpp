@@ -4,7 +4,7 @@
 #include "app/TfrmVorlume.h"
 #include "effects/Ink.h"
 
-void TfrmVorlume::InkClick(TObject*) {
+void TfrmVorlume::InkClick(TObject* /*Sender*/) {
     StartEffectRun();
     TDIB& image = DXDIB1.DIB;
     const TDIB& picture = Background.DIB;
@@ -12,6 +12,8 @@ void TfrmVorlume::InkClick(TObject*) {
     DropInkSpots(image, picture.Width(), picture.Height());
     for (;;) {
         const bool done = InkPass(image);
-        if (EndFrame() || done) return;
+        if (EndFrame() || done) {
+            return;
+        }
     }
 }

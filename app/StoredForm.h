@@ -4,9 +4,8 @@
 
 #include <span>
 
-#include "core/PictureSize.h"
-
 #include "app/Controls.h"
+#include "core/PictureSize.h"
 
 class TfrmVorlume;
 

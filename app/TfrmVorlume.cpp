@@ -43,11 +43,13 @@ void TfrmVorlume::Click(TButton& button) {
     }
 }
 
-void TfrmVorlume::FormCreate(TObject*) {
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static): a bound handler
+void TfrmVorlume::FormCreate(TObject* /*Sender*/) {
     BuildTables();
 }
 
-void TfrmVorlume::FormClose(TObject*, TCloseAction&) {
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static): a bound handler
+void TfrmVorlume::FormClose(TObject* /*Sender*/, TCloseAction& /*Action*/) {
     StopRequested = true;
 }
 

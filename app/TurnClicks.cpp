@@ -17,7 +17,9 @@ void TfrmVorlume::RotateClick(TObject* Sender) {
     const TurnedFrameDrawer drawer(AngleRule::Rotate, picture);
     for (int i = 0; i < RotateFrames; ++i) {
         drawer.Draw(i, DXDIB1.DIB);
-        if (EndFrame()) return;
+        if (EndFrame()) {
+            return;
+        }
     }
     ResetClick(Sender);
 }
@@ -29,11 +31,15 @@ void TfrmVorlume::DistortClick(TObject* Sender) {
     const TurnedFrameDrawer drawer(AngleRule::Distort, picture);
     for (int i = 0; i <= DistortPeak; ++i) {
         drawer.Draw(i, DXDIB1.DIB);
-        if (EndFrame()) return;
+        if (EndFrame()) {
+            return;
+        }
     }
     for (int i = DistortPeak; i >= 0; --i) {
         drawer.Draw(i, DXDIB1.DIB);
-        if (EndFrame()) return;
+        if (EndFrame()) {
+            return;
+        }
     }
     ResetClick(Sender);
 }
@@ -45,11 +51,15 @@ void TfrmVorlume::Distort2Click(TObject* Sender) {
     const TurnedFrameDrawer drawer(AngleRule::Distort2, picture);
     for (int i = 0; i < Distort2Peak; ++i) {
         drawer.Draw(i, DXDIB1.DIB);
-        if (EndFrame()) return;
+        if (EndFrame()) {
+            return;
+        }
     }
     for (int i = Distort2Peak; i >= 0; --i) {
         drawer.Draw(i, DXDIB1.DIB);
-        if (EndFrame()) return;
+        if (EndFrame()) {
+            return;
+        }
     }
     ResetClick(Sender);
 }

@@ -26,27 +26,30 @@ void TfrmVorlume::StartWaterScene() {
     NextPage = 1;
 }
 
-void TfrmVorlume::WaterClick(TObject*) {
+void TfrmVorlume::WaterClick(TObject* /*Sender*/) {
     StartWaterScene();
     RunWaterScene([] {});
 }
 
-void TfrmVorlume::RainClick(TObject*) {
+void TfrmVorlume::RainClick(TObject* /*Sender*/) {
     StartWaterScene();
     RunWaterScene(StampRainDrop);
 }
 
-void TfrmVorlume::PlayWaterClick(TObject*) {
+void TfrmVorlume::PlayWaterClick(TObject* /*Sender*/) {
     StartWaterScene();
     PlayWaterDrops drops(Background.DIB.Width(), Background.DIB.Height());
     RunWaterScene(drops);
 }
 
-void TfrmVorlume::DXDraw1MouseDown(TObject*, TMouseButton, TShiftState, int X, int Y) {
+// NOLINTNEXTLINE(readability-convert-member-functions-to-static): a bound handler
+void TfrmVorlume::DXDraw1MouseDown(TObject* /*Sender*/, TMouseButton /*Button*/,
+                                   TShiftState /*Shift*/, int X, int Y) {
     StampDrop(X, Y, MouseDownRadius, MouseDownStrength);
 }
 
-void TfrmVorlume::DXDraw1MouseMove(TObject*, TShiftState, int X, int Y) {
+// NOLINTNEXTLINE(readability-make-member-function-const): a bound handler
+void TfrmVorlume::DXDraw1MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int X, int Y) {
     if (X > 0 && X < MoveAreaWidth && Y > 0 && Y < MoveAreaHeight) {
         StampDrop(X, Y, build_.mouseMoveDropRadius, MouseMoveStrength);
     }

@@ -8,7 +8,7 @@
 #include "platform/LargeStack.h"
 #include "platform/TApplication.h"
 
-int main(int, char** argv) {
+int main(int /*argc*/, char** argv) {
     return RunWithLargeStack([argv] {
         int qtArgc = 1;
         QApplication qtApplication(qtArgc, argv);

@@ -6,8 +6,8 @@
 #include <QImage>
 
 #include "bench/BesideCopy.h"
-#include "platform/DisplayImage.h"
 #include "core/TDIB.h"
+#include "platform/DisplayImage.h"
 
 namespace {
 

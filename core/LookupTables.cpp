@@ -3,7 +3,6 @@
 #include <cmath>
 #include <numbers>
 
-
 float SinTable[AngleSteps];
 float CosTable[AngleSteps];
 uint8_t RefractionTable[SlopeCount];

@@ -24,7 +24,9 @@ void TDIB::SetSize(int width, int height, int bitCount) {
         width = 0;
         height = 0;
     }
-    if (width == width_ && height == height_ && bitCount == bitCount_) return;
+    if (width == width_ && height == height_ && bitCount == bitCount_) {
+        return;
+    }
     if (bitCount != 8) {
         throw EDIBError("Unsupported bit depth " + std::to_string(bitCount) +
                         ": images have 8 bits per pixel");
@@ -57,7 +59,9 @@ const uint8_t* TDIB::ScanLine(int y) const {
 }
 
 void TDIB::Assign(const TDIB& source) {
-    if (&source == this) return;
+    if (&source == this) {
+        return;
+    }
     width_ = source.width_;
     height_ = source.height_;
     bitCount_ = source.bitCount_;

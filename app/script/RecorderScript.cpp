@@ -13,10 +13,16 @@ std::vector<std::string_view> Words(std::string_view line) {
     std::vector<std::string_view> words;
     std::size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && IsBlank(line[i])) ++i;
+        while (i < line.size() && IsBlank(line[i])) {
+            ++i;
+        }
         const std::size_t start = i;
-        while (i < line.size() && !IsBlank(line[i])) ++i;
-        if (i > start) words.push_back(line.substr(start, i - start));
+        while (i < line.size() && !IsBlank(line[i])) {
+            ++i;
+        }
+        if (i > start) {
+            words.push_back(line.substr(start, i - start));
+        }
     }
     return words;
 }
@@ -25,8 +31,9 @@ std::vector<std::string_view> Words(std::string_view line) {
 int32_t Integer(std::string_view word, int line, const char* what) {
     std::string_view digits = word;
     const bool negative = !digits.empty() && digits.front() == '-';
-    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
         digits.remove_prefix(1);
+    }
     if (digits.empty() ||
         !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; })) {
         throw ScriptError(line,
@@ -65,7 +72,9 @@ ScriptAction ParseAction(const std::vector<std::string_view>& words, int line,
     const std::string_view keyword = words.front();
     if (keyword == "click") {
         action.kind = ScriptActionKind::Click;
-        if (words.size() < 2) throw ScriptError(line, "missing button name after 'click'");
+        if (words.size() < 2) {
+            throw ScriptError(line, "missing button name after 'click'");
+        }
         if (words.size() > 2) {
             throw ScriptError(line,
                               "extra words after 'click NAME': '" + std::string(words[2]) + "'");
@@ -122,7 +131,9 @@ std::vector<ScriptAction> ParseRecorderScript(std::string_view text,
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
 
         const std::vector<std::string_view> words = Words(content);
-        if (words.empty() || words.front().front() == '#') continue;
+        if (words.empty() || words.front().front() == '#') {
+            continue;
+        }
         actions.push_back(ParseAction(words, line, buttonNames));
     }
     return actions;

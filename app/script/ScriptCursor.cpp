@@ -30,11 +30,15 @@ void ScriptCursor::PresentFrameReturned() {
         DropRestAndClose();
         return;
     }
-    if (waitLeft_ > 0 && --waitLeft_ == 0) Advance();
+    if (waitLeft_ > 0 && --waitLeft_ == 0) {
+        Advance();
+    }
 }
 
 void ScriptCursor::Idle() {
-    if (waitLeft_ == 0) return;
+    if (waitLeft_ == 0) {
+        return;
+    }
     waitLeft_ = 0;
     Advance();
 }

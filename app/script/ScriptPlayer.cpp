@@ -3,9 +3,9 @@
 #include <utility>
 
 ScriptPlayer::ScriptPlayer(std::vector<ScriptAction> actions, int64_t maxPresentCalls, Host& host)
-    : host_(host),
-      cursor_(std::move(actions), maxPresentCalls,
-              [this](const ScriptAction& action) { host_.Post(action); }) {}
+    : host_(host), cursor_(std::move(actions), maxPresentCalls, [this](const ScriptAction& action) {
+          host_.Post(action);
+      }) {}
 
 bool ScriptPlayer::Idle() {
     if (host_.Busy() || host_.Terminated()) {

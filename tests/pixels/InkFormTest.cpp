@@ -14,8 +14,8 @@
 #include "RunnableForms.h"
 #include "SameBlock.h"
 #include "core/RandomBelow.h"
-#include "effects/Ink.h"
 #include "core/TDIB.h"
+#include "effects/Ink.h"
 
 namespace {
 

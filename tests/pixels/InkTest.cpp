@@ -9,8 +9,8 @@
 
 #include "RunnableForms.h"
 #include "core/RandomBelow.h"
-#include "effects/Ink.h"
 #include "core/TDIB.h"
+#include "effects/Ink.h"
 
 namespace {
 

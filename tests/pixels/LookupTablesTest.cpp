@@ -1,10 +1,9 @@
-#include "app/BuildTables.h"
-#include "core/LookupTables.h"
-
 #include <gtest/gtest.h>
 
 #include <numeric>
 
+#include "app/BuildTables.h"
+#include "core/LookupTables.h"
 #include "water/HeightField.h"
 
 class LookupTables : public testing::Test {
@@ -17,10 +16,10 @@ TEST_F(LookupTables, RefractionEntries) {
         int slope;
         int entry;
     };
-    for (const Case c : {Case{0, 0}, Case{15, 0}, Case{-15, 0}, Case{16, 1}, Case{-16, 1},
-                         Case{19, 1}, Case{-19, 1}, Case{127, 7}, Case{-127, 7}, Case{128, 8},
-                         Case{-128, 8}, Case{139, 8}, Case{140, 9}, Case{247, 15}, Case{248, 16},
-                         Case{255, 16}, Case{-256, 16}}) {
+    for (const Case c :
+         {Case{0, 0}, Case{15, 0}, Case{-15, 0}, Case{16, 1}, Case{-16, 1}, Case{19, 1},
+          Case{-19, 1}, Case{127, 7}, Case{-127, 7}, Case{128, 8}, Case{-128, 8}, Case{139, 8},
+          Case{140, 9}, Case{247, 15}, Case{248, 16}, Case{255, 16}, Case{-256, 16}}) {
         EXPECT_EQ(RefractionTable[c.slope + SlopeOffset], c.entry) << "slope " << c.slope;
     }
     for (int s = 1; s <= 255; ++s) {

@@ -14,7 +14,6 @@
 
 namespace {
 
-
 // Differs from its neighbours in every direction and is never 0, so a wrong
 // shift and a read from outside the picture both show.
 TDIB MakePicture() {

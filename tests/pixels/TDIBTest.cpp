@@ -1,6 +1,6 @@
-#include "core/TDIB.h"
-
 #include <gtest/gtest.h>
+
+#include "core/TDIB.h"
 
 TEST(TDIB, NewImageIsEmptyWithGreyRamp) {
     TDIB dib;
@@ -51,7 +51,8 @@ TEST(TDIB, SameSizeKeepsTheBlockAndItsPixels) {
 }
 
 TEST(TDIB, NonPositiveSideEmptiesTheImage) {
-    for (const auto& [w, h] : {std::pair{0, 10}, std::pair{10, 0}, std::pair{-5, 10}, std::pair{10, -1}}) {
+    for (const auto& [w, h] :
+         {std::pair{0, 10}, std::pair{10, 0}, std::pair{-5, 10}, std::pair{10, -1}}) {
         TDIB dib;
         dib.SetSize(4, 4, 8);
         dib.SetSize(w, h, 8);
@@ -75,7 +76,8 @@ TEST(TDIB, PixelAccessClipsAndStoresTheLowByte) {
     dib.SetPixel(1, 2, 0x1FF);
     EXPECT_EQ(dib.Pixel(1, 2), 0xFF);
     EXPECT_EQ(dib.ScanLine(2)[1], 0xFF);
-    for (const auto& [x, y] : {std::pair{-1, 0}, std::pair{4, 0}, std::pair{0, -1}, std::pair{0, 3}}) {
+    for (const auto& [x, y] :
+         {std::pair{-1, 0}, std::pair{4, 0}, std::pair{0, -1}, std::pair{0, 3}}) {
         dib.SetPixel(x, y, 7);
         EXPECT_EQ(dib.Pixel(x, y), 0);
     }

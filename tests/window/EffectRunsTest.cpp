@@ -91,9 +91,8 @@ TEST_F(NestedMismatch, TurnResumingOnAWorkingImageOfAnotherSizeEndsWithAnError) 
     // What a nested water scene in a larger display area leaves behind when
     // the effect around it resumes.
     Click("Rotate");
-    AfterPresent(3, [this] {
-        application->PostInput([this] { form->DXDIB1.DIB.SetSize(300, 200, 8); });
-    });
+    AfterPresent(
+        3, [this] { application->PostInput([this] { form->DXDIB1.DIB.SetSize(300, 200, 8); }); });
     RunMainLoop();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].contains("300 x 200")) << errors[0].toStdString();

@@ -11,7 +11,8 @@ namespace {
                                       const std::vector<QImage>& expected) {
     const std::size_t common = std::min(actual.size(), expected.size());
     for (std::size_t i = 0; i < common; ++i) {
-        if (actual[i] != expected[i]) return ::testing::AssertionFailure() << "frame " << i << " differs";
+        if (actual[i] != expected[i])
+            return ::testing::AssertionFailure() << "frame " << i << " differs";
     }
     if (actual.size() != expected.size()) {
         return ::testing::AssertionFailure()
@@ -43,8 +44,8 @@ TEST_F(RunProtocol, EffectClickedDuringAnotherRunsToItsEndThenTheOuterContinues)
     Click("Fade1");
     AfterPresent(10, [this] { Click("Fade2"); });
     RunMainLoop();
-    EXPECT_TRUE(SameFrames(frames, Concatenated({Fade1Frames(0, 10), Fade2Frames(Picture()),
-                                                 Fade1Frames(10, 64)})));
+    EXPECT_TRUE(SameFrames(
+        frames, Concatenated({Fade1Frames(0, 10), Fade2Frames(Picture()), Fade1Frames(10, 64)})));
     EXPECT_FALSE(StopRequested);
 }
 

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "app/BuildVariant.h"
-#include "core/RandomBelow.h"
 #include "app/StopRequested.h"
 #include "app/TfrmVorlume.h"
-#include "platform/FormWindow.h"
+#include "core/RandomBelow.h"
 #include "platform/ErrorBox.h"
+#include "platform/FormWindow.h"
 #include "platform/TApplication.h"
 #include "platform/TDXDraw.h"
 #include "water/HeightField.h"
