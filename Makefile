@@ -4,6 +4,7 @@
 # make bench-screen - CPU of rain on screen beside XScreenSaver's ripples
 # make install [PREFIX=dir] - both builds, the recorders, desktop entry and icon
 # make check-sanitizers - the tests and a long run under ASan and UBSan
+# make lint - clang-format over all code, clang-tidy over the program's own
 # make fuzz [FUZZ_SECONDS=n] - each fuzz target for n seconds (600) under
 #                              libFuzzer, ASan and UBSan
 BUILD_DIR ?= build
@@ -15,7 +16,7 @@ FUZZ_SECONDS ?= 600
 PREFIX ?=
 BENCH_FLAGS ?= --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 
-.PHONY: all deps configure build run run-second test bench bench-screen install check-sanitizers fuzz clean
+.PHONY: all deps configure build run run-second test bench bench-screen install check-sanitizers fuzz lint clean
 
 all: build
 
@@ -68,6 +69,9 @@ fuzz: deps
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD_DIR) --target vorlume-fuzzers
 	tests/fuzz/run-fuzzers.sh $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
+
+lint: configure
+	scripts/lint.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

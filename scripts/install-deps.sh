@@ -13,7 +13,7 @@ packages=(
   libgif-dev zlib1g-dev libx11-dev libxcb1-dev libxcb-shm0-dev
   libwebp-dev qt6-image-formats-plugins
   ffmpeg
-  clang libfuzzer-14-dev
+  clang libfuzzer-14-dev clang-format clang-tidy
   xvfb xdotool x11-utils x11-apps imagemagick desktop-file-utils weston
   man-db librsvg2-bin
   valgrind

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# make lint: every C++ file clang-format clean, and the program's own code
+# (not its tests and benchmarks) clean under the committed .clang-tidy.
+# Usage: scripts/lint.sh BUILD_DIR   (a configured build, for its compile commands)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${1:-build}
+
+mapfile -t all_files < <(git ls-files '*.h' '*.cpp')
+echo "clang-format: ${#all_files[@]} files"
+clang-format --dry-run --Werror "${all_files[@]}"
+
+mapfile -t product_files < <(git ls-files 'core/*.cpp' 'effects/*.cpp' 'water/*.cpp' 'app/*.cpp' \
+  'platform/*.cpp' 'recorder/*.cpp' 'tools/*.cpp')
+echo "clang-tidy: ${#product_files[@]} files"
+report=$(mktemp)
+trap 'rm -f "$report"' EXIT
+# One process per file, as many at once as there are cores; every warning is
+# collected before the verdict.
+printf '%s\n' "${product_files[@]}" |
+  xargs -P "$(nproc)" -n 1 clang-tidy -p "$build_dir" --quiet 2>/dev/null >"$report" || true
+if grep -qE '(warning|error):' "$report"; then
+  grep -E -A3 '(warning|error):' "$report"
+  echo "clang-tidy: $(grep -cE '(warning|error):' "$report") findings" >&2
+  exit 1
+fi
+echo "lint: clean"
