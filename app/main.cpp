@@ -11,6 +11,8 @@
 int main(int, char** argv) {
     return RunWithLargeStack([argv] {
         int qtArgc = 1;
+        // The display area's own X window must not give the panel one too.
+        QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
         QApplication qtApplication(qtArgc, argv);
         TApplication application;
         TfrmVorlume frmVorlume(ThisBuild());
