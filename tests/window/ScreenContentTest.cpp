@@ -57,6 +57,9 @@ class ScreenContent : public WindowFixture {
 protected:
     void SetUp() override {
         WindowFixture::SetUp();
+        // Nobody keeps the frames, as when the program runs unrecorded: a kept
+        // frame would make the next one a new buffer, sent whole.
+        form->DXDraw1->OnFlip = nullptr;
         // Until the window is on the screen, neither place holds its pixels.
         while (!form->windowHandle()->isExposed()) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
