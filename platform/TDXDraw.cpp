@@ -169,7 +169,12 @@ QPoint TDXDraw::BufferOffset() const {
 }
 
 bool TDXDraw::event(QEvent* event) {
-    if (event->type() == QEvent::WinIdChange || event->type() == QEvent::ScreenChangeInternal) {
+    const QEvent::Type type = event->type();
+    bool windowChanged = type == QEvent::WinIdChange || type == QEvent::ScreenChangeInternal;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    windowChanged = windowChanged || type == QEvent::DevicePixelRatioChange;
+#endif
+    if (windowChanged) {
         // Not in the middle of Qt's making or moving the window: once it is done.
         QMetaObject::invokeMethod(
             this, [this] { FollowWindow(); }, Qt::QueuedConnection);

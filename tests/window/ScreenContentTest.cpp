@@ -150,3 +150,32 @@ TEST_F(ScreenContent, APictureAfterAFullAreaImageHasBlackAroundIt) {
     Present(Picture());
     EXPECT_TRUE(Shows(OnScreen(), Picture(), {62, 57})) << "the picture again";
 }
+
+namespace {
+
+// Qt makes a native window anew where a widget moves to another native parent
+// or its top-level is made again; here it is done by hand.
+struct WindowRemaker : QWidget {
+    static void Remake(QWidget* widget) {
+        auto* remaker = static_cast<WindowRemaker*>(widget);
+        remaker->destroy();
+        remaker->create();
+    }
+};
+
+}  // namespace
+
+TEST_F(ScreenContent, FramesFollowTheDisplayAreaIntoItsNewXWindow) {
+    if (!OnX()) {
+        GTEST_SKIP() << "only the direct path has an X window of its own";
+    }
+    Present(Pattern(276, 185));
+    const WId before = form->DXDraw1->winId();
+    WindowRemaker::Remake(form->DXDraw1);
+    form->DXDraw1->show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(form->DXDraw1->internalWinId(), before);
+    Present(Picture());
+    EXPECT_TRUE(form->DXDraw1->PresentsDirectly());
+    EXPECT_TRUE(Shows(OnScreen(), Picture(), {0, 0}));
+}
