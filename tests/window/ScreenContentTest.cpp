@@ -179,3 +179,17 @@ TEST_F(ScreenContent, FramesFollowTheDisplayAreaIntoItsNewXWindow) {
     EXPECT_TRUE(form->DXDraw1->PresentsDirectly());
     EXPECT_TRUE(Shows(OnScreen(), Picture(), {0, 0}));
 }
+
+// The panel stays in the main window's backing store: Qt would give it an X
+// window too, beside the display area's, unless the application asks it not to.
+TEST_F(ScreenContent, OnlyTheDisplayAreaHasAnXWindowOfItsOwn) {
+    if (!OnX()) {
+        GTEST_SKIP() << "no native windows off X";
+    }
+    for (const QWidget* child : form->findChildren<QWidget*>()) {
+        if (child != form->DXDraw1) {
+            EXPECT_EQ(child->internalWinId(), WId{0})
+                << child->metaObject()->className() << " " << child->objectName().toStdString();
+        }
+    }
+}
