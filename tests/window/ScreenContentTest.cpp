@@ -137,6 +137,17 @@ TEST_F(ScreenContent, EachFrameShowsItsChangedRowAndKeepsTheRest) {
     }
 }
 
+// A scene may put two images before it flips: the rows each changed reach the screen.
+TEST_F(ScreenContent, TwoImagesPutBetweenFlipsShowTheRowsOfBoth) {
+    TDIB image = Pattern(276, 185);
+    Present(image);
+    image.SetPixel(30, 10, 0);
+    form->DXDraw1->PutImage(image);
+    image.SetPixel(30, 60, 0);  // a band under half the image: not sent whole
+    Present(image);
+    EXPECT_TRUE(Shows(OnScreen(), image, {0, 0}));
+}
+
 // "water" fills the area, "reset" then puts the picture in its middle: the
 // place and size of the image changed, the area's did not.
 TEST_F(ScreenContent, APictureAfterAFullAreaImageHasBlackAroundIt) {
