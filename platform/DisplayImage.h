@@ -3,6 +3,7 @@
 // first, each pixel value through the image's palette.
 
 #include <QImage>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -14,6 +15,18 @@ struct ChangedRows {
     int count = 0;
     bool operator==(const ChangedRows&) const = default;
 };
+
+// The band from the first row of either to the last row of either.
+inline ChangedRows Spanning(ChangedRows a, ChangedRows b) {
+    if (a.count == 0) {
+        return b;
+    }
+    if (b.count == 0) {
+        return a;
+    }
+    const int first = std::min(a.first, b.first);
+    return {first, std::max(a.first + a.count, b.first + b.count) - first};
+}
 
 // Makes buffer the image as shown: the image's width and height, Grayscale8
 // when the palette is the grey ramp (value v is grey v), otherwise Indexed8

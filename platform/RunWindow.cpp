@@ -11,6 +11,8 @@ int RunWindow(char* programName, const BuildVariant& build) {
         // Qt is given only the program's name.
         int qtArgc = 1;
         char* qtArgv[] = {programName, nullptr};
+        // The display area's own X window must not give the panel one too.
+        QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
         QApplication qtApplication(qtArgc, qtArgv);
         TApplication application;
         FormWindow frmVorlume(build, application);

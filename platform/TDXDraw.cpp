@@ -2,13 +2,12 @@
 
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QRegion>
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
 #include <string>
 
+#include "platform/BackingStorePresenter.h"
 #include "platform/DisplayImage.h"
 #include "platform/VBlankClock.h"
 #include "platform/XcbPresenter.h"
@@ -31,22 +30,29 @@ xcb_connection_t* XcbConnection() {
 
 }  // namespace
 
-TDXDraw::TDXDraw(QWidget* parent) : QWidget(parent) {
+TDXDraw::TDXDraw(QWidget* parent)
+    : QWidget(parent), presenter_(std::make_unique<BackingStorePresenter>(*this)) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The display hears of the close request before the window's own handler.
-    if (parent != nullptr) parent->window()->installEventFilter(this);
+    if (parent != nullptr) {
+        parent->window()->installEventFilter(this);
+    }
     directWanted_ = DirectPathWanted();
     if (directWanted_) {
         // An X window of its own that Qt never paints: no backing store. The
-        // panel beside it stays inside the main window's.
-        QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+        // panel beside it stays inside the main window's only where the
+        // application asks Qt not to make native siblings.
         setAttribute(Qt::WA_NativeWindow);
         setAttribute(Qt::WA_PaintOnScreen);
     }
 }
 
 TDXDraw::~TDXDraw() = default;
+
+bool TDXDraw::PresentsDirectly() const {
+    return dynamic_cast<const XcbPresenter*>(presenter_.get()) != nullptr;
+}
 
 QSize TDXDraw::DisplaySize() const {
     // Logical pixels, as the panel's: the window looks the same at every
@@ -62,70 +68,56 @@ int TDXDraw::DisplayHeight() const {
 }
 
 bool TDXDraw::CanDraw() const {
-    return initialized_ && !finalized_ && hasBackBuffer_;
+    return stage_ == Stage::Drawing && buffer_ != Buffer::None;
 }
 
-void TDXDraw::Initialize() {
-    initialized_ = true;
-    if (directWanted_) {
-        StartDirect();
-    }
+void TDXDraw::SetUp() {
+    stage_ = Stage::Drawing;
+    presenter_ = MakePresenter();
     MakeBlackBackBuffer();
 }
 
-void TDXDraw::StartDirect() {
+std::unique_ptr<Presenter> TDXDraw::MakePresenter() {
     // Straight to X only where an image pixel is a screen pixel; at another
     // ratio Qt scales the image.
-    if (DevicePixelRatioOf(this) == 1.0) {
-        direct_ = XcbPresenter::Start(XcbConnection(), winId());
+    if (directWanted_ && DevicePixelRatioOf(this) == 1.0) {
+        if (auto direct = XcbPresenter::Start(XcbConnection(), winId())) {
+            return direct;
+        }
     }
-    if (!direct_) {
-        setAttribute(Qt::WA_PaintOnScreen, false);
-    }
+    setAttribute(Qt::WA_PaintOnScreen, false);
+    return std::make_unique<BackingStorePresenter>(*this);
 }
 
-bool TDXDraw::DirectUsable() {
-    if (!direct_) {
-        return false;
-    }
-    if (DevicePixelRatioOf(this) != 1.0) {
-        // Moved to a screen of another ratio: Qt scales from now on, and
-        // its backing store holds nothing of ours yet.
-        bufferOnScreen_ = false;
-        surroundPainted_ = false;
-        direct_.reset();
-        setAttribute(Qt::WA_PaintOnScreen, false);
-        update();
-        return false;
-    }
-    if (direct_->Window() != internalWinId()) {
-        // Qt made the window anew, which shows nothing of ours yet.
-        bufferOnScreen_ = false;
-        direct_.reset();
-        StartDirect();
-        update();
-    }
-    return direct_ != nullptr;
+void TDXDraw::UsePresenter(std::unique_ptr<Presenter> presenter) {
+    presenter_ = std::move(presenter);
+    update();
 }
 
-void TDXDraw::Finalize() {
-    finalized_ = true;
-    bufferOnScreen_ = false;
-    hasBackBuffer_ = false;
+bool TDXDraw::FollowWindow() {
+    const auto* direct = dynamic_cast<const XcbPresenter*>(presenter_.get());
+    if (direct == nullptr ||
+        (DevicePixelRatioOf(this) == 1.0 && direct->Window() == internalWinId())) {
+        return false;
+    }
+    // Moved to a screen of another ratio, where Qt scales from now on; or Qt
+    // made the window anew.
+    UsePresenter(MakePresenter());
+    return true;
+}
+
+void TDXDraw::ShutDown() {
+    stage_ = Stage::ShutDown;
+    buffer_ = Buffer::None;
     backBuffer_ = QImage();
-    screenImageStale_ = true;
-    // The window keeps what it shows until it is next painted, as on Qt's path.
-    if (direct_) {
-        direct_->ReleaseBuffers();
-    }
+    // The window keeps what it shows until it is next painted.
+    presenter_->ReleaseBuffers();
 }
 
 void TDXDraw::MakeBlackBackBuffer() {
     const QSize size = DisplaySize();
-    bufferOnScreen_ = false;
-    hasBackBuffer_ = true;
-    screenImageStale_ = true;
-    blackBuffer_ = true;
+    buffer_ = Buffer::Black;
+    changedSinceFlip_ = {0, size.height()};
     if (size.isEmpty()) {
         backBuffer_ = QImage();
         return;
@@ -136,11 +128,7 @@ void TDXDraw::MakeBlackBackBuffer() {
 }
 
 void TDXDraw::PutImage(const TDIB& image) {
-    const bool previousOnScreen = bufferOnScreen_;
-    bufferOnScreen_ = false;
-    hasBackBuffer_ = false;
-    screenImageStale_ = true;
-    blackBuffer_ = false;
+    buffer_ = Buffer::None;
     // The old buffer's memory serves again when the size is the same.
     QImage buffer = std::move(backBuffer_);
     backBuffer_ = QImage();
@@ -148,45 +136,29 @@ void TDXDraw::PutImage(const TDIB& image) {
         throw EDXDrawError("Cannot create a back buffer of " + std::to_string(image.Width()) +
                            " x " + std::to_string(image.Height()) + " pixels");
     }
-    if (!ConvertToDisplayImage(image, buffer, &changedRows_)) {
+    ChangedRows changed;
+    if (!ConvertToDisplayImage(image, buffer, &changed)) {
         throw EDXDrawError("Out of memory for a back buffer of " + std::to_string(image.Width()) +
                            " x " + std::to_string(image.Height()) + " pixels");
     }
     backBuffer_ = std::move(buffer);
-    hasBackBuffer_ = true;
-    if (!previousOnScreen) {
-        changedRows_ = {0, backBuffer_.height()};
-    }
+    buffer_ = Buffer::Frame;
+    // Two images put without a flip between them: the rows of both.
+    changedSinceFlip_ = Spanning(changedSinceFlip_, changed);
 }
 
 void TDXDraw::Flip() {
-    if (!CanDraw()) return;
-    if (DirectUsable()) {
-        direct_->Prepare(backBuffer_, BufferOffset(), DisplaySize(), changedRows_);
-        WaitForVBlank(screen());
-        direct_->Show();
-        bufferOnScreen_ = true;
-    } else {
-        WaitForVBlank(screen());
-        // Once the black around it is painted, a frame of the same place
-        // repaints only the rows that changed since the one painted before:
-        // less to paint and to hand to the window system, and nothing at all
-        // when nothing changed.
-        const QPoint corner = BufferOffset();
-        const QRect image = QRect(corner, backBuffer_.size()) & rect();
-        const double ratio = DevicePixelRatioOf(this);
-        if (surroundPainted_ && image == paintedImage_ && ratio == std::floor(ratio)) {
-            const QRect changed = image & QRect(corner.x(), corner.y() + changedRows_.first,
-                                                backBuffer_.width(), changedRows_.count);
-            if (!changed.isEmpty()) {
-                repaint(changed);
-            }
-        } else {
-            repaint();
-        }
-        bufferOnScreen_ = true;
+    if (!CanDraw()) {
+        return;
     }
-    if (OnFlip) OnFlip(backBuffer_);
+    FollowWindow();
+    presenter_->Prepare(backBuffer_, BufferOffset(), DisplaySize(), changedSinceFlip_);
+    WaitForVBlank(screen());
+    presenter_->Show();
+    changedSinceFlip_ = {};
+    if (OnFlip) {
+        OnFlip(backBuffer_);
+    }
 }
 
 QPoint TDXDraw::BufferOffset() const {
@@ -196,75 +168,55 @@ QPoint TDXDraw::BufferOffset() const {
             (display.height() - backBuffer_.height()) / 2};
 }
 
+bool TDXDraw::event(QEvent* event) {
+    const QEvent::Type type = event->type();
+    bool windowChanged = type == QEvent::WinIdChange || type == QEvent::ScreenChangeInternal;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    windowChanged = windowChanged || type == QEvent::DevicePixelRatioChange;
+#endif
+    if (windowChanged) {
+        // Not in the middle of Qt's making or moving the window: once it is done.
+        QMetaObject::invokeMethod(
+            this, [this] { FollowWindow(); }, Qt::QueuedConnection);
+    }
+    return QWidget::event(event);
+}
+
 bool TDXDraw::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Close && watched == window()) Finalize();
+    if (event->type() == QEvent::Close && watched == window()) {
+        ShutDown();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
 void TDXDraw::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!initialized_ && !finalized_) Initialize();
+    if (stage_ == Stage::NotSetUp) {
+        SetUp();
+    }
 }
 
 void TDXDraw::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    surroundPainted_ = false;
-    bufferOnScreen_ = false;
-    if (!initialized_ || finalized_) return;
+    presenter_->Forget();
+    if (stage_ != Stage::Drawing) {
+        return;
+    }
     // A new size means a new back buffer, black until the next frame.
-    if (!hasBackBuffer_ || backBuffer_.size() != DisplaySize()) MakeBlackBackBuffer();
-}
-
-void TDXDraw::PaintDirect() {
-    direct_->Forget();
-    if (backBuffer_.isNull() || blackBuffer_) {
-        direct_->ShowBlack(DisplaySize());
-        bufferOnScreen_ = false;
-    } else {
-        direct_->Prepare(backBuffer_, BufferOffset(), DisplaySize());
-        direct_->Show();
-        bufferOnScreen_ = true;
+    if (buffer_ == Buffer::None || backBuffer_.size() != DisplaySize()) {
+        MakeBlackBackBuffer();
     }
 }
 
 void TDXDraw::paintEvent(QPaintEvent* event) {
-    if (direct_) {
-        // When the direct path just ended, the next paint goes through Qt.
-        if (DirectUsable()) {
-            PaintDirect();
-        }
+    if (FollowWindow()) {
+        // The new presenter paints at the paint it asked for.
         return;
     }
-    if (screenImageStale_) {
-        if (backBuffer_.isNull() || !ExpandForScreen(backBuffer_, screenImage_)) {
-            screenImage_ = QImage();
-        }
-        screenImageStale_ = false;
-    }
-    QPainter painter(this);
-    const QPoint corner = BufferOffset();
-    const double ratio = DevicePixelRatioOf(this);
-    if (screenImage_.isNull() || ratio != std::floor(ratio)) {
-        // A logical pixel's edge may fall inside a device pixel: black first,
-        // the image over it.
-        painter.fillRect(rect(), Qt::black);
-    } else {
-        // Around the image black, as before the first frame: only what the
-        // image leaves free, since filling under it would paint every pixel twice.
-        const QRegion uncovered = QRegion(rect()) - QRect(corner, screenImage_.size());
-        for (const QRect& free : uncovered) {
-            painter.fillRect(free, Qt::black);
-        }
-    }
-    // One image pixel to one logical pixel, each a crisp block of device
-    // pixels (no smoothing is asked for, so Qt samples the nearest).
-    if (!screenImage_.isNull()) {
-        painter.drawImage(corner, screenImage_);
-    }
-    if ((QRegion(rect()) - event->region()).isEmpty()) {
-        surroundPainted_ = true;
-        paintedImage_ = QRect(corner, screenImage_.size()) & rect();
-    }
+    // The black buffer needs no widening: black is painted as it is.
+    const QImage black;
+    const QImage& shown = buffer_ == Buffer::Frame ? backBuffer_ : black;
+    presenter_->Repaint(shown, BufferOffset(), DisplaySize(), event->region());
 }
 
 QPoint TDXDraw::DisplayPosition(const QPointF& logical) {
@@ -273,10 +225,14 @@ QPoint TDXDraw::DisplayPosition(const QPointF& logical) {
 
 void TDXDraw::mousePressEvent(QMouseEvent* event) {
     const QPoint p = DisplayPosition(event->position());
-    if (OnMouseDown) OnMouseDown(event->button(), event->modifiers(), p.x(), p.y());
+    if (OnMouseDown) {
+        OnMouseDown(event->button(), event->modifiers(), p.x(), p.y());
+    }
 }
 
 void TDXDraw::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = DisplayPosition(event->position());
-    if (OnMouseMove) OnMouseMove(event->modifiers(), p.x(), p.y());
+    if (OnMouseMove) {
+        OnMouseMove(event->modifiers(), p.x(), p.y());
+    }
 }

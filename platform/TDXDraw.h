@@ -2,6 +2,7 @@
 // The display area: a back buffer shown unscaled and centred in the widget.
 // It sets itself up when first shown, keeps a black buffer of its own size
 // until a frame is presented, and shuts down when its window is asked to close.
+// What the screen shows of it is the presenter's business (Presenter.h).
 
 #include <QImage>
 #include <QWidget>
@@ -9,16 +10,15 @@
 #include <memory>
 #include <stdexcept>
 
-#include "platform/DisplayImage.h"
 #include "core/TDIB.h"
+#include "platform/DisplayImage.h"
+#include "platform/Presenter.h"
 
 // Raised when the display cannot take an image.
 class EDXDrawError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-class XcbPresenter;
 
 class TDXDraw : public QWidget {
     Q_OBJECT
@@ -34,7 +34,7 @@ public:
     // On the xcb platform frames go straight to the display area's own X
     // window, unless VORLUME_DIRECT_X11=0 or the window's visual does not
     // allow it; everywhere else through Qt's backing store.
-    bool PresentsDirectly() const { return direct_ != nullptr; }
+    bool PresentsDirectly() const;
 
     // The display area's size in logical pixels (one image pixel each).
     int DisplayWidth() const;
@@ -42,7 +42,8 @@ public:
 
     // Set up, not shut down, and with a back buffer.
     bool CanDraw() const;
-    bool Initialized() const { return initialized_; }
+    // Set up once (or closed before it could be).
+    bool Initialized() const { return stage_ != Stage::NotSetUp; }
 
     // Replaces the back buffer by the image, unscaled, through its palette.
     // An empty image leaves the display without a back buffer and raises an error.
@@ -62,6 +63,7 @@ public:
     QPaintEngine* paintEngine() const override { return nullptr; }
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -70,38 +72,34 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    void Initialize();
-    void Finalize();
-    void StartDirect();
-    // Whether frames still go straight to X; falls back to Qt's path when
-    // they cannot any more.
-    bool DirectUsable();
-    void PaintDirect();
+    enum class Stage { NotSetUp, Drawing, ShutDown };
+    // What the back buffer holds: nothing (after a failed PutImage, or shut
+    // down), the black of a size change (null for an area without width or
+    // height), or a frame.
+    enum class Buffer { None, Black, Frame };
+
+    void SetUp();
+    void ShutDown();
+    // The presenter for the window as it is now: straight to X when wanted
+    // and possible, otherwise through Qt's backing store.
+    std::unique_ptr<Presenter> MakePresenter();
+    // From now on frames go through `presenter`, which knows nothing of what
+    // the screen shows yet: a paint follows.
+    void UsePresenter(std::unique_ptr<Presenter> presenter);
+    // Direct frames need an image pixel to be a screen pixel and the window
+    // they were set up for: when either changed, switches to Qt's path or to
+    // the new window and asks for a paint. True when it switched.
+    bool FollowWindow();
     void MakeBlackBackBuffer();
     QSize DisplaySize() const;
     static QPoint DisplayPosition(const QPointF& logical);
 
-    bool initialized_ = false;
-    bool finalized_ = false;
-    // A display area without width or height still has its (empty) back buffer;
-    // only a failed PutImage or the shut-down loses it.
-    bool hasBackBuffer_ = false;
+    Stage stage_ = Stage::NotSetUp;
+    Buffer buffer_ = Buffer::None;
     QImage backBuffer_;
-    // The back buffer in the window's own 32-bit form, made again at the first
-    // paint after the back buffer changed.
-    QImage screenImage_;
-    bool screenImageStale_ = true;
-    // Qt's path: the last paint of the whole area left black around the
-    // image at paintedImage_ (clipped to the area).
-    bool surroundPainted_ = false;
-    QRect paintedImage_;
-    // The back buffer is the black one of a size change: nothing to widen.
-    bool blackBuffer_ = false;
-    // The window (straight to X) or Qt's backing store shows the back buffer
-    // as it is, so that the next frame need only send the rows its
-    // conversion changed.
-    bool bufferOnScreen_ = false;
-    ChangedRows changedRows_;
+    // The rows of the back buffer that changed since the last frame was
+    // presented: all that the presenter may need to send anew.
+    ChangedRows changedSinceFlip_;
     bool directWanted_ = false;
-    std::unique_ptr<XcbPresenter> direct_;
+    std::unique_ptr<Presenter> presenter_;
 };

@@ -9,8 +9,8 @@
 #include <bit>
 #include <cstdlib>
 
-#include "platform/DisplayImage.h"
 #include "core/WidenPixels.h"
+#include "platform/DisplayImage.h"
 
 namespace {
 
@@ -293,6 +293,16 @@ void XcbPresenter::FillSurround() {
     surroundKnown_ = true;
     shownArea_ = area_;
     shownRect_ = image;
+}
+
+void XcbPresenter::Repaint(const QImage& shown, QPoint corner, QSize area, const QRegion&) {
+    Forget();
+    if (shown.isNull()) {
+        ShowBlack(area);
+    } else {
+        Prepare(shown, corner, area, {0, shown.height()});
+        Show();
+    }
 }
 
 void XcbPresenter::ShowBlack(QSize area) {

@@ -5,6 +5,9 @@
 // server with no reply or completion event awaited. Of an image that follows
 // the one shown, only the band of rows that changed travels. A frame costs at
 // most one write to the server's socket and wakes no other thread.
+//
+// Its record of the window: the image's place in an area of some size with
+// black around it, and whether the image there is the last one shown.
 
 #include <QImage>
 #include <QRect>
@@ -14,15 +17,16 @@
 #include <vector>
 
 #include "platform/DisplayImage.h"
+#include "platform/Presenter.h"
 
 struct xcb_connection_t;
 
-class XcbPresenter {
+class XcbPresenter : public Presenter {
 public:
     // Null when the window's visual is not TrueColor with 8-bit channels in
     // 32-bit pixels of this processor's byte order.
     static std::unique_ptr<XcbPresenter> Start(xcb_connection_t* connection, uint32_t window);
-    ~XcbPresenter();
+    ~XcbPresenter() override;
     XcbPresenter(const XcbPresenter&) = delete;
     XcbPresenter& operator=(const XcbPresenter&) = delete;
 
@@ -36,23 +40,18 @@ public:
     // Show. Done before the wait for the vertical blank, so that Show only sends.
     // When the window shows the image before it at the same place, only the
     // rows `changed` says differ from it are sent (none at all when none do).
-    void Prepare(const QImage& shown, QPoint corner, QSize area, ChangedRows changed);
-    void Prepare(const QImage& shown, QPoint corner, QSize area) {
-        Prepare(shown, corner, area, {0, shown.height()});
-    }
+    void Prepare(const QImage& shown, QPoint corner, QSize area, ChangedRows changed) override;
     // Puts the prepared image into the window, and black over the rest of the
     // area where the window may show something else; then flushes.
-    void Show();
-    // The whole area black.
-    void ShowBlack(QSize area);
-    // The window's content is unknown (exposed, resized): the next Show
-    // paints the whole image and the black around it.
-    void Forget() {
+    void Show() override;
+    // The window lost its content (exposed): the whole image, or black, anew.
+    void Repaint(const QImage& shown, QPoint corner, QSize area, const QRegion& asked) override;
+    void Forget() override {
         surroundKnown_ = false;
         imageKnown_ = false;
     }
     // Gives back the segments; later frames get new ones.
-    void ReleaseBuffers();
+    void ReleaseBuffers() override;
 
 private:
     struct Segment {
@@ -65,6 +64,7 @@ private:
     XcbPresenter(xcb_connection_t* connection, uint32_t window);
     bool EnsureSegment(Segment& segment, std::size_t bytes);
     void FreeSegment(Segment& segment);
+    void ShowBlack(QSize area);
     void PutPlain();
     void FillSurround();
 

@@ -126,6 +126,8 @@ int main(int argc, char** argv) {
     setenv("QT_SCALE_FACTOR", "2", 0);
     testing::InitGoogleTest(&argc, argv);
     return RunWithLargeStack([&] {
+        // As the program does: the panel keeps no X window of its own.
+        QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
         QApplication application(argc, argv);
         SetVBlankPacing(false);
         return RUN_ALL_TESTS();

@@ -93,6 +93,8 @@ int main(int argc, char** argv) {
     if (!options.show) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     return RunWithLargeStack([&] {
         int qtArgc = 1;
+        // The display area's own X window must not give the panel one too.
+        QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
         QApplication qtApplication(qtArgc, argv);
         QImage picture;
         if (!options.pictureFile.empty()) {
