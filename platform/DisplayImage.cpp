@@ -13,7 +13,9 @@ namespace {
 bool IsGreyRamp(const TPalette& palette) {
     for (int i = 0; i < 256; ++i) {
         const TRGBQuad& entry = palette[i];
-        if (entry.rgbRed != i || entry.rgbGreen != i || entry.rgbBlue != i) return false;
+        if (entry.rgbRed != i || entry.rgbGreen != i || entry.rgbBlue != i) {
+            return false;
+        }
     }
     return true;
 }
@@ -40,9 +42,13 @@ bool ConvertToDisplayImage(const TDIB& image, QImage& buffer, ChangedRows* chang
         buffer.format() != format || !buffer.isDetached()) {
         inPlace = false;
         buffer = QImage(image.Width(), image.Height(), format);
-        if (buffer.isNull()) return false;
+        if (buffer.isNull()) {
+            return false;
+        }
     }
-    if (!grey) buffer.setColorTable(ColourTable(image.ColorTable()));
+    if (!grey) {
+        buffer.setColorTable(ColourTable(image.ColorTable()));
+    }
     // Bottom row first: the image's rows are then read in the order they lie in
     // memory, which large images copy measurably faster.
     // One look-up of each image's rows: QImage::scanLine checks for sharing on
@@ -60,7 +66,9 @@ bool ConvertToDisplayImage(const TDIB& image, QImage& buffer, ChangedRows* chang
         const uint8_t* const from = bottom + (lastRow - y) * std::ptrdiff_t{image.WidthBytes()};
         // Comparing a row costs less than rewriting it, and the rows that
         // stayed need not travel to the screen again.
-        if (compare && std::memcmp(to, from, rowBytes) == 0) continue;
+        if (compare && std::memcmp(to, from, rowBytes) == 0) {
+            continue;
+        }
         std::memcpy(to, from, rowBytes);
         firstChanged = y;
         lastChanged = std::max(lastChanged, y);
@@ -88,7 +96,9 @@ std::array<uint32_t, 256> ScreenColours(const QImage& shown) {
     colours.fill(qRgb(0, 0, 0));
     const QList<QRgb> table = shown.colorTable();
     std::copy_n(table.begin(), std::min<qsizetype>(table.size(), 256), colours.begin());
-    for (uint32_t& colour : colours) colour |= 0xFF000000U;
+    for (uint32_t& colour : colours) {
+        colour |= 0xFF000000U;
+    }
     return colours;
 }
 
@@ -97,7 +107,9 @@ bool ExpandForScreen(const QImage& shown, QImage& screen) {
         screen = shown.convertToFormat(QImage::Format_RGB32);
         return !screen.isNull();
     }
-    if (!MakeReusable(screen, shown.size(), QImage::Format_RGB32)) return false;
+    if (!MakeReusable(screen, shown.size(), QImage::Format_RGB32)) {
+        return false;
+    }
     const auto width = static_cast<std::size_t>(shown.width());
     const uchar* from = shown.constBits();
     uchar* to = screen.bits();

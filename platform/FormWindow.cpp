@@ -53,11 +53,11 @@ TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons butto
 class FormWindow::DisplayAdapter : public DisplayPort {
 public:
     explicit DisplayAdapter(TDXDraw& display) : display_(display) {}
-    bool CanDraw() const override { return display_.CanDraw(); }
+    [[nodiscard]] bool CanDraw() const override { return display_.CanDraw(); }
     void PutImage(const TDIB& image) override { display_.PutImage(image); }
     void Flip() override { display_.Flip(); }
-    int DisplayWidth() const override { return display_.DisplayWidth(); }
-    int DisplayHeight() const override { return display_.DisplayHeight(); }
+    [[nodiscard]] int DisplayWidth() const override { return display_.DisplayWidth(); }
+    [[nodiscard]] int DisplayHeight() const override { return display_.DisplayHeight(); }
 
 private:
     TDXDraw& display_;

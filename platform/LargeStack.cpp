@@ -23,7 +23,9 @@ int RunWithLargeStack(const std::function<int()>& body, std::size_t stackBytes) 
     // Reserved, not committed: pages are only backed as deep nesting touches them.
     void* stack = mmap(nullptr, stackBytes, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
-    if (stack == MAP_FAILED) return body();
+    if (stack == MAP_FAILED) {
+        return body();
+    }
 
     ThreadCall call{&body, 0};
     pthread_attr_t attributes;

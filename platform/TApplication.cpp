@@ -13,7 +13,9 @@ TApplication::TApplication() {
 }
 
 TApplication::~TApplication() {
-    if (Application == this) Application = nullptr;
+    if (Application == this) {
+        Application = nullptr;
+    }
 }
 
 void TApplication::ProcessMessages() {
@@ -48,7 +50,9 @@ void TApplication::PostInput(Input input) {
             this,
             [this] {
                 drainScheduled_ = false;
-                if (handlerDepth_ == 0) ProcessMessages();
+                if (handlerDepth_ == 0) {
+                    ProcessMessages();
+                }
             },
             Qt::QueuedConnection);
     }
@@ -78,11 +82,15 @@ void TApplication::Terminate() {
     ExitIfIdleAndTerminated();
 }
 
-void TApplication::ExitIfIdleAndTerminated() {
-    if (terminated_ && handlerDepth_ == 0) QCoreApplication::exit(0);
+void TApplication::ExitIfIdleAndTerminated() const {
+    if (terminated_ && handlerDepth_ == 0) {
+        QCoreApplication::exit(0);
+    }
 }
 
-int TApplication::Run() {
-    if (terminated_) return 0;
+int TApplication::Run() const {
+    if (terminated_) {
+        return 0;
+    }
     return QApplication::exec();
 }

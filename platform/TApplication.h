@@ -40,14 +40,14 @@ public:
     bool Terminated() const override { return terminated_; }
 
     // Runs the main message loop; returns the exit status.
-    int Run();
+    int Run() const;
 
     // The window errors are shown over.
     void SetMainForm(QWidget* form) { mainForm_ = form; }
 
 private:
     void DeliverQueuedInput();
-    void ExitIfIdleAndTerminated();
+    void ExitIfIdleAndTerminated() const;
     void ShowError(const QString& message);
 
     std::deque<Input> inputs_;

@@ -24,7 +24,9 @@ double PacingRefreshRate(const QScreen* screen) {
 }
 
 void WaitForVBlank(const QScreen* screen) {
-    if (!pacingEnabled) return;
+    if (!pacingEnabled) {
+        return;
+    }
     constexpr int64_t NanosecondsPerSecond = 1000000000;
     const auto period = static_cast<int64_t>(
         std::llround(static_cast<double>(NanosecondsPerSecond) / PacingRefreshRate(screen)));

@@ -295,7 +295,8 @@ void XcbPresenter::FillSurround() {
     shownRect_ = image;
 }
 
-void XcbPresenter::Repaint(const QImage& shown, QPoint corner, QSize area, const QRegion&) {
+void XcbPresenter::Repaint(const QImage& shown, QPoint corner, QSize area,
+                           const QRegion& /*asked*/) {
     Forget();
     if (shown.isNull()) {
         ShowBlack(area);

@@ -20,9 +20,15 @@ constexpr double Centre = 16.0;  // the stored icon's 15.5 is a pixel's centre
 // deep blue to pale cyan, continuous, white where its index is white.
 std::array<double, 3> Colour(double r) {
     double level = std::clamp(StoredImages::IconRippleBrightness(r), 0.0, 1.0);
-    if (r < IconDropRadius) level = 1.0;
-    if (r >= IconRimRadius) level = 0.0;
-    if (level >= 0.97) return {255, 255, 255};
+    if (r < IconDropRadius) {
+        level = 1.0;
+    }
+    if (r >= IconRimRadius) {
+        level = 0.0;
+    }
+    if (level >= 0.97) {
+        return {255, 255, 255};
+    }
     const double t = level * 13.0;
     return {8 + t * 12, 24 + t * 16, std::min(255.0, 96 + t * 13)};
 }
@@ -41,7 +47,9 @@ std::string Svg() {
     // A stop every twentieth of a unit, and one each side of the drop's and
     // the rim's edges so that they stay sharp.
     std::vector<double> radii;
-    for (int i = 0; i * 0.05 <= IconPoolRadius; ++i) radii.push_back(i * 0.05);
+    for (int i = 0; i * 0.05 <= IconPoolRadius; ++i) {
+        radii.push_back(i * 0.05);
+    }
     for (const double edge : {IconDropRadius, IconRimRadius}) {
         radii.push_back(edge - 0.001);
         radii.push_back(edge);
@@ -78,9 +86,13 @@ std::vector<uint8_t> Rgba(int side) {
                     const double dx = (x + (i + 0.5) / Samples) * unitsPerPixel - Centre;
                     const double dy = (y + (j + 0.5) / Samples) * unitsPerPixel - Centre;
                     const double r = std::sqrt(dx * dx + dy * dy);
-                    if (r >= IconPoolRadius) continue;
+                    if (r >= IconPoolRadius) {
+                        continue;
+                    }
                     const std::array<double, 3> colour = Colour(r);
-                    for (int c = 0; c < 3; ++c) sum[c] += colour[c];
+                    for (int c = 0; c < 3; ++c) {
+                        sum[c] += colour[c];
+                    }
                     ++inside;
                 }
             }

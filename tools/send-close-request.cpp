@@ -25,7 +25,7 @@ namespace {
 bool windowGone = false;
 bool otherError = false;
 
-int RememberError(::Display*, XErrorEvent* error) {
+int RememberError(::Display* /*unused*/, XErrorEvent* error) {
     if (error->error_code == BadWindow) {
         windowGone = true;
     } else {
@@ -68,14 +68,18 @@ int main(int argc, char** argv) {
     bool untilGone = false;
     int next = 1;
     if (argc == 4 && std::strcmp(argv[1], "--until-gone") == 0) {
-        if (!ParseNumber(argv[2], intervalMs) || intervalMs == 0) return Usage();
+        if (!ParseNumber(argv[2], intervalMs) || intervalMs == 0) {
+            return Usage();
+        }
         untilGone = true;
         next = 3;
     } else if (argc != 2) {
         return Usage();
     }
     unsigned long window = 0;
-    if (!ParseNumber(argv[next], window) || window == 0) return Usage();
+    if (!ParseNumber(argv[next], window) || window == 0) {
+        return Usage();
+    }
 
     ::Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
@@ -94,6 +98,8 @@ int main(int argc, char** argv) {
         }
     }
     XCloseDisplay(display);
-    if (otherError) return 1;
+    if (otherError) {
+        return 1;
+    }
     return untilGone || !windowGone ? 0 : 1;
 }

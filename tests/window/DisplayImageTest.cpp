@@ -6,8 +6,8 @@
 #include <QImage>
 #include <cstdint>
 
-#include "platform/DisplayImage.h"
 #include "core/TDIB.h"
+#include "platform/DisplayImage.h"
 
 namespace {
 
