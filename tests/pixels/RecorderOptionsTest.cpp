@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/record/RecorderOptions.h"
+#include "recorder/RecorderOptions.h"
 
 namespace {
 

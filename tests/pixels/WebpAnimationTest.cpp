@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "recorder/WebpFrames.h"
-#include "tools/record/WebpAnimation.h"
+#include "recorder/WebpAnimation.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/record/GifRecording.h"
+#include "recorder/GifRecording.h"
 
 #include <gif_lib.h>
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QTemporaryFile>
 
-#include "tools/record/GreyCanvas.h"
+#include "recorder/GreyCanvas.h"
 
 class VideoRecording {
 public:

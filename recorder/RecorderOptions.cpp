@@ -1,9 +1,9 @@
-#include "tools/record/RecorderOptions.h"
+#include "recorder/RecorderOptions.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "tools/record/FfmpegArguments.h"
+#include "recorder/FfmpegArguments.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/record/FrameRecorder.h"
+#include "recorder/FrameRecorder.h"
 
 #include <unistd.h>
 
@@ -10,10 +10,10 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "tools/record/FrameChecksum.h"
-#include "tools/record/GifRecording.h"
-#include "tools/record/VideoRecording.h"
-#include "tools/record/WebpAnimation.h"
+#include "recorder/FrameChecksum.h"
+#include "recorder/GifRecording.h"
+#include "recorder/VideoRecording.h"
+#include "recorder/WebpAnimation.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/record/UserPicture.h"
+#include "recorder/UserPicture.h"
 
 #include <fcntl.h>
 #include <unistd.h>

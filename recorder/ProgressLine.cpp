@@ -1,4 +1,4 @@
-#include "tools/record/ProgressLine.h"
+#include "recorder/ProgressLine.h"
 
 #include <cstdio>
 

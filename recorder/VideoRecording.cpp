@@ -1,4 +1,4 @@
-#include "tools/record/VideoRecording.h"
+#include "recorder/VideoRecording.h"
 
 #include <sys/stat.h>
 
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "tools/record/FfmpegArguments.h"
+#include "recorder/FfmpegArguments.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
-#include "tools/record/GreyCanvas.h"
-#include "tools/record/ProgressLine.h"
-#include "tools/record/RecorderOptions.h"
+#include "recorder/GreyCanvas.h"
+#include "recorder/ProgressLine.h"
+#include "recorder/RecorderOptions.h"
 
 class GifRecording;
 class VideoRecording;

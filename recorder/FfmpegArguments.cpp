@@ -1,4 +1,4 @@
-#include "tools/record/FfmpegArguments.h"
+#include "recorder/FfmpegArguments.h"
 
 #include <algorithm>
 #include <cctype>

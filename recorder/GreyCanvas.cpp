@@ -1,4 +1,4 @@
-#include "tools/record/GreyCanvas.h"
+#include "recorder/GreyCanvas.h"
 
 #include <algorithm>
 #include <cstring>

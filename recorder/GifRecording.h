@@ -5,7 +5,7 @@
 #include <QSaveFile>
 #include <QString>
 
-#include "tools/record/GifFrameDelta.h"
+#include "recorder/GifFrameDelta.h"
 
 struct GifFileType;
 

@@ -12,14 +12,14 @@
 
 #include "app/BuildVariant.h"
 #include "app/StoredForm.h"
-#include "platform/LargeStack.h"
-#include "tools/StoredImages.h"
-#include "tools/record/FrameRecorder.h"
-#include "tools/record/RecorderOptions.h"
 #include "app/script/RecorderScript.h"
-#include "tools/record/ScriptRunner.h"
-#include "tools/record/UserPicture.h"
-#include "tools/record/VideoRecording.h"
+#include "core/PictureSize.h"
+#include "platform/LargeStack.h"
+#include "recorder/FrameRecorder.h"
+#include "recorder/RecorderOptions.h"
+#include "recorder/ScriptRunner.h"
+#include "recorder/UserPicture.h"
+#include "recorder/VideoRecording.h"
 
 namespace {
 
@@ -97,9 +97,8 @@ int main(int argc, char** argv) {
         QImage picture;
         if (!options.pictureFile.empty()) {
             try {
-                picture = LoadPictureFile(
-                    QString::fromStdString(options.pictureFile),
-                    QSize(StoredImages::PictureWidth, StoredImages::PictureHeight), options.fit);
+                picture = LoadPictureFile(QString::fromStdString(options.pictureFile),
+                                          QSize(PictureWidth, PictureHeight), options.fit);
             } catch (const PictureError& error) {
                 std::fprintf(stderr, "vorlume-record: --picture '%s': %s\n",
                              options.pictureFile.c_str(), error.what());

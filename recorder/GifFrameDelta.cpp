@@ -1,4 +1,4 @@
-#include "tools/record/GifFrameDelta.h"
+#include "recorder/GifFrameDelta.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "tools/record/WebpAnimation.h"
+#include "recorder/WebpAnimation.h"
 
 #include <webp/encode.h>
 #include <webp/mux.h>

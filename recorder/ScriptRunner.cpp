@@ -1,4 +1,4 @@
-#include "tools/record/ScriptRunner.h"
+#include "recorder/ScriptRunner.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -7,10 +7,10 @@
 
 #include "app/TfrmVorlume.h"
 #include "app/WindowRemote.h"
+#include "app/script/ScriptCursor.h"
 #include "platform/ErrorBox.h"
 #include "platform/TApplication.h"
 #include "platform/VBlankClock.h"
-#include "app/script/ScriptCursor.h"
 
 namespace {
 
