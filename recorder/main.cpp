@@ -15,11 +15,12 @@
 #include "app/script/RecorderScript.h"
 #include "core/PictureSize.h"
 #include "platform/LargeStack.h"
+#include "recorder/ErrorStream.h"
 #include "recorder/FrameRecorder.h"
 #include "recorder/RecorderOptions.h"
 #include "recorder/ScriptRunner.h"
 #include "recorder/UserPicture.h"
-#include "recorder/VideoRecording.h"
+#include "recorder/VideoOutput.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     // An optional tool: without it, nothing is done at all.
-    if (!options.videoFile.empty() && VideoRecording::FindFfmpeg().isEmpty()) {
+    if (!options.videoFile.empty() && VideoOutput::FindFfmpeg().isEmpty()) {
         std::fprintf(stderr,
                      "vorlume-record: --video '%s' needs ffmpeg, which is not on PATH; "
                      "install it (Debian: apt install ffmpeg)\n",
@@ -105,16 +106,24 @@ int main(int argc, char** argv) {
                 return ExitBadUsage;
             }
         }
+        // Every message of the run goes here, so that none lands on the progress line.
+        ErrorStream errors;
         try {
-            FrameRecorder recorder(options);
-            ScriptRunSettings settings{&ThisBuild(), options.show, options.maxFrames};
-            if (!picture.isNull()) settings.picture = &picture;
+            FrameRecorder recorder(options, errors);
+            ScriptRunSettings settings;
+            settings.build = &ThisBuild();
+            settings.show = options.show;
+            settings.maxPresentCalls = options.maxFrames;
+            settings.writeError = [&errors](const std::string& line) { errors.Message(line); };
+            if (!picture.isNull()) {
+                settings.picture = &picture;
+            }
             const int status = RunScript(std::move(actions), settings,
                                          [&](const QImage& shown) { return recorder.Add(shown); });
             recorder.Finish();
             return status;
         } catch (const std::exception& error) {
-            std::fprintf(stderr, "vorlume-record: %s\n", error.what());
+            errors.Message("vorlume-record: " + std::string(error.what()) + "\n");
             return ExitOutputFailed;
         }
     });

@@ -2,33 +2,33 @@
 // An animated GIF of the frames shown, written with giflib as they come,
 // under a temporary name until Finish renames it into place.
 
-#include <QSaveFile>
 #include <QString>
 
+#include "recorder/FrameOutput.h"
 #include "recorder/GifFrameDelta.h"
+#include "recorder/ReplacingFile.h"
 
 struct GifFileType;
 
-class GifRecording {
+class GifOutput : public FrameOutput {
 public:
-    explicit GifRecording(const QString& path);
-    ~GifRecording();
-    GifRecording(const GifRecording&) = delete;
-    GifRecording& operator=(const GifRecording&) = delete;
+    explicit GifOutput(const QString& path);
+    ~GifOutput();
+    GifOutput(const GifOutput&) = delete;
+    GifOutput& operator=(const GifOutput&) = delete;
 
-    // The next frame; the first one fixes the GIF's size, and every later
-    // one has that size. Throws std::runtime_error when the file cannot be
-    // written.
-    void AddFrame(const GreyCanvas& frame);
+    // The first frame fixes the GIF's size, and every later one has that
+    // size. Throws std::runtime_error when the file cannot be written.
+    void Add(const RecordedFrame& frame) override;
     // Ends the GIF and renames it into place; throws when it cannot.
-    void Finish();
+    void Finish() override;
 
 private:
     void Begin(int width, int height);
     void Put(const GifFrameUpdate& update);
     [[noreturn]] void Fail(const char* what, int gifError) const;
 
-    QSaveFile file_;
+    ReplacingFile file_;
     GifFileType* gif_ = nullptr;
     GreyCanvas shown_;  // what the GIF shows after the frames so far
 };
