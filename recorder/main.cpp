@@ -17,7 +17,8 @@
 #include "platform/LargeStack.h"
 #include "recorder/ErrorStream.h"
 #include "recorder/FrameRecorder.h"
-#include "recorder/RecorderOptions.h"
+#include "recorder/RecorderCommandLine.h"
+#include "recorder/RecorderUsage.h"
 #include "recorder/ScriptRunner.h"
 #include "recorder/UserPicture.h"
 #include "recorder/VideoOutput.h"
@@ -50,7 +51,10 @@ std::vector<std::string_view> ButtonNames() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
     RecorderOptions options;
     try {
         options = ParseRecorderOptions(arguments);
