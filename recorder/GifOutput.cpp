@@ -25,7 +25,9 @@ GifOutput::GifOutput(const QString& path) : file_(path, ReplacingFile::Sync::ToD
 
 GifOutput::~GifOutput() {
     // Unfinished: the temporary file is dropped with file_.
-    if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
+    if (gif_ != nullptr) {
+        EGifCloseFile(gif_, nullptr);
+    }
 }
 
 void GifOutput::Fail(const char* what, int gifError) const {
@@ -37,7 +39,9 @@ void GifOutput::Fail(const char* what, int gifError) const {
 void GifOutput::Begin(int width, int height) {
     int error = 0;
     gif_ = EGifOpen(&file_.Device(), WriteToFile, &error);
-    if (gif_ == nullptr) Fail("open", error);
+    if (gif_ == nullptr) {
+        Fail("open", error);
+    }
     EGifSetGifVersion(gif_, true);
 
     std::array<GifColorType, 256> greys{};
@@ -48,7 +52,9 @@ void GifOutput::Begin(int width, int height) {
     ColorMapObject* colours = GifMakeMapObject(256, greys.data());
     const int status = EGifPutScreenDesc(gif_, width, height, 8, 0, colours);
     GifFreeMapObject(colours);
-    if (status != GIF_OK) Fail("header", gif_->Error);
+    if (status != GIF_OK) {
+        Fail("header", gif_->Error);
+    }
 
     // Loops for ever.
     static constexpr GifByteType Netscape[] = "NETSCAPE2.0";
@@ -82,7 +88,9 @@ void GifOutput::Put(const GifFrameUpdate& update) {
     for (int y = 0; y < update.height; ++y) {
         const auto* source = &update.pixels[static_cast<std::size_t>(y) * update.width];
         std::copy_n(source, update.width, row.begin());
-        if (EGifPutLine(gif_, row.data(), update.width) != GIF_OK) Fail("frame", gif_->Error);
+        if (EGifPutLine(gif_, row.data(), update.width) != GIF_OK) {
+            Fail("frame", gif_->Error);
+        }
     }
 }
 
@@ -116,6 +124,8 @@ void GifOutput::Finish() {
     int error = 0;
     const int status = EGifCloseFile(gif_, &error);
     gif_ = nullptr;
-    if (status != GIF_OK) Fail("end", error);
+    if (status != GIF_OK) {
+        Fail("end", error);
+    }
     file_.Commit();
 }

@@ -31,12 +31,18 @@ constexpr int ExitBadUsage = 2;
 // The whole script, or false with errno set.
 bool ReadScript(const std::string& path, std::string& text) {
     std::FILE* file = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
+    if (file == nullptr) {
+        return false;
+    }
     char buffer[65536];
     std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, count);
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        text.append(buffer, count);
+    }
     const bool ok = std::ferror(file) == 0;
-    if (file != stdin) std::fclose(file);
+    if (file != stdin) {
+        std::fclose(file);
+    }
     return ok;
 }
 
@@ -95,7 +101,9 @@ int main(int argc, char** argv) {
         return ExitBadUsage;
     }
 
-    if (!options.show) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!options.show) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
     return RunWithLargeStack([&] {
         int qtArgc = 1;
         QApplication qtApplication(qtArgc, argv);
