@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "recorder/WebpFrames.h"
 #include "recorder/WebpAnimation.h"
+#include "recorder/WebpFrames.h"
 
 namespace {
 
