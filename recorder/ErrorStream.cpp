@@ -23,11 +23,15 @@ void ErrorStream::Message(std::string_view text) {
     if (text.empty()) {
         return;
     }
+    Clear();
+    write_(text);
+    messageOpen_ = text.back() != '\n';
+}
+
+void ErrorStream::Clear() {
     if (progressOpen_) {
         // Back to the line's start and the line erased; the next update redraws it.
         write_("\r\x1b[K");
         progressOpen_ = false;
     }
-    write_(text);
-    messageOpen_ = text.back() != '\n';
 }

@@ -20,6 +20,9 @@ public:
     void Progress(std::string_view text);
     // Anything else: an error message, another program's output.
     void Message(std::string_view text);
+    // For a writer that writes to standard error itself: erases an open
+    // progress line.
+    void Clear();
 
 private:
     Write write_;

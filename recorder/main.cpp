@@ -17,6 +17,7 @@
 #include "platform/LargeStack.h"
 #include "recorder/ErrorStream.h"
 #include "recorder/FrameRecorder.h"
+#include "recorder/QtMessagesOnTheirOwnLine.h"
 #include "recorder/RecorderCommandLine.h"
 #include "recorder/RecorderUsage.h"
 #include "recorder/ScriptRunner.h"
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
         }
         // Every message of the run goes here, so that none lands on the progress line.
         ErrorStream errors;
+        const QtMessagesOnTheirOwnLine qtMessages(errors);
         try {
             FrameRecorder recorder(options, errors);
             ScriptRunSettings settings;

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+#include <QtGlobal>
 #include <string>
 #include <vector>
 
 #include "recorder/ErrorStream.h"
+#include "recorder/QtMessagesOnTheirOwnLine.h"
 
 namespace {
 
@@ -56,6 +59,27 @@ TEST(ErrorStream, EachWriterStartsOnALineOfItsOwn) {
         SCOPED_TRACE(testing::PrintToString(c.expected));
         EXPECT_EQ(Written(c.steps), c.expected);
     }
+}
+
+QString handedOn;
+
+void Record(QtMsgType /*type*/, const QMessageLogContext& /*context*/, const QString& message) {
+    handedOn += message;
+}
+
+TEST(ErrorStream, QtsMessagesEraseTheProgressLineAndArePrintedAsBefore) {
+    const QtMessageHandler outer = qInstallMessageHandler(Record);
+    std::string written;
+    ErrorStream errors([&](std::string_view text) { written += text; });
+    {
+        const QtMessagesOnTheirOwnLine guard(errors);
+        errors.Progress("\r1\x1b[K");
+        qWarning("a warning");
+    }
+    qWarning("after");
+    qInstallMessageHandler(outer);
+    EXPECT_EQ(written, "\r1\x1b[K\r\x1b[K");
+    EXPECT_EQ(handedOn, "a warningafter");
 }
 
 }  // namespace
