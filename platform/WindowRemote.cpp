@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <utility>
 
+#include "app/BuildVariant.h"
 #include "app/StoredForm.h"
+#include "core/DibReader.h"
 #include "platform/FormWindow.h"
 #include "platform/TDXDraw.h"
 
@@ -58,6 +60,12 @@ void WindowRemote::OnFrameShown(std::function<void(const QImage& shown)> observe
 
 void WindowRemote::OnPresentFrameReturned(std::function<void()> observer) {
     window_.Form().OnPresentFrameReturned = std::move(observer);
+}
+
+QSize WindowRemote::StoredPictureSize(const BuildVariant& build) {
+    TDIB picture;
+    LoadPackedDib(build.picture, sizeof build.picture, picture);
+    return {picture.Width(), picture.Height()};
 }
 
 QSize WindowRemote::PictureSize() const {

@@ -9,6 +9,7 @@
 #include <functional>
 
 class FormWindow;
+struct BuildVariant;
 
 class WindowRemote {
 public:
@@ -27,6 +28,9 @@ public:
     void Close();
     // The size of the picture the effects play on.
     QSize PictureSize() const;
+    // The size of the stored picture of a build's window, before it is made:
+    // what a replacing picture must be fitted to.
+    static QSize StoredPictureSize(const BuildVariant& build);
     // The picture the effects play on instead of the stored one, before any
     // input: 8-bit grey of the stored picture's size, so that the display,
     // the rain area and the walls keep their geometry. False, and nothing

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/record/FfmpegArguments.h"
+#include "recorder/FfmpegArguments.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/record/GifFrameDelta.h"
+#include "recorder/GifFrameDelta.h"
 
 namespace {
 

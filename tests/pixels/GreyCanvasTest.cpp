@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/record/GreyCanvas.h"
+#include "recorder/GreyCanvas.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/record/ProgressLine.h"
+#include "recorder/ProgressLine.h"
 
 namespace {
 

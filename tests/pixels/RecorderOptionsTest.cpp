@@ -1,43 +1,71 @@
 // The recorder's command line: what each option sets, and what it refuses.
+// Read with Qt's parser, which needs no QCoreApplication for this.
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "tools/record/RecorderOptions.h"
+#include "recorder/DecimalInteger.h"
+#include "recorder/RecorderCommandLine.h"
 
 namespace {
 
-RecorderOptions Parse(std::vector<std::string_view> arguments) {
+RecorderOptions Parse(const QStringList& arguments) {
     return ParseRecorderOptions(arguments);
 }
 
 TEST(RecorderOptions, ReadsEveryOutputAndPictureOption) {
     const RecorderOptions options =
-        Parse({"--webp", "a.webp", "--quality", "0", "--video", "b.MKV", "--scale", "8",
-               "--picture", "p.jpg", "--fit", "contain", "--frames", "f", "s.txt"});
+        Parse({"--webp",      "a.webp", "--quality", "0",     "--video",      "b.MKV",
+               "--scale",     "8",      "--picture", "p.jpg", "--fit",        "contain",
+               "--frames",    "f",      "--gif",     "g.gif", "--max-frames", "9007199254740992",
+               "--checksums", "--show", "s.txt"});
     EXPECT_EQ(options.webpFile, "a.webp");
     EXPECT_EQ(options.webpQuality, 0);
     EXPECT_EQ(options.videoFile, "b.MKV");
     EXPECT_EQ(options.scale, 8);
     EXPECT_EQ(options.pictureFile, "p.jpg");
     EXPECT_EQ(options.fit, PictureFit::Contain);
+    EXPECT_EQ(options.framesDir, "f");
+    EXPECT_EQ(options.gifFile, "g.gif");
+    EXPECT_EQ(options.maxFrames, int64_t{1} << 53);
+    EXPECT_TRUE(options.checksums);
+    EXPECT_TRUE(options.show);
     EXPECT_EQ(options.script, "s.txt");
     EXPECT_TRUE(options.WritesFiles());
 
     const RecorderOptions plain = Parse({"--checksums", "s.txt"});
     EXPECT_EQ(plain.scale, 1);
     EXPECT_EQ(plain.fit, PictureFit::Cover);
+    EXPECT_EQ(plain.maxFrames, 100000);
     EXPECT_FALSE(plain.webpQuality.has_value());  // lossless
+    EXPECT_FALSE(plain.show);
     EXPECT_FALSE(plain.WritesFiles());
     EXPECT_TRUE(Parse({"--version"}).version);
+    EXPECT_TRUE(Parse({"--help"}).help);
+    EXPECT_TRUE(Parse({"-h"}).help);
+}
+
+TEST(RecorderOptions, ValuesAfterAnEqualsSignAndScriptsAfterTheEndOfOptions) {
+    const RecorderOptions joined = Parse({"--gif=a=b.gif", "--scale=3", "--fit=contain", "-"});
+    EXPECT_EQ(joined.gifFile, "a=b.gif");
+    EXPECT_EQ(joined.scale, 3);
+    EXPECT_EQ(joined.fit, PictureFit::Contain);
+    EXPECT_EQ(joined.script, "-");  // standard input, not an option
+
+    EXPECT_EQ(Parse({"--gif", "out.gif", "--", "--show"}).script, "--show");
+    EXPECT_FALSE(Parse({"--", "--show"}).show);
+    // A value is the next argument whatever it looks like, and the last one given counts.
+    EXPECT_EQ(Parse({"--gif", "--x.gif", "s"}).gifFile, "--x.gif");
+    EXPECT_EQ(Parse({"--gif", "a.gif", "--gif=b.gif", "s"}).gifFile, "b.gif");
+    EXPECT_EQ(Parse({"s.txt", "--checksums"}).script, "s.txt");
 }
 
 TEST(RecorderOptions, RefusesEachBadValueNamingTheOption) {
     struct Case {
-        std::vector<std::string_view> arguments;
+        QStringList arguments;
         std::string message;
     };
     const std::vector<Case> cases = {
@@ -45,6 +73,7 @@ TEST(RecorderOptions, RefusesEachBadValueNamingTheOption) {
         {{"--scale", "9", "s"}, "--scale needs an integer from 1 to 8, not '9'"},
         {{"--scale", "2x", "s"}, "--scale needs an integer from 1 to 8, not '2x'"},
         {{"--scale", "-1", "s"}, "--scale needs an integer from 1 to 8, not '-1'"},
+        {{"--scale=+2", "s"}, "--scale needs an integer from 1 to 8, not '+2'"},
         {{"--webp", "w", "--quality", "101", "s"},
          "--quality needs an integer from 0 to 100, not '101'"},
         {{"--webp", "w", "--quality", "99999999999999999999", "s"},
@@ -55,7 +84,17 @@ TEST(RecorderOptions, RefusesEachBadValueNamingTheOption) {
         {{"--video", "dir.mp4/out", "s"}, "--video 'dir.mp4/out': unknown extension"},
         {{"--fit", "stretch", "s"}, "--fit needs 'cover' or 'contain', not 'stretch'"},
         {{"--picture", "", "s"}, "--picture needs a value"},
+        {{"--gif=", "s"}, "--gif needs a value"},
+        {{"s", "--frames"}, "--frames needs a value"},
         {{"--max-frames", "0", "s"}, "--max-frames needs a positive integer, not '0'"},
+        {{"--max-frames", "9007199254740993", "s"},
+         "--max-frames needs a positive integer, not '9007199254740993'"},
+        {{"--bogus", "s"}, "unknown option '--bogus'"},
+        {{"-x", "s"}, "unknown option '-x'"},
+        {{"--checksums=yes", "s"}, "--checksums takes no value"},
+        {{"a", "b"}, "more than one script: 'a' and 'b'"},
+        {{""}, "the script's name is empty"},
+        {{"--checksums"}, "no script given"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -65,6 +104,21 @@ TEST(RecorderOptions, RefusesEachBadValueNamingTheOption) {
         } catch (const UsageError& error) {
             EXPECT_EQ(std::string(error.what()).rfind(c.message, 0), 0U) << error.what();
         }
+    }
+}
+
+TEST(DecimalInteger, DigitsOnlyWithinTheRange) {
+    struct Case {
+        const char* text;
+        std::optional<int64_t> value;
+    };
+    for (const Case& c :
+         {Case{"0", 0}, Case{"8", 8}, Case{"007", 7}, Case{"9", std::nullopt},
+          Case{"", std::nullopt}, Case{"-0", std::nullopt}, Case{"+1", std::nullopt},
+          Case{" 1", std::nullopt}, Case{"1 ", std::nullopt}, Case{"0x1", std::nullopt},
+          Case{"99999999999999999999", std::nullopt}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(DecimalInteger(c.text, 0, 8), c.value);
     }
 }
 

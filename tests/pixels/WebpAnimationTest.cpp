@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "recorder/WebpAnimation.h"
 #include "recorder/WebpFrames.h"
-#include "tools/record/WebpAnimation.h"
 
 namespace {
 

@@ -270,9 +270,11 @@ TEST_F(RecorderProcess, VideoWithoutFfmpegExitsTwoBeforeAnyWork) {
 // ---- Progress -----------------------------------------------------------
 
 // Runs the recorder with all three standard streams on a terminal; returns
-// what it wrote there and the seconds it took.
+// what it wrote there and the seconds it took. pathFirst: a directory
+// searched for programs before the PATH's.
 std::pair<std::string, double> RecordOnTerminal(const std::filesystem::path& dir,
-                                                const std::vector<std::string>& arguments) {
+                                                const std::vector<std::string>& arguments,
+                                                const std::string& pathFirst = "") {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(VORLUME_FIRST_RECORD_PROGRAM));
     for (const std::string& argument : arguments)
@@ -282,6 +284,10 @@ std::pair<std::string, double> RecordOnTerminal(const std::filesystem::path& dir
     int terminal = -1;
     const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
     if (child == 0) {
+        if (!pathFirst.empty()) {
+            const char* path = std::getenv("PATH");
+            setenv("PATH", (pathFirst + ":" + (path != nullptr ? path : "")).c_str(), 1);
+        }
         if (chdir(dir.c_str()) == 0) execv(argv[0], argv.data());
         _exit(127);
     }
@@ -315,6 +321,43 @@ TEST_F(RecorderProcess, ProgressLineOnATerminalOnlyWhileWritingFiles) {
     const auto [checksums, _] = RecordOnTerminal(dir, {"--checksums", "script.txt"});
     EXPECT_EQ(checksums.find("fps"), std::string::npos);
     EXPECT_NE(checksums.find("600 276x185 "), std::string::npos);
+}
+
+// Whatever else is written to the terminal while the progress line stands
+// there starts on a line of its own: the progress line is erased first.
+bool StartsOnALineOfItsOwn(const std::string& output, std::size_t at) {
+    const std::string erased = "\r\x1b[K";
+    return at == 0 || output[at - 1] == '\n' ||
+           (at >= erased.size() && output.compare(at - erased.size(), erased.size(), erased) == 0);
+}
+
+TEST_F(RecorderProcess, ProgramErrorsDuringARunDoNotLandOnTheProgressLine) {
+    WriteWholeFile(
+        dir / "script.txt",
+        "click Rain\nframes 300\nresize 0 0\nclick Water\nframes 1\nresize 276 185\nclose\n");
+    const auto [output, seconds] = RecordOnTerminal(dir, {"--webp", "rain.webp", "script.txt"});
+    const std::size_t error = output.find("Cannot create a back buffer");
+    ASSERT_NE(error, std::string::npos) << output;
+    ASSERT_NE(output.rfind(" fps, ", error), std::string::npos) << "no progress before it";
+    EXPECT_TRUE(StartsOnALineOfItsOwn(output, error)) << testing::PrintToString(output);
+}
+
+// A stand-in for ffmpeg that speaks in the middle of the run.
+TEST_F(RecorderProcess, FfmpegsMessagesDoNotLandOnTheProgressLine) {
+    const std::filesystem::path bin = dir / "bin";
+    std::filesystem::create_directory(bin);
+    // 200 frames of 276 x 185, then a message, then the rest taken in silence.
+    WriteWholeFile(bin / "ffmpeg",
+                   "#!/bin/sh\nhead -c 10212000 > /dev/null\necho 'ffmpeg: a warning' >&2\n"
+                   "cat > /dev/null\n");
+    std::filesystem::permissions(bin / "ffmpeg", std::filesystem::perms::owner_all);
+    WriteWholeFile(dir / "script.txt", "click Rain\nframes 600\nclose\n");
+    const auto [output, seconds] =
+        RecordOnTerminal(dir, {"--video", "rain.mkv", "script.txt"}, bin.string());
+    const std::size_t message = output.find("ffmpeg: a warning");
+    ASSERT_NE(message, std::string::npos) << output;
+    EXPECT_TRUE(StartsOnALineOfItsOwn(output, message)) << testing::PrintToString(output);
+    EXPECT_NE(output.find("\r600 frames, "), std::string::npos) << output;
 }
 
 }  // namespace

@@ -127,6 +127,40 @@ TEST_F(RecorderProcess, OtherPicturesAreTurnedGreyByQtAndFittedByCoverOrContain)
     }
 }
 
+// A contained side of 246.67 pixels is 247, not 246: the picture's first
+// and last columns (rows) on the canvas are where rounding puts them.
+TEST_F(RecorderProcess, ContainRoundsTheScaledSidesToTheNearestPixel) {
+    struct Case {
+        QSize picture;
+        bool acrossColumns;  // the rounded side is the width
+        int first;           // the picture's first and last column (row), black beyond
+        int last;
+    };
+    // 4000 x 3000 into 276 x 185: 246.67 x 185 is 247 columns from column 14
+    // (246 from 15 when truncated). 4000 x 2530: 276 x 174.57 is 175 rows
+    // from row 5 (174, to row 178, when truncated).
+    for (const Case& c : {Case{{4000, 3000}, true, 14, 260}, Case{{4000, 2530}, false, 5, 179}}) {
+        SCOPED_TRACE(testing::Message() << c.picture.width() << " x " << c.picture.height());
+        QImage picture(c.picture, QImage::Format_Grayscale8);
+        picture.fill(200);
+        ASSERT_TRUE(picture.save(QString::fromStdString((dir / "large.png").string())));
+        const QImage frame = FirstFrame(
+            dir, Record("click Reset\n", "--frames frames --picture large.png --fit contain"));
+        ASSERT_EQ(frame.size(), QSize(276, 185));
+        const int across = c.acrossColumns ? 185 : 276;
+        for (int along = 0; along < across; along += across - 1) {
+            const auto level = [&](int edge) {
+                return c.acrossColumns ? Level(frame, edge, along) : Level(frame, along, edge);
+            };
+            EXPECT_EQ(level(c.first - 1), 0) << along;
+            EXPECT_EQ(level(c.first), 200) << along;
+            EXPECT_EQ(level(c.last), 200) << along;
+            EXPECT_EQ(level(c.last + 1), 0) << along;
+        }
+        std::filesystem::remove_all(dir / "frames");
+    }
+}
+
 TEST_F(RecorderProcess, PicturesOfExtremeShapesAreFittedEitherWay) {
     struct Case {
         int width;

@@ -12,14 +12,17 @@
 
 #include "app/BuildVariant.h"
 #include "app/StoredForm.h"
-#include "platform/LargeStack.h"
-#include "tools/StoredImages.h"
-#include "tools/record/FrameRecorder.h"
-#include "tools/record/RecorderOptions.h"
 #include "app/script/RecorderScript.h"
-#include "tools/record/ScriptRunner.h"
-#include "tools/record/UserPicture.h"
-#include "tools/record/VideoRecording.h"
+#include "platform/LargeStack.h"
+#include "platform/WindowRemote.h"
+#include "recorder/ErrorStream.h"
+#include "recorder/FrameRecorder.h"
+#include "recorder/QtMessagesOnTheirOwnLine.h"
+#include "recorder/RecorderCommandLine.h"
+#include "recorder/RecorderUsage.h"
+#include "recorder/ScriptRunner.h"
+#include "recorder/UserPicture.h"
+#include "recorder/VideoOutput.h"
 
 namespace {
 
@@ -29,12 +32,18 @@ constexpr int ExitBadUsage = 2;
 // The whole script, or false with errno set.
 bool ReadScript(const std::string& path, std::string& text) {
     std::FILE* file = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
+    if (file == nullptr) {
+        return false;
+    }
     char buffer[65536];
     std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, count);
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        text.append(buffer, count);
+    }
     const bool ok = std::ferror(file) == 0;
-    if (file != stdin) std::fclose(file);
+    if (file != stdin) {
+        std::fclose(file);
+    }
     return ok;
 }
 
@@ -49,7 +58,10 @@ std::vector<std::string_view> ButtonNames() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
     RecorderOptions options;
     try {
         options = ParseRecorderOptions(arguments);
@@ -66,7 +78,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     // An optional tool: without it, nothing is done at all.
-    if (!options.videoFile.empty() && VideoRecording::FindFfmpeg().isEmpty()) {
+    if (!options.videoFile.empty() && VideoOutput::FindFfmpeg().isEmpty()) {
         std::fprintf(stderr,
                      "vorlume-record: --video '%s' needs ffmpeg, which is not on PATH; "
                      "install it (Debian: apt install ffmpeg)\n",
@@ -90,7 +102,9 @@ int main(int argc, char** argv) {
         return ExitBadUsage;
     }
 
-    if (!options.show) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!options.show) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
     return RunWithLargeStack([&] {
         int qtArgc = 1;
         // The display area's own X window must not give the panel one too.
@@ -99,25 +113,34 @@ int main(int argc, char** argv) {
         QImage picture;
         if (!options.pictureFile.empty()) {
             try {
-                picture = LoadPictureFile(
-                    QString::fromStdString(options.pictureFile),
-                    QSize(StoredImages::PictureWidth, StoredImages::PictureHeight), options.fit);
+                picture =
+                    LoadPictureFile(QString::fromStdString(options.pictureFile),
+                                    WindowRemote::StoredPictureSize(ThisBuild()), options.fit);
             } catch (const PictureError& error) {
                 std::fprintf(stderr, "vorlume-record: --picture '%s': %s\n",
                              options.pictureFile.c_str(), error.what());
                 return ExitBadUsage;
             }
         }
+        // Every message of the run goes here, so that none lands on the progress line.
+        ErrorStream errors;
+        const QtMessagesOnTheirOwnLine qtMessages(errors);
         try {
-            FrameRecorder recorder(options);
-            ScriptRunSettings settings{&ThisBuild(), options.show, options.maxFrames};
-            if (!picture.isNull()) settings.picture = &picture;
+            FrameRecorder recorder(options, errors);
+            ScriptRunSettings settings;
+            settings.build = &ThisBuild();
+            settings.show = options.show;
+            settings.maxPresentCalls = options.maxFrames;
+            settings.writeError = [&errors](const std::string& line) { errors.Message(line); };
+            if (!picture.isNull()) {
+                settings.picture = &picture;
+            }
             const int status = RunScript(std::move(actions), settings,
                                          [&](const QImage& shown) { return recorder.Add(shown); });
             recorder.Finish();
             return status;
         } catch (const std::exception& error) {
-            std::fprintf(stderr, "vorlume-record: %s\n", error.what());
+            errors.Message("vorlume-record: " + std::string(error.what()) + "\n");
             return ExitOutputFailed;
         }
     });

@@ -1,4 +1,4 @@
-#include "tools/record/GifFrameDelta.h"
+#include "recorder/GifFrameDelta.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +12,9 @@ GifFrameUpdate UpdateBetween(const GreyCanvas& shown, const GreyCanvas& next) {
     for (int y = 0; y < next.height; ++y) {
         for (int x = 0; x < next.width; ++x) {
             const uint8_t level = next.At(x, y);
-            if (level == shown.At(x, y)) continue;
+            if (level == shown.At(x, y)) {
+                continue;
+            }
             levelTaken[level] = true;
             left = std::min(left, x);
             right = std::max(right, x);
@@ -33,7 +35,9 @@ GifFrameUpdate UpdateBetween(const GreyCanvas& shown, const GreyCanvas& next) {
     update.width = right - left + 1;
     update.height = bottom - top + 1;
     const std::ptrdiff_t freeLevel = std::ranges::find(levelTaken, false) - levelTaken.begin();
-    if (freeLevel < std::ssize(levelTaken)) update.transparentIndex = static_cast<int>(freeLevel);
+    if (freeLevel < std::ssize(levelTaken)) {
+        update.transparentIndex = static_cast<int>(freeLevel);
+    }
     update.pixels.reserve(static_cast<std::size_t>(update.width) * update.height);
     for (int y = top; y <= bottom; ++y) {
         for (int x = left; x <= right; ++x) {

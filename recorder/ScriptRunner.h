@@ -6,6 +6,7 @@
 #include <QImage>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "app/script/RecorderScript.h"
@@ -19,6 +20,8 @@ struct ScriptRunSettings {
     // In place of the stored picture: 8-bit grey of the stored picture's
     // size. Null keeps the stored one.
     const QImage* picture = nullptr;
+    // Where the program's error messages go, a line each; empty: standard error.
+    std::function<void(const std::string& line)> writeError;
 };
 
 // Returns false when the frame could not be recorded: the run then closes.

@@ -1,4 +1,4 @@
-#include "tools/record/FrameChecksum.h"
+#include "recorder/FrameChecksum.h"
 
 #include <zlib.h>
 

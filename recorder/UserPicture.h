@@ -8,7 +8,7 @@
 #include <QString>
 #include <stdexcept>
 
-#include "tools/record/RecorderOptions.h"
+#include "recorder/RecorderOptions.h"
 
 // What is wrong with a picture, in words that follow its file's name.
 class PictureError : public std::runtime_error {

@@ -1,4 +1,4 @@
-#include "tools/record/UserPicture.h"
+#include "recorder/UserPicture.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,7 +22,9 @@ QStringList* decodeWarnings = nullptr;
 
 void GatherWarning(QtMsgType /*type*/, const QMessageLogContext& /*context*/,
                    const QString& message) {
-    if (decodeWarnings != nullptr) decodeWarnings->append(message);
+    if (decodeWarnings != nullptr) {
+        decodeWarnings->append(message);
+    }
 }
 
 class GatheredWarnings {
@@ -83,9 +85,13 @@ std::string TooLarge(int width, int height, int limitMegabytes) {
 // A BMP file header gives the file's size; Qt reads a shorter one without
 // complaint, leaving the missing rows black.
 bool ShorterThanItsBmpHeaderSays(const QByteArray& bytes) {
-    if (bytes.size() < 6 || !bytes.startsWith("BM")) return false;
+    if (bytes.size() < 6 || !bytes.startsWith("BM")) {
+        return false;
+    }
     uint32_t declared = 0;
-    for (int i = 5; i >= 2; --i) declared = declared << 8 | static_cast<uint8_t>(bytes[i]);
+    for (int i = 5; i >= 2; --i) {
+        declared = declared << 8 | static_cast<uint8_t>(bytes[i]);
+    }
     return declared > static_cast<uint32_t>(bytes.size());
 }
 
@@ -98,7 +104,9 @@ QImage DecodeGreyPicture(const QByteArray& bytes) {
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);  // photographs turned as their camera meant
     GatheredWarnings warnings;
-    if (!reader.canRead()) throw PictureError("not a picture in a format this program reads");
+    if (!reader.canRead()) {
+        throw PictureError("not a picture in a format this program reads");
+    }
 
     const QSize claimed = reader.size();
     const int limitMegabytes = QImageReader::allocationLimit();
@@ -107,7 +115,9 @@ QImage DecodeGreyPicture(const QByteArray& bytes) {
         qint64{claimed.width()} * claimed.height() * 4 > qint64{limitMegabytes} * 1024 * 1024) {
         throw PictureError(TooLarge(claimed.width(), claimed.height(), limitMegabytes));
     }
-    if (ShorterThanItsBmpHeaderSays(bytes)) throw PictureError("it is truncated");
+    if (ShorterThanItsBmpHeaderSays(bytes)) {
+        throw PictureError("it is truncated");
+    }
     QImage picture;
     if (!reader.read(&picture)) {
         // Decoders that tell their size only while decoding meet the limit there.
@@ -118,16 +128,22 @@ QImage DecodeGreyPicture(const QByteArray& bytes) {
         throw PictureError("cannot decode it: " + reader.errorString().toStdString());
     }
     // libjpeg only warns when the data ends early, and fills the rest in grey.
-    if (warnings.Mention(QLatin1String("premature end"))) throw PictureError("it is truncated");
+    if (warnings.Mention(QLatin1String("premature end"))) {
+        throw PictureError("it is truncated");
+    }
     if (picture.isNull() || picture.width() < 1 || picture.height() < 1) {
         throw PictureError("it holds no pixels");
     }
-    if (picture.format() == QImage::Format_Grayscale8) return picture;
+    if (picture.format() == QImage::Format_Grayscale8) {
+        return picture;
+    }
     return picture.convertToFormat(QImage::Format_Grayscale8);
 }
 
 QImage FitPicture(const QImage& grey, QSize area, PictureFit fit) {
-    if (grey.size() == area && grey.format() == QImage::Format_Grayscale8) return grey;
+    if (grey.size() == area && grey.format() == QImage::Format_Grayscale8) {
+        return grey;
+    }
     const double width = grey.width();
     const double height = grey.height();
     if (fit == PictureFit::Cover) {
@@ -163,9 +179,15 @@ QImage FitPicture(const QImage& grey, QSize area, PictureFit fit) {
 
 QImage LoadPictureFile(const QString& path, QSize area, PictureFit fit) {
     const QFileInfo info(path);
-    if (!info.exists()) throw PictureError("no such file");
-    if (info.isDir()) throw PictureError("it is a directory");
-    if (!info.isFile()) throw PictureError("not a regular file");
+    if (!info.exists()) {
+        throw PictureError("no such file");
+    }
+    if (info.isDir()) {
+        throw PictureError("it is a directory");
+    }
+    if (!info.isFile()) {
+        throw PictureError("not a regular file");
+    }
     if (info.size() > LargestFileBytes) {
         throw PictureError("it has " + std::to_string(info.size()) + " bytes, more than the " +
                            std::to_string(LargestFileBytes) + " this program reads");
@@ -178,7 +200,9 @@ QImage LoadPictureFile(const QString& path, QSize area, PictureFit fit) {
     if (file.error() != QFileDevice::NoError) {
         throw PictureError("cannot read it: " + file.errorString().toStdString());
     }
-    if (bytes.isEmpty()) throw PictureError("it is empty");
+    if (bytes.isEmpty()) {
+        throw PictureError("it is empty");
+    }
     const SilencedStandardError quiet;
     return FitPicture(DecodeGreyPicture(bytes), area, fit);
 }

@@ -1,4 +1,4 @@
-#include "tools/record/ProgressLine.h"
+#include "recorder/ProgressLine.h"
 
 #include <cstdio>
 
@@ -7,11 +7,15 @@ ProgressLine::ProgressLine(Clock::time_point start, Write write)
 
 void ProgressLine::Frame(Clock::time_point now) {
     ++frames_;
-    if (now - shown_ >= Interval) Show(now);
+    if (now - shown_ >= Interval) {
+        Show(now);
+    }
 }
 
 void ProgressLine::End(Clock::time_point now) {
-    if (!anyShown_) return;
+    if (!anyShown_) {
+        return;
+    }
     Show(now);
     write_("\n");
 }

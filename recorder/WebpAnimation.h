@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "tools/record/GreyCanvas.h"
+#include "recorder/GreyCanvas.h"
 
 struct WebPAnimEncoder;
 

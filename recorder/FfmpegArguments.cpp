@@ -1,4 +1,4 @@
-#include "tools/record/FfmpegArguments.h"
+#include "recorder/FfmpegArguments.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,11 +8,15 @@ std::string VideoContainerOf(std::string_view path) {
     const std::size_t slash = path.find_last_of('/');
     const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
     const std::size_t dot = name.find_last_of('.');
-    if (dot == std::string_view::npos || dot == 0) return {};
+    if (dot == std::string_view::npos || dot == 0) {
+        return {};
+    }
     std::string extension(name.substr(dot + 1));
     std::ranges::transform(extension, extension.begin(),
                            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension == "mp4" || extension == "webm" || extension == "mkv") return extension;
+    if (extension == "mp4" || extension == "webm" || extension == "mkv") {
+        return extension;
+    }
     return {};
 }
 

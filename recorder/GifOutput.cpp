@@ -1,4 +1,4 @@
-#include "tools/record/GifRecording.h"
+#include "recorder/GifOutput.h"
 
 #include <gif_lib.h>
 
@@ -15,34 +15,33 @@ constexpr int FrameDelayHundredths = 2;
 constexpr int LargestGifSide = 65535;
 
 int WriteToFile(GifFileType* gif, const GifByteType* data, int length) {
-    auto* file = static_cast<QSaveFile*>(gif->UserData);
+    auto* file = static_cast<QIODevice*>(gif->UserData);
     return static_cast<int>(file->write(reinterpret_cast<const char*>(data), length));
 }
 
 }  // namespace
 
-GifRecording::GifRecording(const QString& path) : file_(path) {
-    if (!file_.open(QIODevice::WriteOnly)) {
-        throw std::runtime_error("cannot write '" + path.toStdString() +
-                                 "': " + file_.errorString().toStdString());
+GifOutput::GifOutput(const QString& path) : file_(path, ReplacingFile::Sync::ToDisk) {}
+
+GifOutput::~GifOutput() {
+    // Unfinished: the temporary file is dropped with file_.
+    if (gif_ != nullptr) {
+        EGifCloseFile(gif_, nullptr);
     }
 }
 
-GifRecording::~GifRecording() {
-    // Unfinished: the temporary file is dropped with file_.
-    if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
-}
-
-void GifRecording::Fail(const char* what, int gifError) const {
+void GifOutput::Fail(const char* what, int gifError) const {
     const char* reason = GifErrorString(gifError);
-    throw std::runtime_error("cannot write the GIF '" + file_.fileName().toStdString() + "' (" +
+    throw std::runtime_error("cannot write the GIF '" + file_.Target().toStdString() + "' (" +
                              what + "): " + (reason != nullptr ? reason : "unknown error"));
 }
 
-void GifRecording::Begin(int width, int height) {
+void GifOutput::Begin(int width, int height) {
     int error = 0;
-    gif_ = EGifOpen(&file_, WriteToFile, &error);
-    if (gif_ == nullptr) Fail("open", error);
+    gif_ = EGifOpen(&file_.Device(), WriteToFile, &error);
+    if (gif_ == nullptr) {
+        Fail("open", error);
+    }
     EGifSetGifVersion(gif_, true);
 
     std::array<GifColorType, 256> greys{};
@@ -53,7 +52,9 @@ void GifRecording::Begin(int width, int height) {
     ColorMapObject* colours = GifMakeMapObject(256, greys.data());
     const int status = EGifPutScreenDesc(gif_, width, height, 8, 0, colours);
     GifFreeMapObject(colours);
-    if (status != GIF_OK) Fail("header", gif_->Error);
+    if (status != GIF_OK) {
+        Fail("header", gif_->Error);
+    }
 
     // Loops for ever.
     static constexpr GifByteType Netscape[] = "NETSCAPE2.0";
@@ -66,7 +67,7 @@ void GifRecording::Begin(int width, int height) {
     }
 }
 
-void GifRecording::Put(const GifFrameUpdate& update) {
+void GifOutput::Put(const GifFrameUpdate& update) {
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
     control.UserInputFlag = false;
@@ -87,14 +88,17 @@ void GifRecording::Put(const GifFrameUpdate& update) {
     for (int y = 0; y < update.height; ++y) {
         const auto* source = &update.pixels[static_cast<std::size_t>(y) * update.width];
         std::copy_n(source, update.width, row.begin());
-        if (EGifPutLine(gif_, row.data(), update.width) != GIF_OK) Fail("frame", gif_->Error);
+        if (EGifPutLine(gif_, row.data(), update.width) != GIF_OK) {
+            Fail("frame", gif_->Error);
+        }
     }
 }
 
-void GifRecording::AddFrame(const GreyCanvas& frame) {
+void GifOutput::Add(const RecordedFrame& recorded) {
+    const GreyCanvas& frame = recorded.Canvas();
     if (gif_ == nullptr) {
         if (frame.width > LargestGifSide || frame.height > LargestGifSide) {
-            throw std::runtime_error("cannot write the GIF '" + file_.fileName().toStdString() +
+            throw std::runtime_error("cannot write the GIF '" + file_.Target().toStdString() +
                                      "': frames of " + std::to_string(frame.width) + " x " +
                                      std::to_string(frame.height) +
                                      " pixels are larger than GIF allows");
@@ -112,17 +116,16 @@ void GifRecording::AddFrame(const GreyCanvas& frame) {
     shown_ = frame;
 }
 
-void GifRecording::Finish() {
+void GifOutput::Finish() {
     if (gif_ == nullptr) {
-        throw std::runtime_error("no frame was shown, so the GIF '" +
-                                 file_.fileName().toStdString() + "' was not written");
+        throw std::runtime_error("no frame was shown, so the GIF '" + file_.Target().toStdString() +
+                                 "' was not written");
     }
     int error = 0;
     const int status = EGifCloseFile(gif_, &error);
     gif_ = nullptr;
-    if (status != GIF_OK) Fail("end", error);
-    if (!file_.commit()) {
-        throw std::runtime_error("cannot write '" + file_.fileName().toStdString() +
-                                 "': " + file_.errorString().toStdString());
+    if (status != GIF_OK) {
+        Fail("end", error);
     }
+    file_.Commit();
 }

@@ -1,4 +1,4 @@
-#include "tools/record/WebpAnimation.h"
+#include "recorder/WebpAnimation.h"
 
 #include <webp/encode.h>
 #include <webp/mux.h>
@@ -37,11 +37,15 @@ WebpAnimation::WebpAnimation(int width, int height, std::optional<int> quality)
     options.anim_params.bgcolor = 0xff000000;  // opaque black, as the display around a frame
     options.allow_mixed = 0;
     encoder_ = WebPAnimEncoderNew(width, height, &options);
-    if (encoder_ == nullptr) throw std::runtime_error("libwebp cannot start an animation");
+    if (encoder_ == nullptr) {
+        throw std::runtime_error("libwebp cannot start an animation");
+    }
 }
 
 WebpAnimation::~WebpAnimation() {
-    if (encoder_ != nullptr) WebPAnimEncoderDelete(encoder_);
+    if (encoder_ != nullptr) {
+        WebPAnimEncoderDelete(encoder_);
+    }
 }
 
 int WebpAnimation::StartMilliseconds(int64_t index) {
@@ -57,7 +61,9 @@ void WebpAnimation::Add(const GreyCanvas& frame) {
         throw std::logic_error("a WebP frame of another size");
     }
     WebPConfig config;
-    if (WebPConfigInit(&config) == 0) throw std::runtime_error("libwebp refuses its defaults");
+    if (WebPConfigInit(&config) == 0) {
+        throw std::runtime_error("libwebp refuses its defaults");
+    }
     if (quality_) {
         config.quality = static_cast<float>(*quality_);
     } else {
@@ -70,11 +76,15 @@ void WebpAnimation::Add(const GreyCanvas& frame) {
     picture.use_argb = 1;
     picture.width = width_;
     picture.height = height_;
-    if (WebPPictureAlloc(&picture) == 0) throw std::runtime_error("out of memory for a WebP frame");
+    if (WebPPictureAlloc(&picture) == 0) {
+        throw std::runtime_error("out of memory for a WebP frame");
+    }
     for (int y = 0; y < height_; ++y) {
         uint32_t* row = picture.argb + static_cast<std::ptrdiff_t>(y) * picture.argb_stride;
         const uint8_t* levels = frame.Row(y);
-        for (int x = 0; x < width_; ++x) row[x] = 0xff000000U | levels[x] * 0x010101U;
+        for (int x = 0; x < width_; ++x) {
+            row[x] = 0xff000000U | levels[x] * 0x010101U;
+        }
     }
     if (WebPAnimEncoderAdd(encoder_, &picture, StartMilliseconds(count_), &config) == 0) {
         throw std::runtime_error(std::string("libwebp cannot add a frame: ") +

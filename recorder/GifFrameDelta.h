@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/record/GreyCanvas.h"
+#include "recorder/GreyCanvas.h"
 
 // One GIF image, drawn over what is shown without disposing of it.
 struct GifFrameUpdate {

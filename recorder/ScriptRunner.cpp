@@ -1,4 +1,4 @@
-#include "tools/record/ScriptRunner.h"
+#include "recorder/ScriptRunner.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -38,10 +38,14 @@ void Perform(WindowRemote& window, const ScriptAction& action) {
 
 // The error box becomes one line on standard error; the run goes on as after
 // a dismissed box.
-void PrintError(const QString& message) {
+std::string ErrorLine(const QString& message) {
     QString line = message;
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    return line.toLocal8Bit().toStdString() + "\n";
+}
+
+void PrintError(const std::string& line) {
+    std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
 }
 
@@ -69,7 +73,8 @@ private:
 int RunScript(std::vector<ScriptAction> actions, const ScriptRunSettings& settings,
               const ShownFrameSink& onShown) {
     SetVBlankPacing(settings.show);
-    SetErrorSink(PrintError);
+    const auto write = settings.writeError ? settings.writeError : PrintError;
+    SetErrorSink([write](const QString& message) { write(ErrorLine(message)); });
 
     TApplication application;
     FormWindow form(*settings.build, application);

@@ -1,36 +1,39 @@
 #pragma once
 // A video of the frames shown, made by an ffmpeg process fed raw grey frames
 // on its standard input, into a temporary file that Finish renames into place.
+// What ffmpeg says goes to the run's standard error as it comes.
 
 #include <QProcess>
 #include <QString>
-#include <QTemporaryFile>
 
-#include "tools/record/GreyCanvas.h"
+#include "recorder/ErrorStream.h"
+#include "recorder/FrameOutput.h"
+#include "recorder/ReplacingFile.h"
 
-class VideoRecording {
+class VideoOutput : public FrameOutput {
 public:
     // The path ends in .mp4, .webm or .mkv. Throws std::runtime_error when
     // the temporary file cannot be made.
-    explicit VideoRecording(const QString& path);
-    ~VideoRecording();
-    VideoRecording(const VideoRecording&) = delete;
-    VideoRecording& operator=(const VideoRecording&) = delete;
+    VideoOutput(const QString& path, ErrorStream& errors);
+    ~VideoOutput() override;
+    VideoOutput(const VideoOutput&) = delete;
+    VideoOutput& operator=(const VideoOutput&) = delete;
 
     // The first frame fixes the size and starts ffmpeg. Throws std::runtime_error.
-    void AddFrame(const GreyCanvas& frame);
+    void Add(const RecordedFrame& frame) override;
     // Waits for ffmpeg and renames the video into place; throws when it failed.
-    void Finish();
+    void Finish() override;
 
     // ffmpeg as found on PATH, or empty.
     static QString FindFfmpeg();
 
 private:
     void Start(int width, int height);
+    void PassOnMessages();
     [[noreturn]] void Fail(const std::string& what);
 
-    QString path_;
-    QTemporaryFile file_;
+    ReplacingFile file_;
+    ErrorStream& errors_;
     QProcess ffmpeg_;
     bool started_ = false;
 };

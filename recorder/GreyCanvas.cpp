@@ -1,4 +1,4 @@
-#include "tools/record/GreyCanvas.h"
+#include "recorder/GreyCanvas.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,7 +11,9 @@ void PlaceCentred(const uint8_t* frameTop, std::ptrdiff_t frameStride, int frame
     const int top = (canvas.height - frameHeight) / 2;
     const int x0 = std::max(0, left);
     const int x1 = std::min(canvas.width, left + frameWidth);
-    if (x1 <= x0) return;
+    if (x1 <= x0) {
+        return;
+    }
     for (int y = std::max(0, top); y < std::min(canvas.height, top + frameHeight); ++y) {
         const uint8_t* source = frameTop + (y - top) * frameStride + (x0 - left);
         std::memcpy(&canvas.pixels[static_cast<std::size_t>(y) * canvas.width + x0], source,

@@ -1,12 +1,10 @@
 #pragma once
-// The recorder's command line, read without any Qt.
+// What the recorder's command line asks for, as a plain struct; no Qt.
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 
 enum class PictureFit { Cover, Contain };
 
@@ -35,9 +33,3 @@ class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-// The arguments after the program's name. Throws UsageError.
-RecorderOptions ParseRecorderOptions(std::span<const std::string_view> arguments);
-
-// What --help prints.
-std::string RecorderUsage();

@@ -1,0 +1,6 @@
+#pragma once
+// What vorlume-record --help prints.
+
+#include <string>
+
+std::string RecorderUsage();
