@@ -3,7 +3,7 @@
 #include <QCommandLineParser>
 #include <string>
 
-#include "recorder/DecimalInteger.h"
+#include "core/DecimalInteger.h"
 #include "recorder/FfmpegArguments.h"
 
 namespace {

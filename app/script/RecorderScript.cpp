@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/DecimalInteger.h"
+
 namespace {
 
 bool IsBlank(char c) {
@@ -29,29 +31,19 @@ std::vector<std::string_view> Words(std::string_view line) {
 
 // Reads one 32-bit decimal integer: an optional sign, then digits only.
 int32_t Integer(std::string_view word, int line, const char* what) {
-    std::string_view digits = word;
-    const bool negative = !digits.empty() && digits.front() == '-';
-    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
-        digits.remove_prefix(1);
+    int64_t value = 0;
+    switch (ReadDecimalInteger(word, std::numeric_limits<int32_t>::min(),
+                               std::numeric_limits<int32_t>::max(), DecimalSign::Allowed, value)) {
+        case DecimalError::None:
+            return static_cast<int32_t>(value);
+        case DecimalError::NotAnInteger:
+            throw ScriptError(line,
+                              std::string(what) + " '" + std::string(word) + "' is not an integer");
+        case DecimalError::OutOfRange:
+            break;
     }
-    if (digits.empty() ||
-        !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; })) {
-        throw ScriptError(line,
-                          std::string(what) + " '" + std::string(word) + "' is not an integer");
-    }
-    // One past the largest magnitude, so that the loop stops before any overflow.
-    constexpr int64_t Limit = int64_t{1} << 31;
-    int64_t magnitude = 0;
-    for (const char c : digits) {
-        magnitude = std::min(magnitude * 10 + (c - '0'), Limit + 1);
-    }
-    const int64_t value = negative ? -magnitude : magnitude;
-    if (value < std::numeric_limits<int32_t>::min() ||
-        value > std::numeric_limits<int32_t>::max()) {
-        throw ScriptError(
-            line, std::string(what) + " '" + std::string(word) + "' does not fit in 32 bits");
-    }
-    return static_cast<int32_t>(value);
+    throw ScriptError(line,
+                      std::string(what) + " '" + std::string(word) + "' does not fit in 32 bits");
 }
 
 void ExpectWordCount(const std::vector<std::string_view>& words, std::size_t count, int line,

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "recorder/DecimalInteger.h"
+#include "core/DecimalInteger.h"
 #include "recorder/RecorderCommandLine.h"
 
 namespace {
@@ -123,3 +123,24 @@ TEST(DecimalInteger, DigitsOnlyWithinTheRange) {
 }
 
 }  // namespace
+
+TEST(DecimalInteger, SignedReadingKeepsEveryInt64AndTellsOverflowFromNonsense) {
+    struct Case {
+        const char* text;
+        DecimalError error;
+        int64_t value;
+    };
+    for (const Case& c :
+         {Case{"-9223372036854775808", DecimalError::None, INT64_MIN},
+          Case{"+9223372036854775807", DecimalError::None, INT64_MAX},
+          Case{"9223372036854775808", DecimalError::OutOfRange, 0},
+          Case{"-9223372036854775809", DecimalError::OutOfRange, 0},
+          Case{"-0", DecimalError::None, 0}, Case{"+-1", DecimalError::NotAnInteger, 0},
+          Case{"-", DecimalError::NotAnInteger, 0}, Case{"1-", DecimalError::NotAnInteger, 0}}) {
+        SCOPED_TRACE(c.text);
+        int64_t value = 0;
+        EXPECT_EQ(ReadDecimalInteger(c.text, INT64_MIN, INT64_MAX, DecimalSign::Allowed, value),
+                  c.error);
+        EXPECT_EQ(value, c.value);
+    }
+}
