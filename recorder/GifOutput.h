@@ -19,7 +19,7 @@ public:
 
     // The first frame fixes the GIF's size, and every later one has that
     // size. Throws std::runtime_error when the file cannot be written.
-    void Add(const RecordedFrame& frame) override;
+    void Add(const RecordedFrame& recorded) override;
     // Ends the GIF and renames it into place; throws when it cannot.
     void Finish() override;
 

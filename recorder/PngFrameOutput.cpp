@@ -2,10 +2,11 @@
 
 #include <QDir>
 #include <stdexcept>
+#include <utility>
 
 #include "recorder/ReplacingFile.h"
 
-PngFrameOutput::PngFrameOutput(const QString& directory) : directory_(directory) {
+PngFrameOutput::PngFrameOutput(QString directory) : directory_(std::move(directory)) {
     if (!QDir().mkpath(directory_)) {
         throw std::runtime_error("cannot create the directory '" + directory_.toStdString() + "'");
     }

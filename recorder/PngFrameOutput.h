@@ -8,7 +8,7 @@
 class PngFrameOutput : public FrameOutput {
 public:
     // Creates the directory when missing; throws std::runtime_error when it cannot.
-    explicit PngFrameOutput(const QString& directory);
+    explicit PngFrameOutput(QString directory);
 
     void Add(const RecordedFrame& frame) override;
     void Finish() override {}

@@ -86,7 +86,7 @@ RecorderOptions ParseRecorderOptions(const QStringList& arguments) {
         if (!parser.isSet(option)) {
             return {};
         }
-        const QString text = parser.value(option);
+        QString text = parser.value(option);
         if (text.isEmpty()) {
             throw UsageError("--" + option.names().constLast().toStdString() + " needs a value");
         }

@@ -58,10 +58,10 @@ public:
     void Post(const ScriptAction& action) override {
         application_.PostInput([this, action] { Perform(window_, action); });
     }
-    bool Busy() const override {
+    [[nodiscard]] bool Busy() const override {
         return application_.HandlerDepth() != 0 || application_.InputPending();
     }
-    bool Terminated() const override { return application_.Terminated(); }
+    [[nodiscard]] bool Terminated() const override { return application_.Terminated(); }
 
 private:
     TApplication& application_;

@@ -20,7 +20,7 @@ public:
     VideoOutput& operator=(const VideoOutput&) = delete;
 
     // The first frame fixes the size and starts ffmpeg. Throws std::runtime_error.
-    void Add(const RecordedFrame& frame) override;
+    void Add(const RecordedFrame& recorded) override;
     // Waits for ffmpeg and renames the video into place; throws when it failed.
     void Finish() override;
 
