@@ -5,14 +5,14 @@
 #include "platform/FormWindow.h"
 #include "platform/LargeStack.h"
 #include "platform/TApplication.h"
+#include "platform/WindowApplication.h"
 
 int RunWindow(char* programName, const BuildVariant& build) {
     return RunWithLargeStack([programName, &build] {
         // Qt is given only the program's name.
         int qtArgc = 1;
         char* qtArgv[] = {programName, nullptr};
-        // The display area's own X window must not give the panel one too.
-        QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+        PrepareWindowApplication();
         QApplication qtApplication(qtArgc, qtArgv);
         TApplication application;
         FormWindow frmVorlume(build, application);

@@ -14,6 +14,7 @@
 #include "app/StoredForm.h"
 #include "app/script/RecorderScript.h"
 #include "platform/LargeStack.h"
+#include "platform/WindowApplication.h"
 #include "platform/WindowRemote.h"
 #include "recorder/ErrorStream.h"
 #include "recorder/FrameRecorder.h"
@@ -107,8 +108,7 @@ int main(int argc, char** argv) {
     }
     return RunWithLargeStack([&] {
         int qtArgc = 1;
-        // The display area's own X window must not give the panel one too.
-        QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+        PrepareWindowApplication();
         QApplication qtApplication(qtArgc, argv);
         QImage picture;
         if (!options.pictureFile.empty()) {

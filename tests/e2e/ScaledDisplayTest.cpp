@@ -13,6 +13,7 @@
 
 #include "platform/LargeStack.h"
 #include "platform/VBlankClock.h"
+#include "platform/WindowApplication.h"
 #include "window/WindowFixture.h"
 
 namespace {
@@ -126,8 +127,7 @@ int main(int argc, char** argv) {
     setenv("QT_SCALE_FACTOR", "2", 0);
     testing::InitGoogleTest(&argc, argv);
     return RunWithLargeStack([&] {
-        // As the program does: the panel keeps no X window of its own.
-        QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+        PrepareWindowApplication();
         QApplication application(argc, argv);
         SetVBlankPacing(false);
         return RUN_ALL_TESTS();

@@ -8,13 +8,13 @@
 
 #include "platform/LargeStack.h"
 #include "platform/VBlankClock.h"
+#include "platform/WindowApplication.h"
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     testing::InitGoogleTest(&argc, argv);
     return RunWithLargeStack([&] {
-        // As the program does: the panel keeps no X window of its own.
-        QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+        PrepareWindowApplication();
         QApplication application(argc, argv);
         SetVBlankPacing(false);
         return RUN_ALL_TESTS();

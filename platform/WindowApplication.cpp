@@ -1,0 +1,7 @@
+#include "platform/WindowApplication.h"
+
+#include <QApplication>
+
+void PrepareWindowApplication() {
+    QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+}
