@@ -27,4 +27,12 @@ std::span<const ButtonSetting> Buttons() {
     return buttons;
 }
 
+std::vector<std::string_view> ButtonNames() {
+    std::vector<std::string_view> names;
+    for (const ButtonSetting& setting : Buttons()) {
+        names.emplace_back(setting.name);
+    }
+    return names;
+}
+
 }  // namespace StoredForm

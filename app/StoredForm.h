@@ -3,6 +3,8 @@
 // area, the panel and the eleven buttons, in one readable place.
 
 #include <span>
+#include <string_view>
+#include <vector>
 
 #include "app/Controls.h"
 #include "core/PictureSize.h"
@@ -40,5 +42,7 @@ struct ButtonSetting {
 
 // The buttons in panel coordinates, in the order the window declares them.
 std::span<const ButtonSetting> Buttons();
+// Their component names, in the same order: what a script may click.
+std::vector<std::string_view> ButtonNames();
 
 }  // namespace StoredForm

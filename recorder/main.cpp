@@ -48,14 +48,6 @@ bool ReadScript(const std::string& path, std::string& text) {
     return ok;
 }
 
-std::vector<std::string_view> ButtonNames() {
-    std::vector<std::string_view> names;
-    for (const StoredForm::ButtonSetting& setting : StoredForm::Buttons()) {
-        names.emplace_back(setting.name);
-    }
-    return names;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,7 +88,7 @@ int main(int argc, char** argv) {
     }
     std::vector<ScriptAction> actions;
     try {
-        actions = ParseRecorderScript(text, ButtonNames());
+        actions = ParseRecorderScript(text, StoredForm::ButtonNames());
     } catch (const ScriptError& error) {
         const std::string file = options.script == "-" ? "<stdin>" : options.script;
         std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), error.Line(), error.what());

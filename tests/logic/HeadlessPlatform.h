@@ -75,6 +75,19 @@ public:
     bool terminated = false;
 };
 
+// The frames a click on the button shows in a window of its own, from the
+// program's start.
+inline std::vector<ShownFrame> AloneFrames(const char* button) {
+    StopRequested = false;
+    RandomState = 0;
+    HeadlessDisplay display;
+    HeadlessApplication application;
+    TfrmVorlume form(FirstBuild, application);
+    form.DXDraw1.Attach(&display);
+    form.Click(*form.ButtonNamed(button));
+    return display.shown;
+}
+
 class HeadlessWindow : public testing::Test {
 protected:
     void SetUp() override {

@@ -11,17 +11,6 @@ namespace {
 constexpr int RotateFrames = 65;
 constexpr int FadeFrames = 256;
 
-std::vector<ShownFrame> AloneFrames(const char* button) {
-    StopRequested = false;
-    RandomState = 0;
-    HeadlessDisplay display;
-    HeadlessApplication application;
-    TfrmVorlume form(FirstBuild, application);
-    form.DXDraw1.Attach(&display);
-    form.Click(*form.ButtonNamed(button));
-    return display.shown;
-}
-
 }  // namespace
 
 using HeadlessRun = HeadlessWindow;

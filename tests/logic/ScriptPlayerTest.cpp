@@ -11,24 +11,6 @@
 
 namespace {
 
-std::vector<std::string_view> ButtonNames() {
-    std::vector<std::string_view> names;
-    for (const StoredForm::ButtonSetting& setting : StoredForm::Buttons()) {
-        names.emplace_back(setting.name);
-    }
-    return names;
-}
-
-std::vector<ShownFrame> AloneFrames(const char* button) {
-    StopRequested = false;
-    HeadlessDisplay display;
-    HeadlessApplication application;
-    TfrmVorlume form(FirstBuild, application);
-    form.DXDraw1.Attach(&display);
-    form.Click(*form.ButtonNamed(button));
-    return display.shown;
-}
-
 class HeadlessScript : public HeadlessWindow, public ScriptPlayer::Host {
 protected:
     void Post(const ScriptAction& action) override {
@@ -47,7 +29,7 @@ protected:
 
     // The main loop: messages, then its idle moments, until the script is done.
     void Play(std::string_view script, int64_t maxPresentCalls = 0) {
-        const std::vector<std::string_view> names = ButtonNames();
+        const std::vector<std::string_view> names = StoredForm::ButtonNames();
         ScriptPlayer player(ParseRecorderScript(script, names), maxPresentCalls, *this);
         form->OnPresentFrameReturned = [&player] { player.PresentFrameReturned(); };
         player.Start();
