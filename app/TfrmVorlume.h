@@ -72,10 +72,14 @@ public:
 
     // Told after every PresentFrame that returns, shown or not (for recording).
     std::function<void()> OnPresentFrameReturned;
+    // A water scene runs, perhaps with another effect inside it: the run then
+    // ends only when a close stops it.
+    bool WaterSceneRunning() const { return waterScenes_ > 0; }
 
 private:
     const BuildVariant& build_;
     ApplicationPort& application_;
+    int waterScenes_ = 0;  // water scenes running, nested ones too
 
     void CreateComponents();
     // The start handshake of every effect run.

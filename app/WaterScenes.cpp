@@ -14,6 +14,11 @@ using namespace SceneDrops;
 // whatever surface is there, and run until a close stops it.
 template <typename Drops>
 void TfrmVorlume::RunWaterScene(Drops&& dropsOfFrame) {
+    ++waterScenes_;
+    const struct Ended {
+        int& scenes;
+        ~Ended() { --scenes; }
+    } ended{waterScenes_};
     do {
         WaterSceneFrame(dropsOfFrame, build_.neighbourhood, Background.DIB, DXDIB1.DIB);
     } while (!EndFrame());

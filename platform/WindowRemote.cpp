@@ -54,6 +54,10 @@ void WindowRemote::Close() {
     window_.close();
 }
 
+bool WindowRemote::WaterSceneRunning() const {
+    return window_.Form().WaterSceneRunning();
+}
+
 void WindowRemote::OnFrameShown(std::function<void(const QImage& shown)> observer) {
     window_.Display()->OnFlip = std::move(observer);
 }

@@ -26,6 +26,8 @@ public:
     void ResizeDisplay(int width, int height);
     // The user's close request.
     void Close();
+    // A water scene runs, which only a close ends.
+    bool WaterSceneRunning() const;
     // The size of the picture the effects play on.
     QSize PictureSize() const;
     // The size of the stored picture of a build's window, before it is made:

@@ -18,9 +18,6 @@ FrameRecorder::FrameRecorder(const RecorderOptions& options, ErrorStream& errors
     if (options.checksums) {
         outputs_.push_back(std::make_unique<ChecksumOutput>());
     }
-    if (!options.framesDir.empty()) {
-        outputs_.push_back(std::make_unique<PngFrameOutput>(path(options.framesDir)));
-    }
     if (!options.gifFile.empty()) {
         outputs_.push_back(std::make_unique<GifOutput>(path(options.gifFile)));
     }
@@ -29,7 +26,13 @@ FrameRecorder::FrameRecorder(const RecorderOptions& options, ErrorStream& errors
             std::make_unique<WebpOutput>(path(options.webpFile), options.webpQuality));
     }
     if (!options.videoFile.empty()) {
-        outputs_.push_back(std::make_unique<VideoOutput>(path(options.videoFile), errors));
+        outputs_.push_back(
+            std::make_unique<VideoOutput>(path(options.videoFile), errors, options.verbose));
+    }
+    // Last, so that its frames are moved into place only once every other
+    // output is complete.
+    if (!options.framesDir.empty()) {
+        outputs_.push_back(std::make_unique<PngFrameOutput>(options.framesDir));
     }
     if (options.WritesFiles() && isatty(STDERR_FILENO) != 0) {
         progress_.emplace(ProgressLine::Clock::now(),

@@ -1,6 +1,7 @@
 #pragma once
 // Everything the recorder makes of the frames shown: each output the options
-// ask for, in the order of the help text, and the progress line on a terminal.
+// ask for, in the order of the help text but the PNG frames last, and the
+// progress line on a terminal.
 
 #include <QImage>
 #include <cstdint>

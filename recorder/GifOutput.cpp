@@ -31,9 +31,14 @@ GifOutput::~GifOutput() {
 }
 
 void GifOutput::Fail(const char* what, int gifError) const {
-    const char* reason = GifErrorString(gifError);
+    // giflib only knows that a write failed; the file knows why.
+    std::string reason = file_.WriteFailure();
+    if (reason.empty()) {
+        const char* gifReason = GifErrorString(gifError);
+        reason = gifReason != nullptr ? gifReason : "unknown error";
+    }
     throw std::runtime_error("cannot write the GIF '" + file_.Target().toStdString() + "' (" +
-                             what + "): " + (reason != nullptr ? reason : "unknown error"));
+                             what + "): " + reason);
 }
 
 void GifOutput::Begin(int width, int height) {

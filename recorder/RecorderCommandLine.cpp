@@ -57,6 +57,7 @@ RecorderOptions ParseRecorderOptions(const QStringList& arguments) {
     const QCommandLineOption version(QStringLiteral("version"));
     const QCommandLineOption checksums(QStringLiteral("checksums"));
     const QCommandLineOption show(QStringLiteral("show"));
+    const QCommandLineOption verbose(QStringLiteral("verbose"));
     const auto valued = [](const char* name, const char* valueName) {
         return QCommandLineOption(QLatin1String(name), QString(), QLatin1String(valueName));
     };
@@ -69,9 +70,9 @@ RecorderOptions ParseRecorderOptions(const QStringList& arguments) {
     const QCommandLineOption fit = valued("fit", "cover|contain");
     const QCommandLineOption scale = valued("scale", "N");
     const QCommandLineOption maxFrames = valued("max-frames", "N");
-    const QList<QCommandLineOption> all = {help, version, checksums, show,  frames,
-                                           gif,  webp,    quality,   video, picture,
-                                           fit,  scale,   maxFrames};
+    const QList<QCommandLineOption> all = {help, version, checksums, show,   frames,
+                                           gif,  webp,    quality,   video,  picture,
+                                           fit,  scale,   maxFrames, verbose};
 
     QCommandLineParser parser;
     // "-help" is --help, not -h -e -l -p.
@@ -108,6 +109,7 @@ RecorderOptions ParseRecorderOptions(const QStringList& arguments) {
     options.version = parser.isSet(version);
     options.checksums = parser.isSet(checksums);
     options.show = parser.isSet(show);
+    options.verbose = parser.isSet(verbose);
     options.framesDir = value(frames).toStdString();
     options.gifFile = value(gif).toStdString();
     options.webpFile = value(webp).toStdString();
@@ -159,6 +161,11 @@ RecorderOptions ParseRecorderOptions(const QStringList& arguments) {
     }
     if (options.webpQuality && options.webpFile.empty()) {
         throw UsageError("--quality is for --webp, which is not given");
+    }
+    if (!options.checksums && !options.WritesFiles() && !options.show) {
+        throw UsageError(
+            "nothing to record: give --checksums, --frames DIR, --gif FILE, --webp FILE, "
+            "--video FILE or --show");
     }
     return options;
 }

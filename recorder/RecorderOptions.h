@@ -22,7 +22,8 @@ struct RecorderOptions {
     int scale = 1;  // 1..8, for every file output
     int64_t maxFrames = 100000;
     bool show = false;
-    std::string script;  // a path, or "-" for standard input
+    bool verbose = false;  // a helper program's own messages below a failure
+    std::string script;    // a path, or "-" for standard input
 
     bool WritesFiles() const {
         return !framesDir.empty() || !gifFile.empty() || !webpFile.empty() || !videoFile.empty();

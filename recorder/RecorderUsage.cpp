@@ -3,7 +3,8 @@
 std::string RecorderUsage() {
     return R"(Usage: vorlume-record [--checksums] [--frames DIR] [--gif FILE] [--webp FILE]
                       [--quality Q] [--video FILE] [--scale N] [--picture FILE]
-                      [--fit cover|contain] [--max-frames N] [--show] SCRIPT
+                      [--fit cover|contain] [--max-frames N] [--show] [--verbose]
+                      SCRIPT
        vorlume-record --help | --version
 
 Runs Vorlume's main window without a screen, feeds it the user actions of
@@ -12,14 +13,17 @@ The program draws its random numbers from a fixed seed and reads no clock, so
 the same script gives the same frames on every machine, and the same script,
 picture and options give byte-identical PNG, GIF and WebP files.
 
-Outputs:
+Outputs (at least one of them, or --show):
   --checksums       one line per frame shown on standard output:
                     "<index> <W>x<H> <crc32>", index from 1; the CRC-32 (zlib's)
                     covers the frame's rows from top to bottom, W bytes each,
                     as 8 lowercase hex digits (always of the frame itself,
                     whatever --scale says)
   --frames DIR      every frame shown as a grey PNG: DIR/frame-000001.png, ...
-                    (DIR is created when missing)
+                    (DIR is created when missing); once the run has
+                    succeeded, frame-*.png files numbered beyond its last
+                    frame are removed, so DIR holds this run alone; a run that
+                    fails leaves DIR as it was
   --gif FILE        one animated GIF of every frame shown, looping, 2/100 s per
                     frame (the nearest to a 60 Hz display that GIF players
                     honour)
@@ -53,6 +57,8 @@ Running:
                     the window and drop the rest of the script; default 100000
   --show            a real window, paced by the display, to watch the script
                     play; it stays open after the script until you close it
+  --verbose         below a failure's one line, what a helper program (ffmpeg)
+                    printed about it
   --help            this text
   --version         the program's version
 
@@ -62,13 +68,16 @@ ignored; keywords and button names are case-sensitive.
                 Water Rain PlayWater Reset
   down X Y      press a mouse button over the display area at X, Y
   move X Y      move the pointer over the display area to X, Y
-  resize W H    resize the window so that the display area is W x H pixels
+  resize W H    resize the window so that the display area is W x H pixels,
+                each from 0 to 16384
   close         the window's close request, as from its close box
   frames N      wait until PresentFrame has been called N more times
 The actions up to a "frames" line are queued at once and handled at the
 program's next message processing: the one after that PresentFrame, or the
 main loop's when no effect runs. A wait ends at once when the program is idle;
-the run ends when the script is done and the program is idle.
+the run ends when the script is done and the program is idle. Water scenes
+never end on their own: a script that leaves one running records on until
+--max-frames, which it says on standard error; end it with "close".
 
 Errors shown by the program go to standard error, one line each, and the run
 goes on. Exit status: 0 on success, 1 when an output cannot be written, 2 for

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
@@ -47,36 +48,36 @@ ReplacingFile::ReplacingFile(const QString& target, Sync sync) : target_(target)
         temporary_.clear();
         Fail(reason);
     }
-    if (!file_.open(descriptor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        close(descriptor);
-        Fail(file_.errorString().toStdString());
-    }
+    file_ = std::make_unique<DescriptorDevice>(descriptor);
 }
 
 ReplacingFile::~ReplacingFile() {
     if (!committed_ && !temporary_.isEmpty()) {
-        file_.close();
+        file_.reset();
         QFile::remove(temporary_);
     }
 }
 
 void ReplacingFile::Fail(const std::string& reason) {
     if (!temporary_.isEmpty()) {
-        file_.close();
+        file_.reset();
         QFile::remove(temporary_);
         temporary_.clear();
     }
     throw std::runtime_error("cannot write '" + target_.toStdString() + "': " + reason);
 }
 
+std::string ReplacingFile::WriteFailure() const {
+    return file_->Failure().toStdString();
+}
+
 void ReplacingFile::Commit() {
-    if (!file_.flush()) {
-        Fail(file_.errorString().toStdString());
-    }
-    if (sync_ == Sync::ToDisk && fdatasync(file_.handle()) != 0) {
+    if (sync_ == Sync::ToDisk && fdatasync(file_->Descriptor()) != 0) {
         Fail(std::strerror(errno));
     }
-    file_.close();
+    if (!file_->CloseDescriptor()) {
+        Fail(file_->Failure().toStdString());
+    }
     if (std::rename(QFile::encodeName(temporary_).constData(),
                     QFile::encodeName(target_).constData()) != 0) {
         Fail(std::strerror(errno));

@@ -3,8 +3,11 @@
 // the target only when complete: an earlier file of that name stays as it
 // was until then, and a file never committed leaves nothing behind.
 
-#include <QFile>
 #include <QString>
+#include <memory>
+#include <string>
+
+#include "recorder/DescriptorDevice.h"
 
 class ReplacingFile {
 public:
@@ -19,9 +22,12 @@ public:
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
     // Where the bytes go; another process may write TemporaryPath() instead.
-    QIODevice& Device() { return file_; }
+    QIODevice& Device() { return *file_; }
     QString TemporaryPath() const { return temporary_; }
     const QString& Target() const { return target_; }
+    // Why writing to Device() failed, as the system says it; empty when it
+    // has not failed.
+    std::string WriteFailure() const;
 
     // Renames the complete file into place. Throws std::runtime_error as the
     // constructor does, and the temporary file is gone.
@@ -33,6 +39,6 @@ private:
     QString target_;
     QString temporary_;
     Sync sync_;
-    QFile file_;
+    std::unique_ptr<DescriptorDevice> file_;
     bool committed_ = false;
 };

@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <cstdio>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "app/script/ScriptPlayer.h"
 #include "platform/ErrorBox.h"
@@ -53,8 +55,9 @@ void PrintError(const std::string& line) {
 // on the window as a user's would be.
 class QueuedInput : public ScriptPlayer::Host {
 public:
-    QueuedInput(TApplication& application, WindowRemote& window)
-        : application_(application), window_(window) {}
+    QueuedInput(TApplication& application, WindowRemote& window,
+                std::function<void(const std::string& line)> write)
+        : application_(application), window_(window), write_(std::move(write)) {}
     void Post(const ScriptAction& action) override {
         application_.PostInput([this, action] { Perform(window_, action); });
     }
@@ -62,10 +65,20 @@ public:
         return application_.HandlerDepth() != 0 || application_.InputPending();
     }
     [[nodiscard]] bool Terminated() const override { return application_.Terminated(); }
+    [[nodiscard]] bool WaterSceneRunning() const override { return window_.WaterSceneRunning(); }
+    void ScriptEndedInWaterScene(int64_t maxPresentCalls) override {
+        write_(
+            "vorlume-record: the script has ended with a water scene running, which only a "
+            "close ends: recording goes on to --max-frames (" +
+            std::to_string(maxPresentCalls) +
+            " frames); end the script with 'close' to "
+            "stop sooner\n");
+    }
 
 private:
     TApplication& application_;
     WindowRemote& window_;
+    std::function<void(const std::string& line)> write_;
 };
 
 }  // namespace
@@ -84,7 +97,7 @@ int RunScript(std::vector<ScriptAction> actions, const ScriptRunSettings& settin
         throw std::logic_error("the picture is not fitted to the stored picture's size");
     }
 
-    QueuedInput input(application, window);
+    QueuedInput input(application, window, write);
     ScriptPlayer player(std::move(actions), settings.maxPresentCalls, input);
     bool recording = true;
     window.OnFrameShown([&](const QImage& shown) {

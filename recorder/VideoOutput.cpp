@@ -2,7 +2,10 @@
 
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
+#include <string>
 
 #include "recorder/FfmpegArguments.h"
 
@@ -10,6 +13,20 @@ namespace {
 
 // Frames waiting in the pipe before the recorder waits for ffmpeg.
 constexpr qint64 LargestBacklogBytes = qint64{16} * 1024 * 1024;
+// What is kept of ffmpeg's messages: its last words explain a failure.
+constexpr std::size_t LargestMessagesBytes = 64 * 1024;
+
+// The system's reason for a failed write where ffmpeg's messages name one
+// ("...: No space left on device"), else empty.
+std::string ReasonNamedIn(const std::string& messages) {
+    for (const int error : {ENOSPC, EDQUOT, EFBIG, EROFS, EACCES, EPERM, EIO}) {
+        const std::string reason = std::strerror(error);
+        if (messages.find(reason) != std::string::npos) {
+            return reason;
+        }
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -18,8 +35,8 @@ QString VideoOutput::FindFfmpeg() {
 }
 
 // ffmpeg writes the temporary file by its name.
-VideoOutput::VideoOutput(const QString& path, ErrorStream& errors)
-    : file_(path, ReplacingFile::Sync::No), errors_(errors) {}
+VideoOutput::VideoOutput(const QString& path, ErrorStream& errors, bool verbose)
+    : file_(path, ReplacingFile::Sync::No), errors_(errors), verbose_(verbose) {}
 
 VideoOutput::~VideoOutput() {
     if (ffmpeg_.state() != QProcess::NotRunning) {
@@ -29,16 +46,31 @@ VideoOutput::~VideoOutput() {
 }
 
 void VideoOutput::Fail(const std::string& what) {
-    PassOnMessages();
-    throw std::runtime_error("cannot write the video '" + file_.Target().toStdString() +
-                             "': " + what);
+    if (started_ && ffmpeg_.state() != QProcess::NotRunning) {
+        // Its last words, when it has stopped taking frames.
+        ffmpeg_.waitForFinished(1000);
+    }
+    GatherMessages();
+    const std::string reason = ReasonNamedIn(messages_);
+    std::string line = "cannot write the video '" + file_.Target().toStdString() +
+                       "': " + (reason.empty() ? what : reason);
+    if (!messages_.empty() && (verbose_ || reason.empty())) {
+        line += "\nffmpeg said:\n" + messages_;
+        if (line.back() == '\n') {
+            line.pop_back();
+        }
+    }
+    throw std::runtime_error(line);
 }
 
-// Its messages, read from a pipe rather than inherited, so that they do not
+// Its messages, read from a pipe rather than inherited, so that they never
 // land on the progress line.
-void VideoOutput::PassOnMessages() {
+void VideoOutput::GatherMessages() {
     const QByteArray text = ffmpeg_.readAllStandardError();
-    errors_.Message(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    messages_.append(text.constData(), static_cast<std::size_t>(text.size()));
+    if (messages_.size() > LargestMessagesBytes) {
+        messages_.erase(0, messages_.size() - LargestMessagesBytes);
+    }
 }
 
 void VideoOutput::Start(int width, int height) {
@@ -57,7 +89,7 @@ void VideoOutput::Start(int width, int height) {
     // holds the checksums.
     ffmpeg_.setProcessChannelMode(QProcess::SeparateChannels);
     ffmpeg_.setStandardOutputFile(QProcess::nullDevice());
-    QObject::connect(&ffmpeg_, &QProcess::readyReadStandardError, [this] { PassOnMessages(); });
+    QObject::connect(&ffmpeg_, &QProcess::readyReadStandardError, [this] { GatherMessages(); });
     ffmpeg_.start(program, arguments);
     if (!ffmpeg_.waitForStarted(-1)) {
         Fail("cannot start ffmpeg: " + ffmpeg_.errorString().toStdString());
@@ -92,9 +124,15 @@ void VideoOutput::Finish() {
     }
     ffmpeg_.closeWriteChannel();
     ffmpeg_.waitForFinished(-1);
-    PassOnMessages();
-    if (ffmpeg_.exitStatus() != QProcess::NormalExit || ffmpeg_.exitCode() != 0) {
+    if (ffmpeg_.exitStatus() != QProcess::NormalExit) {
+        Fail("ffmpeg ended abnormally");
+    }
+    if (ffmpeg_.exitCode() != 0) {
         Fail("ffmpeg failed (exit status " + std::to_string(ffmpeg_.exitCode()) + ")");
+    }
+    GatherMessages();
+    if (verbose_ && !messages_.empty()) {
+        errors_.Message(messages_);
     }
     file_.Commit();
 }

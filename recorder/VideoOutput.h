@@ -1,7 +1,9 @@
 #pragma once
 // A video of the frames shown, made by an ffmpeg process fed raw grey frames
 // on its standard input, into a temporary file that Finish renames into place.
-// What ffmpeg says goes to the run's standard error as it comes.
+// What ffmpeg says is kept: a failure is told in one line with its reason,
+// and ffmpeg's own text follows only when asked for or when it is the only
+// explanation.
 
 #include <QProcess>
 #include <QString>
@@ -13,8 +15,9 @@
 class VideoOutput : public FrameOutput {
 public:
     // The path ends in .mp4, .webm or .mkv. Throws std::runtime_error when
-    // the temporary file cannot be made.
-    VideoOutput(const QString& path, ErrorStream& errors);
+    // the temporary file cannot be made. `verbose`: ffmpeg's text is passed
+    // on to `errors` after a run that succeeds and below a failure's line.
+    VideoOutput(const QString& path, ErrorStream& errors, bool verbose);
     ~VideoOutput() override;
     VideoOutput(const VideoOutput&) = delete;
     VideoOutput& operator=(const VideoOutput&) = delete;
@@ -29,11 +32,13 @@ public:
 
 private:
     void Start(int width, int height);
-    void PassOnMessages();
+    void GatherMessages();
     [[noreturn]] void Fail(const std::string& what);
 
     ReplacingFile file_;
     ErrorStream& errors_;
+    bool verbose_;
     QProcess ffmpeg_;
+    std::string messages_;  // what ffmpeg said, its last part when long
     bool started_ = false;
 };

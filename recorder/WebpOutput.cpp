@@ -22,7 +22,7 @@ void WebpOutput::Finish() {
     const auto size = static_cast<qint64>(bytes.size());
     if (file_.Device().write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
         throw std::runtime_error("cannot write '" + file_.Target().toStdString() +
-                                 "': " + file_.Device().errorString().toStdString());
+                                 "': " + file_.WriteFailure());
     }
     file_.Commit();
 }

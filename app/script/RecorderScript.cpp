@@ -46,6 +46,20 @@ int32_t Integer(std::string_view word, int line, const char* what) {
                       std::string(what) + " '" + std::string(word) + "' does not fit in 32 bits");
 }
 
+// A side of the display area: from 0 (no display area) to the largest.
+int32_t DisplaySide(std::string_view word, int line, const char* what) {
+    const int32_t side = Integer(word, line, what);
+    if (side < 0) {
+        throw ScriptError(line, std::string(what) + " '" + std::string(word) + "' is below 0");
+    }
+    if (side > LargestDisplaySide) {
+        throw ScriptError(line, std::string(what) + " '" + std::string(word) + "' is more than " +
+                                    std::to_string(LargestDisplaySide) +
+                                    ", the largest display side");
+    }
+    return side;
+}
+
 void ExpectWordCount(const std::vector<std::string_view>& words, std::size_t count, int line,
                      const char* form) {
     if (words.size() < count) {
@@ -87,8 +101,8 @@ ScriptAction ParseAction(const std::vector<std::string_view>& words, int line,
     if (keyword == "resize") {
         action.kind = ScriptActionKind::Resize;
         ExpectWordCount(words, 3, line, "resize W H");
-        action.first = Integer(words[1], line, "W");
-        action.second = Integer(words[2], line, "H");
+        action.first = DisplaySide(words[1], line, "W");
+        action.second = DisplaySide(words[2], line, "H");
         return action;
     }
     if (keyword == "close") {

@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+// The largest display area a script may ask for, per side: 16384 x 16384 is
+// 2^28 pixels, the most the recorder writes in one frame.
+inline constexpr int32_t LargestDisplaySide = 16384;
+
 enum class ScriptActionKind { Click, Down, Move, Resize, Close, Frames };
 
 struct ScriptAction {

@@ -48,6 +48,7 @@ void ScriptCursor::Abort() {
 }
 
 void ScriptCursor::DropRestAndClose() {
+    dropped_ = true;
     next_ = actions_.size();
     waitLeft_ = 0;
     ScriptAction close;

@@ -31,6 +31,8 @@ public:
     bool Waiting() const { return waitLeft_ > 0; }
     bool Exhausted() const { return next_ == actions_.size() && waitLeft_ == 0; }
     int64_t PresentCalls() const { return presentCalls_; }
+    // The rest of the script was dropped for a close: by the limit or an abort.
+    bool Dropped() const { return dropped_; }
 
 private:
     void Advance();
@@ -40,6 +42,7 @@ private:
     std::size_t next_ = 0;
     int64_t waitLeft_ = 0;
     int64_t presentCalls_ = 0;
+    bool dropped_ = false;
     int64_t maxPresentCalls_;
     Emit emit_;
 };

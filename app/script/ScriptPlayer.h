@@ -22,6 +22,11 @@ public:
         // A handler runs, or input waits to be handled.
         virtual bool Busy() const = 0;
         virtual bool Terminated() const = 0;
+        // A water scene runs: nothing but a close ends it.
+        virtual bool WaterSceneRunning() const = 0;
+        // Told once when the script has been played while a water scene runs
+        // on: the run goes on until the limit of returns of PresentFrame.
+        virtual void ScriptEndedInWaterScene(int64_t maxPresentCalls) = 0;
     };
 
     // After every maxPresentCalls returns of PresentFrame the window is
@@ -31,7 +36,7 @@ public:
     // Once the window is shown, before the main loop runs.
     void Start() { cursor_.Start(); }
     // After every PresentFrame that returns, shown or not.
-    void PresentFrameReturned() { cursor_.PresentFrameReturned(); }
+    void PresentFrameReturned();
     // Drops the rest of the script and closes the window.
     void Abort() { cursor_.Abort(); }
     // Whenever the main loop has nothing to do; only its own idleness counts,
@@ -44,4 +49,6 @@ public:
 private:
     Host& host_;
     ScriptCursor cursor_;
+    int64_t maxPresentCalls_;
+    bool toldEndless_ = false;
 };

@@ -26,6 +26,19 @@ protected:
     }
     bool Busy() const override { return depth_ != 0 || !application.inputs.empty(); }
     bool Terminated() const override { return application.terminated; }
+    bool WaterSceneRunning() const override { return form->WaterSceneRunning(); }
+    void ScriptEndedInWaterScene(int64_t maxPresentCalls) override {
+        toldEndless.push_back({maxPresentCalls, display.shown.size()});
+    }
+
+    // Each time the player said the script left a scene running: the limit
+    // it gave, and the frames shown by then.
+    struct Told {
+        int64_t limit;
+        std::size_t framesShown;
+        bool operator==(const Told&) const = default;
+    };
+    std::vector<Told> toldEndless;
 
     // The main loop: messages, then its idle moments, until the script is done.
     void Play(std::string_view script, int64_t maxPresentCalls = 0) {
@@ -70,3 +83,27 @@ TEST_F(HeadlessScript, AScriptThatNeverEndsItsSceneIsClosedAfterTheLimit) {
     EXPECT_EQ(display.shown.size(), 50u);
     EXPECT_TRUE(application.terminated);
 }
+
+TEST_F(HeadlessScript, SaysOnceWhenTheScriptLeavesAWaterSceneRunning) {
+    // At the first frame after the last action, with the limit; only once.
+    Play("click Water\n", 50);
+    EXPECT_EQ(toldEndless, (std::vector<Told>{{50, 1}}));
+}
+
+TEST_F(HeadlessScript, SaysSoAlsoWhenAnEffectRunsInsideTheScene) {
+    Play("click Rain\nframes 5\nclick Fade1\n", 200);
+    EXPECT_EQ(toldEndless, (std::vector<Told>{{200, 6}}));
+}
+
+class HeadlessScriptThatEnds : public HeadlessScript,
+                               public testing::WithParamInterface<const char*> {};
+
+TEST_P(HeadlessScriptThatEnds, SaysNothingOfAScene) {
+    Play(GetParam(), 100);
+    EXPECT_TRUE(toldEndless.empty());
+    EXPECT_FALSE(display.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ClosedOrNoScene, HeadlessScriptThatEnds,
+                         testing::Values("click Water\nframes 10\nclose\n", "click Fade1\n",
+                                         "click Fade1\nframes 3\nclick Rain\nframes 20\nclose\n"));

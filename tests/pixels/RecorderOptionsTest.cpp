@@ -43,6 +43,9 @@ TEST(RecorderOptions, ReadsEveryOutputAndPictureOption) {
     EXPECT_FALSE(plain.webpQuality.has_value());  // lossless
     EXPECT_FALSE(plain.show);
     EXPECT_FALSE(plain.WritesFiles());
+    EXPECT_FALSE(plain.verbose);
+    EXPECT_TRUE(Parse({"--show", "s"}).show);  // watching is enough
+    EXPECT_TRUE(Parse({"--verbose", "--checksums", "s"}).verbose);
     EXPECT_TRUE(Parse({"--version"}).version);
     EXPECT_TRUE(Parse({"--help"}).help);
     EXPECT_TRUE(Parse({"-h"}).help);
@@ -56,7 +59,7 @@ TEST(RecorderOptions, ValuesAfterAnEqualsSignAndScriptsAfterTheEndOfOptions) {
     EXPECT_EQ(joined.script, "-");  // standard input, not an option
 
     EXPECT_EQ(Parse({"--gif", "out.gif", "--", "--show"}).script, "--show");
-    EXPECT_FALSE(Parse({"--", "--show"}).show);
+    EXPECT_FALSE(Parse({"--checksums", "--", "--show"}).show);
     // A value is the next argument whatever it looks like, and the last one given counts.
     EXPECT_EQ(Parse({"--gif", "--x.gif", "s"}).gifFile, "--x.gif");
     EXPECT_EQ(Parse({"--gif", "a.gif", "--gif=b.gif", "s"}).gifFile, "b.gif");
@@ -95,6 +98,11 @@ TEST(RecorderOptions, RefusesEachBadValueNamingTheOption) {
         {{"a", "b"}, "more than one script: 'a' and 'b'"},
         {{""}, "the script's name is empty"},
         {{"--checksums"}, "no script given"},
+        // Options that record nothing.
+        {{"s"}, "nothing to record: give --checksums, --frames DIR, --gif FILE"},
+        {{"--picture", "p.jpg", "--scale", "2", "--max-frames", "5", "--verbose", "s"},
+         "nothing to record"},
+        {{"--", "--show"}, "nothing to record"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

@@ -80,6 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"frames 99999999999999999999999", 1, "does not fit in 32 bits"},
         // A negative wait.
         BadScript{"frames -1", 1, "negative count '-1'"},
+        // Display sizes below 0 or beyond the largest display.
+        BadScript{"resize -5 10", 1, "W '-5' is below 0"},
+        BadScript{"resize 10 -1", 1, "H '-1' is below 0"},
+        BadScript{"resize 16385 10", 1, "W '16385' is more than 16384"},
+        BadScript{"resize 276 100000", 1, "H '100000' is more than 16384"},
+        BadScript{"click Reset\nresize 100000 100000\nclick Reset", 2, "is more than 16384"},
         // Extra words, a trailing comment included.
         BadScript{"close now", 1, "extra words after 'close': 'now'"},
         BadScript{"click Reset Reset", 1, "extra words"},
@@ -101,7 +107,7 @@ TEST(RecorderScript, ReadsEveryActionWithItsLine) {
         "\tframes   10 \n"
         "down -2147483648 +2147483647\n"
         "move 0 -0\n"
-        "resize -5 0\n"
+        "resize 16384 0\n"
         "frames 0\n"
         "close";  // no newline at the end
     const std::vector<ScriptAction> expected = {
@@ -109,7 +115,7 @@ TEST(RecorderScript, ReadsEveryActionWithItsLine) {
         Action(ScriptActionKind::Frames, 5, 10),
         Action(ScriptActionKind::Down, 6, INT32_MIN, INT32_MAX),
         Action(ScriptActionKind::Move, 7, 0, 0),
-        Action(ScriptActionKind::Resize, 8, -5, 0),
+        Action(ScriptActionKind::Resize, 8, 16384, 0),
         Action(ScriptActionKind::Frames, 9, 0),
         Action(ScriptActionKind::Close, 10),
     };

@@ -342,7 +342,7 @@ TEST_F(RecorderProcess, ProgramErrorsDuringARunDoNotLandOnTheProgressLine) {
     EXPECT_TRUE(StartsOnALineOfItsOwn(output, error)) << testing::PrintToString(output);
 }
 
-// A stand-in for ffmpeg that speaks in the middle of the run.
+// A stand-in for ffmpeg that speaks in the middle of the run, asked to be heard.
 TEST_F(RecorderProcess, FfmpegsMessagesDoNotLandOnTheProgressLine) {
     const std::filesystem::path bin = dir / "bin";
     std::filesystem::create_directory(bin);
@@ -353,7 +353,7 @@ TEST_F(RecorderProcess, FfmpegsMessagesDoNotLandOnTheProgressLine) {
     std::filesystem::permissions(bin / "ffmpeg", std::filesystem::perms::owner_all);
     WriteWholeFile(dir / "script.txt", "click Rain\nframes 600\nclose\n");
     const auto [output, seconds] =
-        RecordOnTerminal(dir, {"--video", "rain.mkv", "script.txt"}, bin.string());
+        RecordOnTerminal(dir, {"--video", "rain.mkv", "--verbose", "script.txt"}, bin.string());
     const std::size_t message = output.find("ffmpeg: a warning");
     ASSERT_NE(message, std::string::npos) << output;
     EXPECT_TRUE(StartsOnALineOfItsOwn(output, message)) << testing::PrintToString(output);

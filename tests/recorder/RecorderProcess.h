@@ -64,6 +64,7 @@ protected:
         // A hung recorder is killed rather than left to hold up the run.
         std::string command = "cd '" + dir.string() + "' && timeout --kill-after=5 " +
                               std::to_string(TimeoutSeconds) +
+                              (launcher.empty() ? "" : " " + launcher) +
                               (environment.empty() ? "" : " env " + environment) + " '" + program +
                               "' " + options + " " + scriptArgument;
         if (scriptArgument == "-") command += " < script.txt";
@@ -91,6 +92,9 @@ protected:
     std::filesystem::path dir;
     // The recorder of the first build unless a test picks the second's.
     std::string program = VORLUME_FIRST_RECORD_PROGRAM;
+    // A command that runs the recorder, given as its arguments, in a setting
+    // of its own (shell words, unquoted); empty: none.
+    std::string launcher;
 };
 
 // The checksum lines the recorder should print for these frames, computed

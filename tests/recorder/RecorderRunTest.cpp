@@ -51,7 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"click Fade1\nframes 3\nmove 10\n", 3, "missing number"},
         BadScript{"down 10 ten\n", 1, "'ten' is not an integer"},
         BadScript{"click Fade2\nframes -3\n", 2, "negative count"},
-        BadScript{"click Fade2\nframes 3\nclick Reset\nclose please\n", 4, "extra words"}));
+        BadScript{"click Fade2\nframes 3\nclick Reset\nclose please\n", 4, "extra words"},
+        BadScript{"resize -5 10\nclick Reset\n", 1, "W '-5' is below 0"},
+        BadScript{"resize 100000 100000\nclick Reset\n", 1, "is more than 16384"}));
 
 TEST_F(RecorderProcess, ScriptOnStandardInputIsNamedSoInErrors) {
     const Recording run = Record("click Reset\nclick reset\n", "--gif out.gif", "-");
@@ -74,7 +76,9 @@ TEST_F(RecorderProcess, BadCommandLinesExitTwoAndWriteNothing) {
                          Case{"--scale 9 --gif out.gif", "script.txt"},
                          Case{"--webp out.webp --quality 101", "script.txt"},
                          Case{"--video out.avi --gif out.gif", "script.txt"},
-                         Case{"--fit fill --picture script.txt --gif out.gif", "script.txt"}}) {
+                         Case{"--fit fill --picture script.txt --gif out.gif", "script.txt"},
+                         // Nothing that records.
+                         Case{"--scale 2 --max-frames 5", "script.txt"}}) {
         SCOPED_TRACE(std::string(c.options) + " " + c.script);
         const Recording run = Record("click Reset\n", c.options, c.script);
         EXPECT_EQ(run.status, 2);
@@ -248,7 +252,7 @@ TEST_F(RecorderProcess, WaterTakesTheDisplayAreaTheScriptResizedTo) {
 }
 
 TEST_F(RecorderProcess, DisplayAreaWithoutSizeGivesTheProgramsErrorAndTheRunGoesOn) {
-    for (const char* size : {"resize 0 0", "resize 150 -40", "resize -2147483648 2147483647"}) {
+    for (const char* size : {"resize 0 0", "resize 150 0", "resize 0 40"}) {
         SCOPED_TRACE(size);
         const Recording run =
             Record(std::string(size) + "\nclick Water\nframes 1\nresize 276 185\nclick Reset\n",
@@ -259,6 +263,20 @@ TEST_F(RecorderProcess, DisplayAreaWithoutSizeGivesTheProgramsErrorAndTheRunGoes
         EXPECT_NE(run.err.find("back buffer"), std::string::npos) << run.err;
         EXPECT_EQ(run.out, ChecksumLines(PictureOnly(StoredPicture())));
     }
+}
+
+TEST_F(RecorderProcess, AScriptThatLeavesAWaterSceneRunningIsToldOnce) {
+    const Recording endless = Record("click Reset\nclick Rain\n", "--checksums --max-frames 30");
+    EXPECT_EQ(endless.status, 0);
+    EXPECT_EQ(std::count(endless.out.begin(), endless.out.end(), '\n'), 30);
+    EXPECT_EQ(std::count(endless.err.begin(), endless.err.end(), '\n'), 1) << endless.err;
+    EXPECT_EQ(endless.err.rfind("vorlume-record: the script has ended with a water scene", 0), 0U)
+        << endless.err;
+    EXPECT_NE(endless.err.find("--max-frames (30 frames)"), std::string::npos) << endless.err;
+
+    const Recording closed = Record("click Rain\nframes 5\nclose\n", "--checksums");
+    EXPECT_EQ(closed.status, 0);
+    EXPECT_EQ(closed.err, "");
 }
 
 TEST_F(RecorderProcess, SameScriptTwiceGivesTheSameFrames) {
