@@ -15,6 +15,8 @@
 #                                                from the same design at
 #                                                build time (tools/)
 #   share/man/man1/vorlume.1, vorlume-record.1   the manuals (docs/man)
+#   share/doc/vorlume/LICENSE                    the licence, which every copy
+#                                                must carry
 #
 # app/resources/vorlume.png is app/resources/vorlume.ico as PNG, made with
 #   convert app/resources/vorlume.ico -strip app/resources/vorlume.png
@@ -37,6 +39,7 @@ install(FILES ${VORLUME_LAUNCHER_ICON_DIR}/vorlume.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/man/vorlume.1 ${PROJECT_SOURCE_DIR}/docs/man/vorlume-record.1
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vorlume)
 
 # The entry names the programs by their full paths, so the prefix is the one
 # given when installing, not when configuring.

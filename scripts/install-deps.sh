@@ -17,6 +17,7 @@ packages=(
   xvfb xdotool x11-utils x11-apps imagemagick desktop-file-utils weston
   man-db librsvg2-bin
   valgrind
+  mate-backgrounds
 )
 packages+=("$@")
 

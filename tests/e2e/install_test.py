@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """make install puts what a Linux desktop needs where it looks for it.
 
-    install_test.py --build-dir B --first-record R1 --second-record R2 --ico ICO
+    install_test.py --build-dir B --first-record R1 --second-record R2 --ico ICO --licence L
 
 Installs the build B into a fresh prefix (with a space in it, and under a
 DESTDIR, as packagers do) and checks the programs, the recorders, the desktop
-entry and the icon there.
+entry, the icon and the licence there.
 """
 
 import argparse
@@ -151,6 +151,9 @@ def run(args):
         check(rgba(icon) == rgba(args.ico), "the installed icon is not the window's icon")
         check_launcher_icons(installed, workdir)
         check_manuals(installed, root)
+        with open(installed("share/doc/vorlume/LICENSE"), "rb") as copy, \
+                open(args.licence, "rb") as licence:
+            check(copy.read() == licence.read(), "the installed licence is not LICENSE")
         version = subprocess.run([installed("bin/vorlume-record"), "--version"],
                                  capture_output=True, text=True, timeout=60)
         check(version.returncode == 0 and version.stdout.startswith("vorlume-record "),
@@ -180,6 +183,7 @@ def main():
     parser.add_argument("--first-record", required=True)
     parser.add_argument("--second-record", required=True)
     parser.add_argument("--ico", required=True)
+    parser.add_argument("--licence", required=True)
     args = parser.parse_args()
     try:
         run(args)
