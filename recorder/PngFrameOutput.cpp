@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <ranges>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -165,8 +166,8 @@ void PngFrameOutput::Discard() {
         fs::remove_all(staging_, error);
         staging_.clear();
     }
-    for (auto made = created_.rbegin(); made != created_.rend(); ++made) {
-        fs::remove(*made, error);  // only while empty
+    for (const fs::path& made : std::views::reverse(created_)) {
+        fs::remove(made, error);  // only while empty
     }
     created_.clear();
 }
