@@ -112,6 +112,13 @@ CASES = {
     # A list Qt tries in order, with a platform's options: both tried, both named.
     "fallback-list": Case(
         lambda _: {"QT_QPA_PLATFORM": "wayland;XCB:foo=1"}, 1, ["WAYLAND_DISPLAY", X_VARIABLE]),
+    "record": Case(
+        lambda _: {}, 0, arguments=["--checksums"], out=STILL_WATER),
+    "record-platform-unknown": Case(
+        lambda _: {"QT_QPA_PLATFORM": "nonsense"}, 0, arguments=["--checksums"], out=STILL_WATER),
+    "record-show": Case(
+        lambda _: {}, 2, ["--show", X_VARIABLE, "WAYLAND_DISPLAY"],
+        arguments=["--show", "--checksums"]),
 }
 
 
