@@ -81,10 +81,10 @@ never end on their own: a script that leaves one running records on until
 
 Errors shown by the program go to standard error, one line each, and the run
 goes on. Exit status: 0 on success, 1 when an output cannot be written, 2 for
-bad usage, a bad script, a picture that cannot be read, or --video without
-ffmpeg (nothing is written then). Files are written under a temporary name
-and renamed when complete, so an earlier file of the same name stays as it
-was until then.
+bad usage, a bad script, a picture that cannot be read, --video without ffmpeg
+or --show without a display (nothing is written then). Files are written under
+a temporary name and renamed when complete, so an earlier file of the same
+name stays as it was until then.
 
 Examples, a GIF of the second fade; rain on a photograph, twice the size:
   printf 'click Fade2\n' | vorlume-record --gif fade2.gif -

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "app/BuildVariant.h"
 #include "app/StoredForm.h"
 #include "app/script/RecorderScript.h"
+#include "platform/DisplayCheck.h"
 #include "platform/LargeStack.h"
 #include "platform/WindowApplication.h"
 #include "platform/WindowRemote.h"
@@ -21,6 +23,7 @@
 #include "recorder/QtMessagesOnTheirOwnLine.h"
 #include "recorder/RecorderCommandLine.h"
 #include "recorder/RecorderUsage.h"
+#include "recorder/RuntimeDirectoryForRun.h"
 #include "recorder/ScriptRunner.h"
 #include "recorder/UserPicture.h"
 #include "recorder/VideoOutput.h"
@@ -99,9 +102,21 @@ int main(int argc, char** argv) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     return RunWithLargeStack([&] {
+        // Made on the thread that makes the QApplication: the check's first
+        // Qt object makes its thread Qt's main thread.
+        std::optional<DisplayCheck> display;
+        if (options.show) {
+            display.emplace();
+            if (!display->Missing().empty()) {
+                std::fprintf(stderr, "vorlume-record: --show: %s\n", display->Missing().c_str());
+                return ExitBadUsage;
+            }
+        }
+        const RuntimeDirectoryForRun runtimeDirectory;
         int qtArgc = 1;
         PrepareWindowApplication();
         QApplication qtApplication(qtArgc, argv);
+        display.reset();  // Qt has its own connection now
         QImage picture;
         if (!options.pictureFile.empty()) {
             try {

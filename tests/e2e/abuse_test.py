@@ -153,9 +153,8 @@ def run(args, name):
         script = os.path.join(workdir, name + ".txt")
         with open(script, "w") as f:
             f.write("\n".join(scenario.script) + "\n")
-        runtime = os.path.join(workdir, "runtime")
-        os.mkdir(runtime, 0o700)
-        env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
+        # The recorder needs no runtime directory: none is given.
+        env = {k: v for k, v in os.environ.items() if k != "XDG_RUNTIME_DIR"}
         command = [args.record, "--checksums"]
         if scenario.max_frames:
             command += ["--max-frames", str(scenario.max_frames)]

@@ -241,7 +241,8 @@ class XSession:
             # Now and then, on a loaded machine, a fresh Xvfb that has answered
             # xwininfo still refuses the next client: that is the test's X
             # server, not the program, so the program gets one more start.
-            if self.launches == 1 and "could not connect to display" in self.stderr_text():
+            refused = ("cannot connect to the X display", "could not connect to display")
+            if self.launches == 1 and any(text in self.stderr_text() for text in refused):
                 print("the X server refused the program's first connection; starting it again")
                 time.sleep(0.5)
                 self.launches += 1
