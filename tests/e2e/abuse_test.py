@@ -18,7 +18,7 @@ import zlib
 # No bytecode cache in the source tree.
 sys.dont_write_bytecode = True
 
-from xsession import Picture, TestFailure, check
+from xsession import Picture, check, run_case
 
 PICTURE_SIZE = "276x185"
 
@@ -88,7 +88,7 @@ SCENES = ["Water", "Rain", "PlayWater"]
 # Sizes of the display area during a scene: larger, smaller, thin, none, and
 # back; a scene keeps the size it started with.
 RESIZES = ([(276 + (i * 37) % 500, (i * 53) % 400) for i in range(300)] +
-           [(0, 0), (-5, -7), (1, 1), (2000, 1500), (276, 0), (0, 185), (276, 185)])
+           [(0, 0), (16384, 1), (1, 1), (2000, 1500), (276, 0), (0, 185), (276, 185)])
 
 # Pointer positions over and beyond the display area, to the limits of an int.
 MOVES = ([((i * 7) % 300 - 10, (i * 11) % 200 - 8) for i in range(5000)] +
@@ -177,23 +177,9 @@ def run(args, name):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--list", action="store_true")
     parser.add_argument("--record")
     parser.add_argument("--picture")
-    parser.add_argument("case", nargs="?")
-    args = parser.parse_args()
-    if args.list:
-        print(";".join(SCENARIOS))
-        return 0
-    if args.case not in SCENARIOS:
-        parser.error("unknown case %r" % args.case)
-    try:
-        run(args, args.case)
-    except TestFailure as failure:
-        print("FAIL %s: %s" % (args.case, failure))
-        return 1
-    print("ok %s" % args.case)
-    return 0
+    return run_case(parser, SCENARIOS, lambda args: run(args, args.case))
 
 
 if __name__ == "__main__":

@@ -23,7 +23,7 @@ import tempfile
 # No bytecode cache in the source tree.
 sys.dont_write_bytecode = True
 
-from xsession import TestFailure, check
+from xsession import check, run_case
 
 # What Qt prints when it finds no platform, and its runtime directory warning.
 QT_TEXT = ("qt.qpa", "Reinstalling", "platform plugin", "could not connect",
@@ -164,22 +164,8 @@ def run(args, name):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--list", action="store_true")
     parser.add_argument("--program")
-    parser.add_argument("case", nargs="?")
-    args = parser.parse_args()
-    if args.list:
-        print(";".join(CASES))
-        return 0
-    if args.case not in CASES:
-        parser.error("unknown case %r" % args.case)
-    try:
-        run(args, args.case)
-    except TestFailure as failure:
-        print("FAIL %s: %s" % (args.case, failure))
-        return 1
-    print("ok %s" % args.case)
-    return 0
+    return run_case(parser, CASES, lambda args: run(args, args.case))
 
 
 if __name__ == "__main__":

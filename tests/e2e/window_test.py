@@ -24,7 +24,7 @@ sys.dont_write_bytecode = True
 
 from xsession import (BUTTONS, CLIENT_HEIGHT, CLIENT_WIDTH, DISPLAY_HEIGHT, PANEL_HEIGHT,
                       SCREEN_HEIGHT, SCREEN_WIDTH, Picture, TestFailure, XSession, check,
-                      first_difference, wait_for)
+                      first_difference, run_case, wait_for)
 
 # Fusion, the default style here, outlines each button with a dark line on its
 # own edges and fills it light: where the panel puts a button shows on screen.
@@ -815,28 +815,18 @@ def main():
     # A test runner's timeout ends us with SIGTERM: still stop Xvfb and the program.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
     parser = argparse.ArgumentParser()
-    parser.add_argument("--list", action="store_true")
     parser.add_argument("--program")
     parser.add_argument("--picture")
     parser.add_argument("--send-close")
     parser.add_argument("--save", help="keep screenshots of the cases here, as PNG")
-    parser.add_argument("case", nargs="?")
-    args = parser.parse_args()
-    if args.list:
-        print(";".join(CASES))
-        return 0
-    if args.case not in CASES:
-        parser.error("unknown case %r" % args.case)
-    # The program runs in a directory of its own.
-    args.program = os.path.abspath(args.program)
-    args.send_close = os.path.abspath(args.send_close)
-    try:
+
+    def run(args):
+        # The program runs in a directory of its own.
+        args.program = os.path.abspath(args.program)
+        args.send_close = os.path.abspath(args.send_close)
         CASES[args.case](Case(args))
-    except TestFailure as failure:
-        print("FAIL %s: %s" % (args.case, failure))
-        return 1
-    print("ok %s" % args.case)
-    return 0
+
+    return run_case(parser, CASES, run)
 
 
 if __name__ == "__main__":

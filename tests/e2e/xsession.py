@@ -52,6 +52,27 @@ def check(condition, message):
         raise TestFailure(message)
 
 
+def run_case(parser, names, run):
+    """The main of a test script of named cases: --list prints the names for
+    CTest; otherwise the case named runs, and a failure prints FAIL and gives
+    status 1. parser holds the script's own options; run(args) runs the case."""
+    parser.add_argument("--list", action="store_true")
+    parser.add_argument("case", nargs="?")
+    args = parser.parse_args()
+    if args.list:
+        print(";".join(names))
+        return 0
+    if args.case not in names:
+        parser.error("unknown case %r" % args.case)
+    try:
+        run(args)
+    except TestFailure as failure:
+        print("FAIL %s: %s" % (args.case, failure))
+        return 1
+    print("ok %s" % args.case)
+    return 0
+
+
 def wait_for(what, probe, timeout=60.0, interval=0.05):
     """Polls probe() until it returns something true; that value is returned.
 
