@@ -24,7 +24,11 @@ Outputs:
                     frame (the nearest to a 60 Hz display that GIF players
                     honour)
   --webp FILE       one animated WebP of every frame shown, looping, at 60
-                    frames a second; lossless unless --quality is given
+                    frames a second; lossless unless --quality is given.
+                    libwebp holds every frame until the end and then the
+                    file beside them: about twice the file's size in memory,
+                    10 to 40 KB a frame at 276 x 185 (3000 frames, 50 s: up
+                    to 120 MB)
   --quality Q       lossy WebP of quality Q, 0 (smallest) to 100 (best)
   --video FILE      a video at 60 frames a second made by ffmpeg, which must be
                     on PATH: FILE ends in .mp4 (H.264), .webm (VP9) or .mkv
