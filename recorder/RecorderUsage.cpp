@@ -47,7 +47,10 @@ Picture:
                     turned to 8-bit grey and fitted to the stored picture's
                     276 x 185 pixels; a 276 x 185 8-bit grey picture is used as
                     it is. The display, the rain area and the walls keep the
-                    stored picture's size
+                    stored picture's size. Up to 2^27 pixels (134 megapixels);
+                    a JPEG beyond Qt's 128 MB image limit is decoded at 1/2,
+                    1/4 or 1/8 of its size, other formats under a limit
+                    raised to 1 GB
   --fit cover       scale the picture smoothly to cover 276 x 185, centred,
                     the overhang cut off (the default)
   --fit contain     scale it to fit inside 276 x 185, centred on black
