@@ -28,7 +28,11 @@ Outputs (at least one of them, or --show):
                     frame (the nearest to a 60 Hz display that GIF players
                     honour)
   --webp FILE       one animated WebP of every frame shown, looping, at 60
-                    frames a second; lossless unless --quality is given
+                    frames a second; lossless unless --quality is given.
+                    libwebp holds every frame until the end and then the
+                    file beside them: about twice the file's size in memory,
+                    10 to 40 KB a frame at 276 x 185 (3000 frames, 50 s: up
+                    to 120 MB)
   --quality Q       lossy WebP of quality Q, 0 (smallest) to 100 (best)
   --video FILE      a video at 60 frames a second made by ffmpeg, which must be
                     on PATH: FILE ends in .mp4 (H.264), .webm (VP9) or .mkv
@@ -47,7 +51,10 @@ Picture:
                     turned to 8-bit grey and fitted to the stored picture's
                     276 x 185 pixels; a 276 x 185 8-bit grey picture is used as
                     it is. The display, the rain area and the walls keep the
-                    stored picture's size
+                    stored picture's size. Up to 2^27 pixels (134 megapixels);
+                    a JPEG beyond Qt's 128 MB image limit is decoded at 1/2,
+                    1/4 or 1/8 of its size, other formats under a limit
+                    raised to 1 GB
   --fit cover       scale the picture smoothly to cover 276 x 185, centred,
                     the overhang cut off (the default)
   --fit contain     scale it to fit inside 276 x 185, centred on black

@@ -17,9 +17,10 @@ public:
 };
 
 // The picture held in bytes (any format Qt reads) in 8-bit grey by Qt's own
-// conversion, at its own size. A header claiming more pixels than Qt's image
-// allocation limit allows is refused before anything is decoded. Throws
-// PictureError.
+// conversion, at its own size; a JPEG beyond Qt's image allocation limit at
+// 1/2, 1/4 or 1/8 of its size, other formats under a limit raised for them. A
+// header claiming more than 2^27 pixels, or more than a limit the user set
+// allows, is refused before anything is decoded. Throws PictureError.
 QImage DecodeGreyPicture(const QByteArray& bytes);
 
 // The grey picture at exactly area's size: scaled with smoothing to cover the

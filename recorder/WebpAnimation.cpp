@@ -22,6 +22,11 @@ struct PictureHolder {
 
 }  // namespace
 
+void WebpFile::Free::operator()(const uint8_t* bytes) const {
+    // libwebp hands its memory out as const and takes it back to free.
+    WebPFree(const_cast<uint8_t*>(bytes));
+}
+
 WebpAnimation::WebpAnimation(int width, int height, std::optional<int> quality)
     : width_(width), height_(height), quality_(quality) {
     if (width < 1 || height < 1 || width > WEBP_MAX_DIMENSION || height > WEBP_MAX_DIMENSION) {
@@ -57,6 +62,9 @@ int WebpAnimation::StartMilliseconds(int64_t index) {
 }
 
 void WebpAnimation::Add(const GreyCanvas& frame) {
+    if (encoder_ == nullptr) {
+        throw std::logic_error("a WebP frame after the end");
+    }
     if (frame.width != width_ || frame.height != height_) {
         throw std::logic_error("a WebP frame of another size");
     }
@@ -93,7 +101,10 @@ void WebpAnimation::Add(const GreyCanvas& frame) {
     ++count_;
 }
 
-std::vector<uint8_t> WebpAnimation::Finish() {
+WebpFile WebpAnimation::Finish() {
+    if (encoder_ == nullptr) {
+        throw std::logic_error("a WebP finished twice");
+    }
     // The last frame lasts until the end time given with no frame.
     if (WebPAnimEncoderAdd(encoder_, nullptr, StartMilliseconds(count_), nullptr) == 0) {
         throw std::runtime_error(std::string("libwebp cannot end the animation: ") +
@@ -105,7 +116,9 @@ std::vector<uint8_t> WebpAnimation::Finish() {
         throw std::runtime_error(std::string("libwebp cannot assemble the animation: ") +
                                  WebPAnimEncoderGetError(encoder_));
     }
-    std::vector<uint8_t> bytes(data.bytes, data.bytes + data.size);
-    WebPDataClear(&data);
-    return bytes;
+    WebpFile file(data.bytes, data.size);
+    // The encoded frames, as large as the file, are not needed for writing it.
+    WebPAnimEncoderDelete(encoder_);
+    encoder_ = nullptr;
+    return file;
 }

@@ -2,13 +2,30 @@
 // An animated WebP of grey frames at 60 frames a second, looping, made with
 // libwebp's animation encoder in memory; no Qt.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
-#include <vector>
+#include <span>
 
 #include "recorder/GreyCanvas.h"
 
 struct WebPAnimEncoder;
+
+// The assembled file in the memory libwebp made it in: a file of thousands
+// of frames is many megabytes, so it is written from there, not copied.
+class WebpFile {
+public:
+    WebpFile(const uint8_t* bytes, std::size_t size) : bytes_(bytes), size_(size) {}
+    [[nodiscard]] std::span<const uint8_t> Bytes() const { return {bytes_.get(), size_}; }
+
+private:
+    struct Free {
+        void operator()(const uint8_t* bytes) const;
+    };
+    std::unique_ptr<const uint8_t, Free> bytes_;
+    std::size_t size_;
+};
 
 class WebpAnimation {
 public:
@@ -21,8 +38,10 @@ public:
 
     // The next frame, shown for 1/60 s. Throws std::runtime_error.
     void Add(const GreyCanvas& frame);
-    // The whole file. Throws std::runtime_error; nothing may be added after.
-    std::vector<uint8_t> Finish();
+    // The whole file. libwebp keeps every encoded frame until then, and the
+    // file is assembled beside them; they are freed before it returns.
+    // Throws std::runtime_error; nothing may be added after.
+    WebpFile Finish();
 
     // Where frame `index` (from 0) starts: whole milliseconds, so frames last
     // 16 or 17 ms and every 3 frames take 50 ms.

@@ -1,5 +1,6 @@
 #include "recorder/WebpOutput.h"
 
+#include <span>
 #include <stdexcept>
 
 WebpOutput::WebpOutput(const QString& path, std::optional<int> quality)
@@ -18,7 +19,8 @@ void WebpOutput::Finish() {
         throw std::runtime_error("no frame was shown, so the WebP '" +
                                  file_.Target().toStdString() + "' was not written");
     }
-    const std::vector<uint8_t> bytes = animation_->Finish();
+    const WebpFile webp = animation_->Finish();
+    const std::span<const uint8_t> bytes = webp.Bytes();
     const auto size = static_cast<qint64>(bytes.size());
     if (file_.Device().write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
         throw std::runtime_error("cannot write '" + file_.Target().toStdString() +

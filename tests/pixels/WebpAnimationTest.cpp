@@ -32,7 +32,8 @@ std::vector<GreyCanvas> SomeFrames(int count) {
 std::vector<uint8_t> Encode(const std::vector<GreyCanvas>& frames, std::optional<int> quality) {
     WebpAnimation animation(frames.front().width, frames.front().height, quality);
     for (const GreyCanvas& frame : frames) animation.Add(frame);
-    return animation.Finish();
+    const WebpFile file = animation.Finish();
+    return {file.Bytes().begin(), file.Bytes().end()};
 }
 
 TEST(WebpAnimation, LosslessGivesBackEveryFrameAtSixtyFramesASecond) {
@@ -66,6 +67,16 @@ TEST(WebpAnimation, SameFramesGiveTheSameBytesAndAQualityMakesItLossy) {
     EXPECT_FALSE(HoldsChunk(lossy, "VP8L"));
     const DecodedWebp decoded = DecodeWebp(lossy, false);
     EXPECT_EQ(decoded.frames.size(), frames.size());
+}
+
+// Finishing frees the encoder's frames; the animation is over then.
+TEST(WebpAnimation, NothingIsAddedOrFinishedAfterTheEnd) {
+    const std::vector<GreyCanvas> frames = SomeFrames(2);
+    WebpAnimation animation(frames[0].width, frames[0].height, std::nullopt);
+    animation.Add(frames[0]);
+    const auto file = animation.Finish();
+    EXPECT_THROW(animation.Add(frames[1]), std::logic_error);
+    EXPECT_THROW(animation.Finish(), std::logic_error);
 }
 
 TEST(WebpAnimation, RefusesFramesLargerThanWebpAllows) {

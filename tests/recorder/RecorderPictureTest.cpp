@@ -187,6 +187,42 @@ TEST_F(RecorderProcess, PicturesOfExtremeShapesAreFittedEitherWay) {
     }
 }
 
+// A JPEG beyond Qt's allocation limit (a camera's photograph beyond its
+// 128 MB) is decoded at a reduced size and shown; other formats are held to
+// a limit the user set with QT_IMAGEIO_MAXALLOC.
+TEST_F(RecorderProcess, JpegBeyondQtsLimitIsShownAndOtherFormatsKeepTheUsersLimit) {
+    // 1200 x 600, 2.75 MB at 4 bytes a pixel: red on the left, blue on the right.
+    QImage picture(1200, 600, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 600; x < 1200; ++x) picture.setPixel(x, y, qRgb(0, 0, 255));
+    }
+    ASSERT_TRUE(picture.save(QString::fromStdString((dir / "wide.jpg").string())));
+    ASSERT_TRUE(picture.save(QString::fromStdString((dir / "wide.png").string())));
+    const std::string limit = "QT_IMAGEIO_MAXALLOC=1";
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+
+    // Cover: 370 x 185, its middle 276 columns; the halves meet at column 138.
+    const QImage shown = FirstFrame(
+        dir, Record("click Reset\n", "--frames frames --picture wide.jpg", "script.txt", limit));
+    ASSERT_EQ(shown.size(), QSize(276, 185));
+    for (int y : {0, 92, 184}) {
+        for (int x : {0, 130}) {
+            EXPECT_NEAR(Level(shown, x, y), Level(grey, 0, 0), 3) << x << "," << y;
+        }
+        for (int x : {146, 275}) {
+            EXPECT_NEAR(Level(shown, x, y), Level(grey, 1199, 0), 3) << x << "," << y;
+        }
+    }
+
+    const Recording png =
+        Record("click Reset\n", "--checksums --picture wide.png", "script.txt", limit);
+    EXPECT_EQ(png.status, 2);
+    EXPECT_NE(png.err.find("claims 1200 x 600 pixels, more than the 1 MB Qt allows"),
+              std::string::npos)
+        << png.err;
+}
+
 // A PNG header and one empty data chunk for a picture of this size.
 std::string PngClaiming(uint32_t width, uint32_t height) {
     QImage small(2, 2, QImage::Format_Grayscale8);
@@ -225,6 +261,7 @@ TEST_F(RecorderProcess, PictureThatCannotBeReadExitsTwoWithOneLineAndTouchesNoOu
     picture.save(&bmpBuffer, "BMP");
     WriteWholeFile(dir / "truncated.bmp", bmp.toStdString().substr(0, bmp.size() - 300));
     WriteWholeFile(dir / "huge.png", PngClaiming(30000, 30000));
+    WriteWholeFile(dir / "beyond.png", PngClaiming(16384, 8193));  // 2^27 + 16384 pixels
     WriteWholeFile(dir / "text.png", "not a picture at all\n");
     WriteWholeFile(dir / "empty.png", "");
     std::filesystem::create_directory(dir / "folder.png");
@@ -234,10 +271,15 @@ TEST_F(RecorderProcess, PictureThatCannotBeReadExitsTwoWithOneLineAndTouchesNoOu
         const char* what;
     };
     const std::vector<Case> cases = {
-        {"truncated.png", "cannot decode it"}, {"truncated.jpg", "truncated"},
-        {"truncated.bmp", "truncated"},        {"huge.png", "claims 30000 x 30000 pixels"},
-        {"text.png", "not a picture"},         {"empty.png", "empty"},
-        {"folder.png", "directory"},           {"/dev/zero", "not a regular file"},
+        {"truncated.png", "cannot decode it"},
+        {"truncated.jpg", "truncated"},
+        {"truncated.bmp", "truncated"},
+        {"huge.png", "claims 30000 x 30000 pixels"},
+        {"beyond.png", "claims 16384 x 8193 pixels, more than the 134217728 (2^27)"},
+        {"text.png", "not a picture"},
+        {"empty.png", "empty"},
+        {"folder.png", "directory"},
+        {"/dev/zero", "not a regular file"},
         {"missing.png", "no such file"},
     };
     WriteWholeFile(dir / "old.gif", "an earlier GIF");
