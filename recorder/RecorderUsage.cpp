@@ -13,7 +13,7 @@ The program draws its random numbers from a fixed seed and reads no clock, so
 the same script gives the same frames on every machine, and the same script,
 picture and options give byte-identical PNG, GIF and WebP files.
 
-Outputs (at least one of them, or --show):
+Outputs (one or more, unless --show is given):
   --checksums       one line per frame shown on standard output:
                     "<index> <W>x<H> <crc32>", index from 1; the CRC-32 (zlib's)
                     covers the frame's rows from top to bottom, W bytes each,
