@@ -1,7 +1,6 @@
 #include "core/LookupTables.h"
 
-#include <cmath>
-#include <numbers>
+#include "core/ExtendedPrecision.h"
 
 float SinTable[AngleSteps];
 float CosTable[AngleSteps];
@@ -9,26 +8,37 @@ uint8_t RefractionTable[SlopeCount];
 
 // Shift of a ray that enters water (refractive index 4 relative to air here)
 // at the angle whose tangent is the slope / 4.  Exactly y^2 / sqrt(16 + 15 y^2);
-// water/RenderWater.cpp derives it and applies it.
+// water/RenderWater.cpp derives it and applies it.  Its whole part is the
+// largest n with n^2 (16 + 15 y^2) <= y^4, found in integers.  The tables
+// were first filled through atan, asin, sin and tan in extended precision,
+// which gave the same entries: the shift is exactly 1 for y = 4 and at least
+// 2.7e-4 away from a whole number for every other y.
 void FillRefractionTable() {
     for (int s = -SlopeOffset; s < SlopeCount - SlopeOffset; ++s) {
-        const int y = s / 4;  // truncates toward zero
-        const long double alpha = std::atan(static_cast<long double>(y));
-        const long double beta = std::asin(std::sin(alpha) / 4.0L);
-        const long double d = y * std::tan(beta);
-        RefractionTable[s + SlopeOffset] = static_cast<uint8_t>(static_cast<int>(d));
+        const int64_t y = s / 4;  // truncates toward zero
+        const int64_t fourthPower = y * y * y * y;
+        const int64_t denominator = 16 + 15 * y * y;
+        int64_t shift = 0;
+        while ((shift + 1) * (shift + 1) * denominator <= fourthPower) {
+            ++shift;
+        }
+        RefractionTable[s + SlopeOffset] = static_cast<uint8_t>(shift);
     }
 }
 
-// Computed in x87 extended precision and then rounded to single: this gives
-// sin(360 degrees) as +1e-19 rather than double's -2.4e-16, and the sign
-// decides which source pixel some turned pixels take.
+// The angles are rounded as x87 extended precision rounds them, as the tables
+// were first computed, and their sines and cosines rounded to single (the
+// first tables rounded to 64 bits on the way, which changes none): this
+// gives sin(360 degrees) as +1e-19 rather than double's -2.4e-16, and the sign
+// decides which source pixel some turned pixels take.  ExtendedPrecision does
+// it in integers, so every platform, WebAssembly included, gets these bits.
 void FillAngleTables() {
-    const long double pi = std::numbers::pi_v<long double>;
+    const Extended halfTurnDegrees = ExtendedFromInteger(180);
+    const Extended steps = ExtendedFromInteger(511);
     for (int i = 0; i < AngleSteps; ++i) {
-        const long double degrees = static_cast<long double>(i * 360) / 511.0L;
-        const long double radians = degrees * pi / 180.0L;
-        SinTable[i] = static_cast<float>(std::sin(radians));
-        CosTable[i] = static_cast<float>(std::cos(radians));
+        const Extended degrees = ExtendedFromInteger(uint64_t{360} * i) / steps;
+        const Extended radians = degrees * ExtendedPi / halfTurnDegrees;
+        SinTable[i] = SineToFloat(radians);
+        CosTable[i] = CosineToFloat(radians);
     }
 }

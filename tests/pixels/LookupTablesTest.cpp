@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numbers>
 #include <numeric>
 
 #include "app/BuildTables.h"
@@ -26,6 +31,32 @@ TEST_F(LookupTables, RefractionEntries) {
         EXPECT_EQ(RefractionTable[s + SlopeOffset], RefractionTable[-s + SlopeOffset]) << s;
     }
     EXPECT_EQ(std::accumulate(std::begin(RefractionTable), std::end(RefractionTable), 0), 3928);
+}
+
+// The tables as they were first computed, in x87 extended precision: every
+// bit of every entry, so a tiny sine's sign and a -0 count too.
+TEST_F(LookupTables, EveryEntryAsInX87ExtendedPrecision) {
+    if (std::numeric_limits<long double>::digits != 64) {
+        GTEST_SKIP() << "long double is not x87 extended precision here";
+    }
+    const long double pi = std::numbers::pi_v<long double>;
+    for (int i = 0; i < AngleSteps; ++i) {
+        const long double degrees = static_cast<long double>(i * 360) / 511.0L;
+        const long double radians = degrees * pi / 180.0L;
+        EXPECT_EQ(std::bit_cast<uint32_t>(SinTable[i]),
+                  std::bit_cast<uint32_t>(static_cast<float>(std::sin(radians))))
+            << "sine " << i;
+        EXPECT_EQ(std::bit_cast<uint32_t>(CosTable[i]),
+                  std::bit_cast<uint32_t>(static_cast<float>(std::cos(radians))))
+            << "cosine " << i;
+    }
+    for (int s = -SlopeOffset; s < SlopeCount - SlopeOffset; ++s) {
+        const int y = s / 4;
+        const long double alpha = std::atan(static_cast<long double>(y));
+        const long double beta = std::asin(std::sin(alpha) / 4.0L);
+        const long double d = y * std::tan(beta);
+        EXPECT_EQ(RefractionTable[s + SlopeOffset], static_cast<int>(d)) << "slope " << s;
+    }
 }
 
 TEST_F(LookupTables, SinesAndCosinesOfTellingEntries) {
