@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <ranges>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -166,8 +165,9 @@ void PngFrameOutput::Discard() {
         fs::remove_all(staging_, error);
         staging_.clear();
     }
-    for (const fs::path& made : std::views::reverse(created_)) {
-        fs::remove(made, error);  // only while empty
+    // Innermost first, each only while empty.
+    while (!created_.empty()) {
+        fs::remove(created_.back(), error);
+        created_.pop_back();
     }
-    created_.clear();
 }

@@ -14,13 +14,13 @@ namespace {
 // Frames waiting in the pipe before the recorder waits for ffmpeg.
 constexpr qint64 LargestBacklogBytes = qint64{16} * 1024 * 1024;
 // What is kept of ffmpeg's messages: its last words explain a failure.
-constexpr std::size_t LargestMessagesBytes = 64 * 1024;
+constexpr std::size_t LargestMessagesBytes = std::size_t{64} * 1024;
 
 // The system's reason for a failed write where ffmpeg's messages name one
 // ("...: No space left on device"), else empty.
 std::string ReasonNamedIn(const std::string& messages) {
     for (const int error : {ENOSPC, EDQUOT, EFBIG, EROFS, EACCES, EPERM, EIO}) {
-        const std::string reason = std::strerror(error);
+        std::string reason = std::strerror(error);
         if (messages.find(reason) != std::string::npos) {
             return reason;
         }
