@@ -269,21 +269,22 @@ void BM_ColourInkPass(benchmark::State& state, InkedImage inked) {
     TDIB grey;
     grey.Assign(greyStart);
     ColourPlanes colour = ColourOf(greyStart);
-    // A pass that meets no dark pixel changes nothing; restoring the image
-    // would only time the caches refilled by the copy.
+    // A pass that meets no dark pixel changes nothing, so that image is not
+    // restored: the copies would crowd the caches as the program's passes do not.
     const bool restore = inked != InkedImage::NoDark;
     const CodeForm form = FormOf(state);
+    const auto restoreGrey = [&] {
+        if (restore) {
+            grey.Assign(greyStart);
+        }
+    };
+    const auto restoreColour = [&] {
+        for (std::size_t c = 0; restore && c < ChannelCount; ++c) {
+            colour.planes[c].Assign(colourStart.planes[c]);
+        }
+    };
     TimeBesideGrey(
-        state,
-        [&] {
-            if (restore) grey.Assign(greyStart);
-        },
-        [&] { InkPass(grey, form); },
-        [&] {
-            for (std::size_t c = 0; restore && c < ChannelCount; ++c) {
-                colour.planes[c].Assign(colourStart.planes[c]);
-            }
-        },
+        state, restoreGrey, [&] { InkPass(grey, form); }, restoreColour,
         [&] { InkPass(colour, form); });
 }
 BENCHMARK_CAPTURE(BM_ColourInkPass, no_dark, InkedImage::NoDark)->Apply(ColourBothForms);
