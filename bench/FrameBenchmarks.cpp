@@ -4,11 +4,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <utility>
 
 #include "app/BuildTables.h"
 #include "bench/BesideCopy.h"
+#include "bench/BesideGrey.h"
 #include "bench/Scenes.h"
 #include "core/CodeForm.h"
+#include "core/ColourPlanes.h"
 #include "core/LookupTables.h"
 #include "effects/Fades.h"
 #include "effects/Ink.h"
@@ -175,5 +179,117 @@ void BM_RainRunning(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_RainRunning)->Apply(BothForms);
+
+// ---- Colour beside grey: each fade and the ink pass on a picture and, in the
+// same loop, on the colour picture of three planes of it, at the program's size
+// and a full-screen one. Three planes are three times the bytes: the colour
+// forms are to take at most 3.5 times the grey time (to_grey).
+
+// The stored picture, repeated to fill the size.
+const TDIB& SizedPicture(int width, int height) {
+    static std::map<std::pair<int, int>, TDIB> pictures;
+    TDIB& picture = pictures[{width, height}];
+    if (picture.Empty()) {
+        picture.SetSize(width, height, 8);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                picture.SetPixel(x, y,
+                                 Picture().Pixel(x % Picture().Width(), y % Picture().Height()));
+            }
+        }
+    }
+    return picture;
+}
+
+const TDIB& SizedPicture(const benchmark::State& state) {
+    return SizedPicture(static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
+}
+
+ColourPlanes ColourOf(const TDIB& grey) {
+    ColourPlanes colour;
+    for (TDIB& plane : colour.planes) {
+        plane.Assign(grey);
+    }
+    return colour;
+}
+
+void ColourSizes(benchmark::internal::Benchmark* benchmark, bool twoForms) {
+    benchmark->ArgNames({"avx2", "width", "height"});
+    for (int avx2 = 0; avx2 < (twoForms && CanRun(CodeForm::Avx2) ? 2 : 1); ++avx2) {
+        benchmark->Args({avx2, 276, 185})->Args({avx2, 1920, 1080});
+    }
+    benchmark->UseManualTime();
+}
+
+void ColourBothForms(benchmark::internal::Benchmark* benchmark) {
+    ColourSizes(benchmark, true);
+}
+
+void ColourOneForm(benchmark::internal::Benchmark* benchmark) {
+    ColourSizes(benchmark, false);
+}
+
+void BM_ColourFillImage(benchmark::State& state) {
+    TDIB grey;
+    grey.Assign(SizedPicture(state));
+    ColourPlanes colour = ColourOf(grey);
+    uint8_t level = 0;
+    TimeBesideGrey(
+        state, [&] { FillImage(grey, level += 4); }, [&] { FillImage(colour, level); });
+}
+BENCHMARK(BM_ColourFillImage)->Apply(ColourOneForm);
+
+enum class Fade { Lower, Raise };
+
+void BM_ColourFade(benchmark::State& state, Fade fade) {
+    const TDIB& picture = SizedPicture(state);
+    const ColourPlanes colourPicture = ColourOf(picture);
+    TDIB grey;
+    grey.Assign(picture);
+    ColourPlanes colour = ColourOf(picture);
+    const CodeForm form = FormOf(state);
+    if (fade == Fade::Lower) {
+        TimeBesideGrey(
+            state, [&] { LowerToLevel(picture, grey, 128, form); },
+            [&] { LowerToLevel(colourPicture, colour, 128, form); });
+    } else {
+        TimeBesideGrey(
+            state, [&] { RaiseToLevel(picture, grey, 128, form); },
+            [&] { RaiseToLevel(colourPicture, colour, 128, form); });
+    }
+}
+BENCHMARK_CAPTURE(BM_ColourFade, lower, Fade::Lower)->Apply(ColourBothForms);
+BENCHMARK_CAPTURE(BM_ColourFade, raise, Fade::Raise)->Apply(ColourBothForms);
+
+// One pass, each image restored before it. Three like planes meet the same
+// dark pixels as the grey image: the work is three times the grey work.
+void BM_ColourInkPass(benchmark::State& state, InkedImage inked) {
+    const TDIB greyStart = MakeInkedImage(inked, SizedPicture(state));
+    const ColourPlanes colourStart = ColourOf(greyStart);
+    TDIB grey;
+    grey.Assign(greyStart);
+    ColourPlanes colour = ColourOf(greyStart);
+    // A pass that meets no dark pixel changes nothing, so that image is not
+    // restored: the copies would crowd the caches as the program's passes do not.
+    const bool restore = inked != InkedImage::NoDark;
+    const CodeForm form = FormOf(state);
+    const auto restoreGrey = [&] {
+        if (restore) {
+            grey.Assign(greyStart);
+        }
+    };
+    const auto restoreColour = [&] {
+        for (std::size_t c = 0; restore && c < ChannelCount; ++c) {
+            colour.planes[c].Assign(colourStart.planes[c]);
+        }
+    };
+    TimeBesideGrey(
+        state, restoreGrey, [&] { InkPass(grey, form); }, restoreColour,
+        [&] { InkPass(colour, form); });
+}
+BENCHMARK_CAPTURE(BM_ColourInkPass, no_dark, InkedImage::NoDark)->Apply(ColourBothForms);
+BENCHMARK_CAPTURE(BM_ColourInkPass, few_dark, InkedImage::FewDark)->Apply(ColourBothForms);
+BENCHMARK_CAPTURE(BM_ColourInkPass, picture, InkedImage::Picture)->Apply(ColourBothForms);
+BENCHMARK_CAPTURE(BM_ColourInkPass, half_inked, InkedImage::HalfInked)->Apply(ColourBothForms);
 
 }  // namespace

@@ -32,6 +32,27 @@ void RaiseBytes(const uint8_t* from, uint8_t* to, std::size_t count, uint8_t lev
     }
 }
 
+// The byte loops of a checked pair of images in the given form.
+void LowerBlock(const TDIB& source, TDIB& target, uint8_t level, CodeForm form) {
+#if defined(__x86_64__)
+    if (form == CodeForm::Avx2) {
+        LowerBytesAvx2(BlockStart(source), BlockStart(target), source.Size(), level);
+        return;
+    }
+#endif
+    LowerBytes(BlockStart(source), BlockStart(target), source.Size(), level);
+}
+
+void RaiseBlock(const TDIB& source, TDIB& target, uint8_t level, CodeForm form) {
+#if defined(__x86_64__)
+    if (form == CodeForm::Avx2) {
+        RaiseBytesAvx2(BlockStart(source), BlockStart(target), source.Size(), level);
+        return;
+    }
+#endif
+    RaiseBytes(BlockStart(source), BlockStart(target), source.Size(), level);
+}
+
 }  // namespace
 
 void FillImage(TDIB& image, uint8_t value) {
@@ -49,22 +70,42 @@ void RaiseToLevel(const TDIB& source, TDIB& target, uint8_t level) {
 
 void LowerToLevel(const TDIB& source, TDIB& target, uint8_t level, CodeForm form) {
     RequireSameGeometry(source, SourceRole, target, TargetRole);
-#if defined(__x86_64__)
-    if (form == CodeForm::Avx2) {
-        LowerBytesAvx2(BlockStart(source), BlockStart(target), source.Size(), level);
-        return;
-    }
-#endif
-    LowerBytes(BlockStart(source), BlockStart(target), source.Size(), level);
+    LowerBlock(source, target, level, form);
 }
 
 void RaiseToLevel(const TDIB& source, TDIB& target, uint8_t level, CodeForm form) {
     RequireSameGeometry(source, SourceRole, target, TargetRole);
-#if defined(__x86_64__)
-    if (form == CodeForm::Avx2) {
-        RaiseBytesAvx2(BlockStart(source), BlockStart(target), source.Size(), level);
-        return;
+    RaiseBlock(source, target, level, form);
+}
+
+// A plane at a time: each plane's block is one flat run, which the grey byte
+// loops take as it is.
+
+void FillImage(ColourPlanes& image, uint8_t value) {
+    RequireColourPicture(image, TargetRole);
+    for (TDIB& plane : image.planes) {
+        std::memset(BlockStart(plane), value, plane.Size());
     }
-#endif
-    RaiseBytes(BlockStart(source), BlockStart(target), source.Size(), level);
+}
+
+void LowerToLevel(const ColourPlanes& source, ColourPlanes& target, uint8_t level) {
+    LowerToLevel(source, target, level, BestCodeForm());
+}
+
+void RaiseToLevel(const ColourPlanes& source, ColourPlanes& target, uint8_t level) {
+    RaiseToLevel(source, target, level, BestCodeForm());
+}
+
+void LowerToLevel(const ColourPlanes& source, ColourPlanes& target, uint8_t level, CodeForm form) {
+    RequireSameGeometry(source, SourceRole, target, TargetRole);
+    for (std::size_t c = 0; c < ChannelCount; ++c) {
+        LowerBlock(source.planes[c], target.planes[c], level, form);
+    }
+}
+
+void RaiseToLevel(const ColourPlanes& source, ColourPlanes& target, uint8_t level, CodeForm form) {
+    RequireSameGeometry(source, SourceRole, target, TargetRole);
+    for (std::size_t c = 0; c < ChannelCount; ++c) {
+        RaiseBlock(source.planes[c], target.planes[c], level, form);
+    }
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/CodeForm.h"
+#include "core/ColourPlanes.h"
 #include "core/TDIB.h"
 
 // Every byte of the image's pixel block becomes value.
@@ -26,3 +27,13 @@ void RaiseToLevel(const TDIB& source, TDIB& target, uint8_t level);
 // (FillImage is one memset in every form.)
 void LowerToLevel(const TDIB& source, TDIB& target, uint8_t level, CodeForm form);
 void RaiseToLevel(const TDIB& source, TDIB& target, uint8_t level, CodeForm form);
+
+// The colour forms: the grey rule on each plane, so that channel c of the
+// result is exactly the grey fade of plane c. EDIBError, before any byte is
+// written, when a picture is empty, its planes differ in size, or the
+// picture and the working image differ (ImageChecks.h gives the messages).
+void FillImage(ColourPlanes& image, uint8_t value);
+void LowerToLevel(const ColourPlanes& source, ColourPlanes& target, uint8_t level);
+void RaiseToLevel(const ColourPlanes& source, ColourPlanes& target, uint8_t level);
+void LowerToLevel(const ColourPlanes& source, ColourPlanes& target, uint8_t level, CodeForm form);
+void RaiseToLevel(const ColourPlanes& source, ColourPlanes& target, uint8_t level, CodeForm form);

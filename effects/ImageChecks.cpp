@@ -1,5 +1,6 @@
 #include "effects/ImageChecks.h"
 
+#include <cstddef>
 #include <string>
 
 namespace {
@@ -7,6 +8,8 @@ namespace {
 std::string SizeOf(const TDIB& image) {
     return std::to_string(image.Width()) + " x " + std::to_string(image.Height());
 }
+
+constexpr const char* PlaneNames[ChannelCount] = {"red", "green", "blue"};
 
 }  // namespace
 
@@ -36,4 +39,24 @@ void RequireSameGeometry(const TDIB& source, const char* sourceRole, const TDIB&
                         std::to_string(target.Size()) + " bytes, not the " + sourceRole + "'s " +
                         std::to_string(source.Size()));
     }
+}
+
+void RequireColourPicture(const ColourPlanes& image, const char* role) {
+    const TDIB& red = image.planes[0];
+    RequireImageNotEmpty(red, role);
+    for (std::size_t c = 1; c < ChannelCount; ++c) {
+        const TDIB& plane = image.planes[c];
+        const std::string planeRole = std::string(role) + "'s " + PlaneNames[c] + " plane";
+        if (plane.Width() != red.Width() || plane.Height() != red.Height()) {
+            throw EDIBError("The " + planeRole + " is " + SizeOf(plane) + ", not its red plane's " +
+                            SizeOf(red));
+        }
+    }
+}
+
+void RequireSameGeometry(const ColourPlanes& source, const char* sourceRole,
+                         const ColourPlanes& target, const char* targetRole) {
+    RequireColourPicture(source, sourceRole);
+    RequireColourPicture(target, targetRole);
+    RequireSameGeometry(source.planes[0], sourceRole, target.planes[0], targetRole);
 }

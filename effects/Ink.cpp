@@ -13,16 +13,30 @@ uint32_t SpotBound(int pictureSide) {
     return pictureSide > 1 ? static_cast<uint32_t>(pictureSide - 1) : 0U;
 }
 
-}  // namespace
-
-void DropInkSpots(TDIB& image, int pictureWidth, int pictureHeight) {
+// Draws the spots' positions and hands each to blacken(x, y).
+template <typename Blacken>
+void DrawSpots(int pictureWidth, int pictureHeight, Blacken blacken) {
     const uint32_t rowBound = SpotBound(pictureHeight);
     const uint32_t columnBound = SpotBound(pictureWidth);
     for (int spot = 0; spot < InkSpots; ++spot) {
         const auto y = static_cast<int>(RandomBelow(rowBound));  // drawn first
         const auto x = static_cast<int>(RandomBelow(columnBound));
-        image.SetPixel(x, y, 0);
+        blacken(x, y);
     }
+}
+
+}  // namespace
+
+void DropInkSpots(TDIB& image, int pictureWidth, int pictureHeight) {
+    DrawSpots(pictureWidth, pictureHeight, [&](int x, int y) { image.SetPixel(x, y, 0); });
+}
+
+void DropInkSpots(ColourPlanes& image, int pictureWidth, int pictureHeight) {
+    DrawSpots(pictureWidth, pictureHeight, [&](int x, int y) {
+        for (TDIB& plane : image.planes) {
+            plane.SetPixel(x, y, 0);
+        }
+    });
 }
 
 namespace {
@@ -90,4 +104,20 @@ bool InkPass(TDIB& image, CodeForm form) {
     }
 #endif
     return InkPassPlain(image);
+}
+
+// A colour ink run ends after the first pass that meets, in no plane, a pixel
+// that is dark but not yet black. Every plane takes every pass, so a plane
+// that would have ended earlier on its own goes on with the others: channel c
+// after k passes is the grey pass applied k times to plane c after the spots.
+bool InkPass(ColourPlanes& image) {
+    return InkPass(image, BestCodeForm());
+}
+
+bool InkPass(ColourPlanes& image, CodeForm form) {
+    bool done = true;
+    for (TDIB& plane : image.planes) {
+        done = InkPass(plane, form) && done;  // the pass first: no plane is skipped
+    }
+    return done;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/CodeForm.h"
+#include "core/ColourPlanes.h"
 #include "core/TDIB.h"
 
 inline constexpr int InkSpots = 501;
@@ -28,3 +29,11 @@ void DropInkSpots(TDIB& image, int pictureWidth, int pictureHeight);
 bool InkPass(TDIB& image);
 // The same pass in the given code form (tests and benchmarks try each).
 bool InkPass(TDIB& image, CodeForm form);
+
+// The colour forms. The spots are drawn once, the same 1,002 numbers as the
+// grey call, and each spot is set to 0 in every plane (clipped to each plane).
+void DropInkSpots(ColourPlanes& image, int pictureWidth, int pictureHeight);
+// The grey pass on every plane, each with its own width and height. Returns
+// done only when no plane's pass met a pixel reading 1 to 15.
+bool InkPass(ColourPlanes& image);
+bool InkPass(ColourPlanes& image, CodeForm form);
