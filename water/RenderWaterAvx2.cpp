@@ -260,9 +260,13 @@ struct GreySamples {
                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(sourceRow + x)));
             return;
         }
+        // Locals, not the members: a byte store may alias a member, which
+        // would then be read again after every pixel.
+        uint8_t* const to = out;
+        const uint8_t* const from = sourceRow;
 #pragma GCC unroll 16
         for (int k = x; k < x + Block; ++k) {
-            out[k] = sourceRow[offsets[k]];
+            to[k] = from[offsets[k]];
         }
     }
 
