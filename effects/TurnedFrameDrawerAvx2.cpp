@@ -8,10 +8,12 @@
 // spare bytes so that a 4-byte gather may fetch any of its pixels, and lanes
 // outside the picture are not read but decayed with a saturating subtraction.
 // A colour frame's planes are interleaved into one copy of 32-bit pixels, so
-// that one gather fetches all three channels of eight pixels. The tests draw
-// whole runs of every rule in both forms, at the picture's size and at widths
-// leaving every remainder of eight, against a per-pixel reference, and colour
-// frames against the plain colour form.
+// that one gather fetches all three channels of eight pixels (three gathers
+// straight from the planes, with no copy, measured up to twice as slow). The
+// tests draw whole runs of every rule in both forms, at the picture's size and
+// at widths leaving every remainder of eight, against a per-pixel reference,
+// and every channel of colour frames against the plain grey frame of its
+// plane.
 
 #include "effects/TurnedFrameDrawerAvx2.h"
 
