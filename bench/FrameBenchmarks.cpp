@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "app/BuildTables.h"
 #include "bench/BesideCopy.h"
@@ -14,6 +16,7 @@
 #include "core/CodeForm.h"
 #include "core/ColourPlanes.h"
 #include "core/LookupTables.h"
+#include "core/WidenPixels.h"
 #include "effects/Fades.h"
 #include "effects/Ink.h"
 #include "effects/TurnedFrameDrawer.h"
@@ -24,6 +27,11 @@
 
 namespace {
 
+// The large size the drawing of whole frames is measured at besides the
+// picture's own.
+constexpr int LargeWidth = 1920;
+constexpr int LargeHeight = 1080;
+
 const TDIB& Picture() {
     static const TDIB picture = LoadStoredPicture();
     return picture;
@@ -33,6 +41,52 @@ TDIB WorkingImage() {
     TDIB image;
     image.Assign(Picture());
     return image;
+}
+
+// The picture stretched to a screen's size, nearest pixel.
+TDIB Stretched(const TDIB& picture, int width, int height) {
+    TDIB image;
+    image.SetSize(width, height, 8);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            image.SetPixel(
+                x, y, picture.Pixel(x * picture.Width() / width, y * picture.Height() / height));
+        }
+    }
+    return image;
+}
+
+const TDIB& PictureOfSize(int width, int height) {
+    if (width == Picture().Width() && height == Picture().Height()) {
+        return Picture();
+    }
+    static const TDIB large = Stretched(Picture(), LargeWidth, LargeHeight);
+    return large;
+}
+
+// A colour picture of the grey one's size with three unlike planes: the grey
+// picture, its inverse and its mirror image.
+ColourPlanes ColourOf(const TDIB& grey) {
+    ColourPlanes colour;
+    colour.SetSize(grey.Width(), grey.Height());
+    for (int y = 0; y < grey.Height(); ++y) {
+        for (int x = 0; x < grey.Width(); ++x) {
+            colour[Channel::Red].SetPixel(x, y, grey.Pixel(x, y));
+            colour[Channel::Green].SetPixel(x, y, 255 - grey.Pixel(x, y));
+            colour[Channel::Blue].SetPixel(x, y, grey.Pixel(grey.Width() - 1 - x, y));
+        }
+    }
+    return colour;
+}
+
+const ColourPlanes& ColourPictureOfSize(int width, int height) {
+    static const ColourPlanes small = ColourOf(Picture());
+    static const ColourPlanes large = ColourOf(PictureOfSize(LargeWidth, LargeHeight));
+    return width == Picture().Width() && height == Picture().Height() ? small : large;
+}
+
+std::size_t ColourBytes(const ColourPlanes& planes) {
+    return ChannelCount * planes[Channel::Red].Size();
 }
 
 const WaterSurface& Rain(RippleNeighbourhood neighbourhood) {
@@ -80,17 +134,64 @@ BENCHMARK(BM_RaiseToLevel)->Apply(BothForms);
 
 // ---- Rotation and swirls: the picture turned into the working image.
 
-void BM_DrawTurnedFrame(benchmark::State& state, AngleRule rule, int i) {
+// Beside each grey frame the same frame in colour, on a picture whose planes
+// are the grey picture, its inverse and its mirror image.
+
+void BM_DrawTurnedFrame(benchmark::State& state, AngleRule rule, int i, int width, int height) {
     BuildTables();
-    TDIB image = WorkingImage();
-    const TurnedFrameDrawer drawer(rule, Picture());
+    const TDIB& picture = PictureOfSize(width, height);
+    TDIB image;
+    image.Assign(picture);
+    const TurnedFrameDrawer drawer(rule, picture);
     const CodeForm form = FormOf(state);
     TimeBesideCopy(state, image.Size(), [&] { drawer.Draw(i, image, form); });
 }
+
+void BM_DrawColourTurnedFrame(benchmark::State& state, AngleRule rule, int i, int width,
+                              int height) {
+    BuildTables();
+    const ColourPlanes& picture = ColourPictureOfSize(width, height);
+    ColourPlanes image = picture;
+    const ColourTurnedFrameDrawer drawer(rule, picture);
+    const CodeForm form = FormOf(state);
+    TimeBesideCopy(state, ColourBytes(image), [&] { drawer.Draw(i, image, form); });
+}
+
+struct TurnedCase {
+    const char* name;
+    AngleRule rule;
+    int i;
+    int width;
+    int height;
+};
+
 // "rotate" at i = 8 is turned by 45 degrees, so its corners decay.
-BENCHMARK_CAPTURE(BM_DrawTurnedFrame, rotate_i8, AngleRule::Rotate, 8)->Apply(BothForms);
-BENCHMARK_CAPTURE(BM_DrawTurnedFrame, distort_i16, AngleRule::Distort, 16)->Apply(BothForms);
-BENCHMARK_CAPTURE(BM_DrawTurnedFrame, distort2_i64, AngleRule::Distort2, 64)->Apply(BothForms);
+constexpr TurnedCase TurnedCases[] = {
+    {"rotate_i8", AngleRule::Rotate, 8, 276, 185},
+    {"distort_i16", AngleRule::Distort, 16, 276, 185},
+    {"distort2_i64", AngleRule::Distort2, 64, 276, 185},
+    {"rotate_i8_1920x1080", AngleRule::Rotate, 8, LargeWidth, LargeHeight},
+    {"distort_i16_1920x1080", AngleRule::Distort, 16, LargeWidth, LargeHeight},
+    {"distort2_i64_1920x1080", AngleRule::Distort2, 64, LargeWidth, LargeHeight},
+};
+
+// Every case in grey, then beside it in colour.
+const bool turnedFramesRegistered = [] {
+    for (const TurnedCase& c : TurnedCases) {
+        benchmark::RegisterBenchmark((std::string("BM_DrawTurnedFrame/") + c.name).c_str(),
+                                     [c](benchmark::State& state) {
+                                         BM_DrawTurnedFrame(state, c.rule, c.i, c.width, c.height);
+                                     })
+            ->Apply(BothForms);
+        benchmark::RegisterBenchmark((std::string("BM_DrawColourTurnedFrame/") + c.name).c_str(),
+                                     [c](benchmark::State& state) {
+                                         BM_DrawColourTurnedFrame(state, c.rule, c.i, c.width,
+                                                                  c.height);
+                                     })
+            ->Apply(BothForms);
+    }
+    return true;
+}();
 
 // ---- Ink: one pass, restored before each so that every pass meets the same image.
 
@@ -149,6 +250,18 @@ void BM_RenderWater(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderWater)->Apply(BothForms);
 
+void BM_RenderColourWater(benchmark::State& state) {
+    BuildTables();
+    Restore(Rain(RippleNeighbourhood::Twelve));
+    PropagateRipplesTwelve();
+    const ColourPlanes& picture = ColourPictureOfSize(Picture().Width(), Picture().Height());
+    ColourPlanes image = picture;
+    const CodeForm form = FormOf(state);
+    TimeBesideCopy(state, sizeof HeightField[0],
+                   [&] { RenderWater(picture, image, WaterRefraction, form); });
+}
+BENCHMARK(BM_RenderColourWater)->Apply(BothForms);
+
 // The whole computed part of a first-build water frame.
 void BM_WaterFrame(benchmark::State& state) {
     BuildTables();
@@ -162,6 +275,20 @@ void BM_WaterFrame(benchmark::State& state) {
         });
 }
 BENCHMARK(BM_WaterFrame)->UseManualTime();
+
+void BM_ColourWaterFrame(benchmark::State& state) {
+    BuildTables();
+    const WaterSurface& rain = Rain(RippleNeighbourhood::Twelve);
+    const ColourPlanes& picture = ColourPictureOfSize(Picture().Width(), Picture().Height());
+    ColourPlanes image = picture;
+    TimeBesideCopy(
+        state, TwoPagesBytes, [&] { Restore(rain); },
+        [&] {
+            PropagateRipples(RippleNeighbourhood::Twelve);
+            RenderWater(picture, image);
+        });
+}
+BENCHMARK(BM_ColourWaterFrame)->UseManualTime();
 
 // Rain as it runs: every iteration is the next frame of a raining surface, so
 // that branches meet a new surface each time, as they do on screen. (The
@@ -205,7 +332,9 @@ const TDIB& SizedPicture(const benchmark::State& state) {
     return SizedPicture(static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
 }
 
-ColourPlanes ColourOf(const TDIB& grey) {
+// Three copies of the grey picture: each plane then takes exactly the grey
+// work, the ink passes too.
+ColourPlanes ThreePlanesOf(const TDIB& grey) {
     ColourPlanes colour;
     for (TDIB& plane : colour.planes) {
         plane.Assign(grey);
@@ -232,7 +361,7 @@ void ColourOneForm(benchmark::internal::Benchmark* benchmark) {
 void BM_ColourFillImage(benchmark::State& state) {
     TDIB grey;
     grey.Assign(SizedPicture(state));
-    ColourPlanes colour = ColourOf(grey);
+    ColourPlanes colour = ThreePlanesOf(grey);
     uint8_t level = 0;
     TimeBesideGrey(
         state, [&] { FillImage(grey, level += 4); }, [&] { FillImage(colour, level); });
@@ -243,10 +372,10 @@ enum class Fade { Lower, Raise };
 
 void BM_ColourFade(benchmark::State& state, Fade fade) {
     const TDIB& picture = SizedPicture(state);
-    const ColourPlanes colourPicture = ColourOf(picture);
+    const ColourPlanes colourPicture = ThreePlanesOf(picture);
     TDIB grey;
     grey.Assign(picture);
-    ColourPlanes colour = ColourOf(picture);
+    ColourPlanes colour = ThreePlanesOf(picture);
     const CodeForm form = FormOf(state);
     if (fade == Fade::Lower) {
         TimeBesideGrey(
@@ -265,10 +394,10 @@ BENCHMARK_CAPTURE(BM_ColourFade, raise, Fade::Raise)->Apply(ColourBothForms);
 // dark pixels as the grey image: the work is three times the grey work.
 void BM_ColourInkPass(benchmark::State& state, InkedImage inked) {
     const TDIB greyStart = MakeInkedImage(inked, SizedPicture(state));
-    const ColourPlanes colourStart = ColourOf(greyStart);
+    const ColourPlanes colourStart = ThreePlanesOf(greyStart);
     TDIB grey;
     grey.Assign(greyStart);
-    ColourPlanes colour = ColourOf(greyStart);
+    ColourPlanes colour = ThreePlanesOf(greyStart);
     // A pass that meets no dark pixel changes nothing, so that image is not
     // restored: the copies would crowd the caches as the program's passes do not.
     const bool restore = inked != InkedImage::NoDark;
@@ -291,5 +420,42 @@ BENCHMARK_CAPTURE(BM_ColourInkPass, no_dark, InkedImage::NoDark)->Apply(ColourBo
 BENCHMARK_CAPTURE(BM_ColourInkPass, few_dark, InkedImage::FewDark)->Apply(ColourBothForms);
 BENCHMARK_CAPTURE(BM_ColourInkPass, picture, InkedImage::Picture)->Apply(ColourBothForms);
 BENCHMARK_CAPTURE(BM_ColourInkPass, half_inked, InkedImage::HalfInked)->Apply(ColourBothForms);
+
+// ---- The present conversion: every row widened to the screen's 32-bit
+// pixels, grey beside colour, at the picture's size and at screen sizes.
+
+void SizesOfScreens(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Args({276, 185})->Args({1920, 1080})->Args({3840, 2160})->UseManualTime();
+}
+
+void BM_WidenGreyRows(benchmark::State& state) {
+    const auto width = static_cast<int>(state.range(0));
+    const auto height = static_cast<int>(state.range(1));
+    const TDIB image = Stretched(Picture(), width, height);
+    std::vector<uint32_t> screen(static_cast<std::size_t>(width) * height);
+    TimeBesideCopy(state, screen.size() * sizeof(uint32_t), [&] {
+        for (int y = 0; y < height; ++y) {
+            WidenGreyRow(image.ScanLine(y), screen.data() + static_cast<std::size_t>(y) * width,
+                         static_cast<std::size_t>(width));
+        }
+    });
+}
+BENCHMARK(BM_WidenGreyRows)->Apply(SizesOfScreens);
+
+void BM_WidenColourRows(benchmark::State& state) {
+    const auto width = static_cast<int>(state.range(0));
+    const auto height = static_cast<int>(state.range(1));
+    const ColourPlanes image = ColourOf(Stretched(Picture(), width, height));
+    std::vector<uint32_t> screen(static_cast<std::size_t>(width) * height);
+    TimeBesideCopy(state, screen.size() * sizeof(uint32_t), [&] {
+        for (int y = 0; y < height; ++y) {
+            WidenColourRow(image[Channel::Red].ScanLine(y), image[Channel::Green].ScanLine(y),
+                           image[Channel::Blue].ScanLine(y),
+                           screen.data() + static_cast<std::size_t>(y) * width,
+                           static_cast<std::size_t>(width));
+        }
+    });
+}
+BENCHMARK(BM_WidenColourRows)->Apply(SizesOfScreens);
 
 }  // namespace

@@ -3,13 +3,13 @@
 #include <cstddef>
 #include <string>
 
+#include "core/PlaneChecks.h"
+
 namespace {
 
 std::string SizeOf(const TDIB& image) {
     return std::to_string(image.Width()) + " x " + std::to_string(image.Height());
 }
-
-constexpr const char* PlaneNames[ChannelCount] = {"red", "green", "blue"};
 
 }  // namespace
 
@@ -42,16 +42,8 @@ void RequireSameGeometry(const TDIB& source, const char* sourceRole, const TDIB&
 }
 
 void RequireColourPicture(const ColourPlanes& image, const char* role) {
-    const TDIB& red = image.planes[0];
-    RequireImageNotEmpty(red, role);
-    for (std::size_t c = 1; c < ChannelCount; ++c) {
-        const TDIB& plane = image.planes[c];
-        const std::string planeRole = std::string(role) + "'s " + PlaneNames[c] + " plane";
-        if (plane.Width() != red.Width() || plane.Height() != red.Height()) {
-            throw EDIBError("The " + planeRole + " is " + SizeOf(plane) + ", not its red plane's " +
-                            SizeOf(red));
-        }
-    }
+    RequireImageNotEmpty(image[Channel::Red], role);
+    RequireLikePlanes(image, role);
 }
 
 void RequireSameGeometry(const ColourPlanes& source, const char* sourceRole,

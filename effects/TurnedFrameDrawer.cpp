@@ -1,8 +1,10 @@
 #include "effects/TurnedFrameDrawer.h"
 
+#include <array>
 #include <cstddef>
 #include <string>
 
+#include "core/PlaneChecks.h"
 #include "effects/ImageChecks.h"
 #include "effects/TurnedFrameDrawerAvx2.h"
 #include "effects/TurnedPixel.h"
@@ -21,6 +23,23 @@ void DrawPlain(const TurnFrame& f, TDIB& target) {
         uint8_t* row = target.ScanLine(y);
         for (int32_t x = 0; x < f.width; ++x) {
             row[x] = TurnedPixel(f, x, y, row[x]);
+        }
+    }
+}
+
+// The colour rule: one source position per pixel, read from (or the decay
+// applied to) each plane as the grey rule does.
+void DrawColourPlain(const TurnFrame& f, const PlaneBlocks& picture, ColourPlanes& target) {
+    for (int32_t y = 0; y < f.height; ++y) {
+        std::array<uint8_t*, ChannelCount> rows{};
+        for (std::size_t c = 0; c < ChannelCount; ++c) {
+            rows[c] = target.planes[c].ScanLine(y);
+        }
+        for (int32_t x = 0; x < f.width; ++x) {
+            const std::ptrdiff_t at = TurnedSourceOffset(f, x, y);
+            for (std::size_t c = 0; c < ChannelCount; ++c) {
+                rows[c][x] = TurnedPixel(f, picture[c], at, rows[c][x]);
+            }
         }
     }
 }
@@ -66,28 +85,32 @@ void TurnedFrameDrawer::Draw(int i, TDIB& target) const {
     Draw(i, target, BestCodeForm());
 }
 
-void TurnedFrameDrawer::Draw(int i, TDIB& target, CodeForm form) const {
+TurnFrame TurnedFrameDrawer::Frame(int i) const {
     const TDIB& picture = *picture_;
     if (picture.Width() != width_ || picture.Height() != height_) {
         throw EDIBError("The picture is " + std::to_string(picture.Width()) + " x " +
                         std::to_string(picture.Height()) + ", not the " + std::to_string(width_) +
                         " x " + std::to_string(height_) + " it was when the run began");
     }
-    RequireTurnableImages(picture, target);
     const bool rotate = rule_ == AngleRule::Rotate;
-    const TurnFrame frame{width_,
-                          height_,
-                          width_ / 2,
-                          height_ / 2,
-                          decayStep_,
-                          rotate ? RotateAngleIndex(i) & AngleMask : UprightAngleIndex,
-                          rotate ? nullptr : turnFactor_.data(),
-                          static_cast<double>(AngleEntriesPerFrame * i),
-                          picture.ScanLine(height_ - 1),
-                          static_cast<std::ptrdiff_t>(picture.WidthBytes())};
+    return TurnFrame{width_,
+                     height_,
+                     width_ / 2,
+                     height_ / 2,
+                     decayStep_,
+                     rotate ? RotateAngleIndex(i) & AngleMask : UprightAngleIndex,
+                     rotate ? nullptr : turnFactor_.data(),
+                     static_cast<double>(AngleEntriesPerFrame * i),
+                     picture.ScanLine(height_ - 1),
+                     static_cast<std::ptrdiff_t>(picture.WidthBytes())};
+}
+
+void TurnedFrameDrawer::Draw(int i, TDIB& target, CodeForm form) const {
+    const TurnFrame frame = Frame(i);
+    RequireTurnableImages(*picture_, target);
 #if defined(__x86_64__)
     if (form == CodeForm::Avx2) {
-        if (rotate) {
+        if (frame.factors == nullptr) {
             DrawTurnFrameAvx2<true>(frame, target);
         } else {
             DrawTurnFrameAvx2<false>(frame, target);
@@ -96,4 +119,37 @@ void TurnedFrameDrawer::Draw(int i, TDIB& target, CodeForm form) const {
     }
 #endif
     DrawPlain(frame, target);
+}
+
+ColourTurnedFrameDrawer::ColourTurnedFrameDrawer(AngleRule rule, const ColourPlanes& picture)
+    : picture_(&picture), turn_(rule, picture[Channel::Red]) {
+    RequireLikePlanes(picture, "picture");
+}
+
+void ColourTurnedFrameDrawer::Draw(int i, ColourPlanes& target) const {
+    Draw(i, target, BestCodeForm());
+}
+
+void ColourTurnedFrameDrawer::Draw(int i, ColourPlanes& target, CodeForm form) const {
+    const ColourPlanes& picture = *picture_;
+    const TurnFrame frame = turn_.Frame(i);
+    RequireLikePlanes(picture, "picture");
+    RequireLikePlanes(target, "working image");
+    RequireTurnableImages(picture[Channel::Red], target[Channel::Red]);
+    // Like planes of like size share the red plane's layout.
+    PlaneBlocks blocks{};
+    for (std::size_t c = 0; c < ChannelCount; ++c) {
+        blocks[c] = picture.planes[c].ScanLine(frame.height - 1);
+    }
+#if defined(__x86_64__)
+    if (form == CodeForm::Avx2) {
+        if (frame.factors == nullptr) {
+            DrawTurnFrameAvx2<true>(frame, blocks, target);
+        } else {
+            DrawTurnFrameAvx2<false>(frame, blocks, target);
+        }
+        return;
+    }
+#endif
+    DrawColourPlain(frame, blocks, target);
 }

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "core/CodeForm.h"
+#include "core/ColourPlanes.h"
 #include "core/TDIB.h"
 #include "effects/TurnRule.h"
+#include "effects/TurnedPixel.h"
 
 // EDIBError unless the picture and the target are both non-empty, distinct and
 // of the same width, height and bits per pixel.
@@ -48,6 +50,12 @@ public:
     AngleRule Rule() const { return rule_; }
 
 private:
+    friend class ColourTurnedFrameDrawer;
+
+    // The values frame i's pixels share, after checking that the picture kept
+    // its size.
+    TurnFrame Frame(int i) const;
+
     AngleRule rule_;
     const TDIB* picture_;
     int32_t width_;
@@ -56,4 +64,27 @@ private:
     // "distort": SinTable[j], "distort2": tau, of pixel (x, y) at y x W + x;
     // empty for "rotate", whose k is the same for every pixel.
     std::vector<double> turnFactor_;
+};
+
+// The same run over a colour picture. Channel c of every frame is exactly the
+// grey frame of plane c: each pixel's source position, or its decay, is worked
+// out once and applied to the three planes alike. The drawer keeps a reference
+// to the picture, which must outlive it and keep its size.
+class ColourTurnedFrameDrawer {
+public:
+    // EDIBError when the picture is empty or its planes differ in size.
+    ColourTurnedFrameDrawer(AngleRule rule, const ColourPlanes& picture);
+    ColourTurnedFrameDrawer(AngleRule rule, const ColourPlanes&& picture) = delete;
+
+    // Draws frame i into the three planes of target. EDIBError, before any
+    // pixel is touched, for what the grey Draw refuses and when the planes of
+    // target or picture differ in size.
+    void Draw(int i, ColourPlanes& target) const;
+    void Draw(int i, ColourPlanes& target, CodeForm form) const;
+
+    AngleRule Rule() const { return turn_.Rule(); }
+
+private:
+    const ColourPlanes* picture_;
+    TurnedFrameDrawer turn_;  // made on the red plane
 };

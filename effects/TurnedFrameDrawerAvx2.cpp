@@ -7,19 +7,26 @@
 // widened copies of the tables. The picture is copied top-down with three
 // spare bytes so that a 4-byte gather may fetch any of its pixels, and lanes
 // outside the picture are not read but decayed with a saturating subtraction.
-// The tests draw whole runs of every rule in both forms, at the picture's size
-// and at widths leaving every remainder of eight, against a per-pixel
-// reference.
+// A colour frame's planes are interleaved into one copy of 32-bit pixels, so
+// that one gather fetches all three channels of eight pixels (three gathers
+// straight from the planes, with no copy, measured up to twice as slow). The
+// tests draw whole runs of every rule in both forms, at the picture's size and
+// at widths leaving every remainder of eight, against a per-pixel reference,
+// and every channel of colour frames against the plain grey frame of its
+// plane.
 
 #include "effects/TurnedFrameDrawerAvx2.h"
 
 #include <immintrin.h>
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
 #include "core/Avx2Target.h"
+#include "core/ChannelBytesAvx2.h"
 #include "core/LookupTables.h"
+#include "core/WidenPixels.h"
 #include "effects/TurnedPixel.h"
 
 namespace {
@@ -59,85 +66,140 @@ VORLUME_AVX2 __m256d GatherDoubles(const double* table, __m128i index) {
     return _mm256_mask_i32gather_pd(_mm256_setzero_pd(), table, index, everyLane, 8);
 }
 
-// Eight pixels of a row at a time: four doubles per vector for the turn, as
-// the scalar form rounds them, then eight 32-bit lanes for the positions.
+// The colour picture with top-down rows of 32-bit pixels 0xFFrrggbb.
+VORLUME_AVX2 const int* InterleavedPicture(const TurnFrame& f, const PlaneBlocks& planes) {
+    thread_local std::vector<uint32_t> pixels;
+    pixels.resize(static_cast<std::size_t>(f.height) * f.width);
+    for (int32_t r = 0; r < f.height; ++r) {
+        const std::ptrdiff_t from = (f.height - 1 - r) * f.stride;
+        WidenColourRow(planes[0] + from, planes[1] + from, planes[2] + from,
+                       pixels.data() + static_cast<std::ptrdiff_t>(r) * f.width,
+                       static_cast<std::size_t>(f.width));
+    }
+    return reinterpret_cast<const int*>(pixels.data());
+}
+
+// What every eight pixels of a frame share.
+struct TurnConstants {
+    WidenedTables tables;
+    __m256d frameTurn;
+    __m128i upright;
+    __m128i angleMask;
+    __m256d firstLanes;
+    __m256d secondLanes;
+    __m256i cx;
+    __m256i cy;
+    __m256i lastColumn;
+    __m256i lastRow;
+    __m256d s;
+    __m256d c;
+};
+
+VORLUME_AVX2 void Prepare(const TurnFrame& f, TurnConstants& k) {
+    for (int n = 0; n < AngleSteps; ++n) {
+        k.tables.sine[n] = static_cast<double>(SinTable[n]);
+        k.tables.cosine[n] = static_cast<double>(CosTable[n]);
+    }
+    k.frameTurn = _mm256_set1_pd(f.frameTurn);
+    k.upright = _mm_set1_epi32(UprightAngleIndex);
+    k.angleMask = _mm_set1_epi32(AngleMask);
+    k.firstLanes = _mm256_setr_pd(0, 1, 2, 3);
+    k.secondLanes = _mm256_setr_pd(4, 5, 6, 7);
+    k.cx = _mm256_set1_epi32(f.cx);
+    k.cy = _mm256_set1_epi32(f.cy);
+    k.lastColumn = _mm256_set1_epi32(f.width - 1);
+    k.lastRow = _mm256_set1_epi32(f.height - 1);
+    k.s = _mm256_set1_pd(k.tables.sine[f.sameAngleIndex]);
+    k.c = _mm256_set1_pd(k.tables.cosine[f.sameAngleIndex]);
+}
+
+// Picture column q and row r that eight pixels show, and which of them lie
+// inside the picture (all bits set) and are read rather than decayed.
+struct EightSources {
+    __m256i q;
+    __m256i r;
+    __m256i inside;
+};
+
+// Pixels x to x + 7 of the row whose dy and factors (none for "rotate") are
+// given: four doubles per vector for the turn, as the scalar form rounds them,
+// then eight 32-bit lanes for the positions.
+template <bool sameAngle>
+VORLUME_AVX2 inline EightSources TurnEight(const TurnConstants& k, __m256d dy,
+                                           const double* factors, int32_t x, int32_t cx) {
+    const __m256d dx = _mm256_set1_pd(static_cast<double>(x - cx));
+    const __m256d dx0 = _mm256_add_pd(dx, k.firstLanes);  // small integers: exact
+    const __m256d dx1 = _mm256_add_pd(dx, k.secondLanes);
+    __m256d s0 = k.s;
+    __m256d s1 = k.s;
+    __m256d c0 = k.c;
+    __m256d c1 = k.c;
+    if constexpr (!sameAngle) {
+        __m128i k0 = _mm256_cvttpd_epi32(_mm256_mul_pd(k.frameTurn, _mm256_loadu_pd(factors + x)));
+        __m128i k1 =
+            _mm256_cvttpd_epi32(_mm256_mul_pd(k.frameTurn, _mm256_loadu_pd(factors + x + 4)));
+        k0 = _mm_and_si128(_mm_add_epi32(k0, k.upright), k.angleMask);
+        k1 = _mm_and_si128(_mm_add_epi32(k1, k.upright), k.angleMask);
+        s0 = GatherDoubles(k.tables.sine, k0);
+        s1 = GatherDoubles(k.tables.sine, k1);
+        c0 = GatherDoubles(k.tables.cosine, k0);
+        c1 = GatherDoubles(k.tables.cosine, k1);
+    }
+    // u = trunc(dx s + dy c), v = trunc(dx c - dy s), each product and sum
+    // rounded on its own as in TurnedSourceOf.
+    const __m128i u0 =
+        _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(dx0, s0), _mm256_mul_pd(dy, c0)));
+    const __m128i u1 =
+        _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(dx1, s1), _mm256_mul_pd(dy, c1)));
+    const __m128i v0 =
+        _mm256_cvttpd_epi32(_mm256_sub_pd(_mm256_mul_pd(dx0, c0), _mm256_mul_pd(dy, s0)));
+    const __m128i v1 =
+        _mm256_cvttpd_epi32(_mm256_sub_pd(_mm256_mul_pd(dx1, c1), _mm256_mul_pd(dy, s1)));
+    const __m256i q = _mm256_sub_epi32(k.cx, _mm256_set_m128i(u1, u0));
+    const __m256i r = _mm256_add_epi32(k.cy, _mm256_set_m128i(v1, v0));
+    // 0 <= q < W and 0 <= r < H as unsigned comparisons: negative values
+    // become large.
+    const __m256i inside =
+        _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_min_epu32(q, k.lastColumn), q),
+                         _mm256_cmpeq_epi32(_mm256_min_epu32(r, k.lastRow), r));
+    return {q, r, inside};
+}
+
+// DarkenPixel is an unsigned subtraction that stops at 0: eight pixels of a
+// row, each decayed or replaced by its sample.
+VORLUME_AVX2 inline void StoreEight(uint8_t* row, __m128i decayStep, __m128i samples,
+                                    __m128i inside) {
+    const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(row),
+                     _mm_blendv_epi8(_mm_subs_epu8(old, decayStep), samples, inside));
+}
+
+VORLUME_AVX2 inline const double* RowFactors(const TurnFrame& f, int32_t y) {
+    return f.factors == nullptr ? nullptr : f.factors + static_cast<std::ptrdiff_t>(y) * f.width;
+}
+
 }  // namespace
 
 template <bool sameAngle>
 VORLUME_AVX2 void DrawTurnFrameAvx2(const TurnFrame& f, TDIB& target) {
-    WidenedTables tables;
-    for (int k = 0; k < AngleSteps; ++k) {
-        tables.sine[k] = static_cast<double>(SinTable[k]);
-        tables.cosine[k] = static_cast<double>(CosTable[k]);
-    }
+    TurnConstants k;
+    Prepare(f, k);
     const auto* picture = reinterpret_cast<const int*>(TopDownPicture(f));
-
-    const __m256d frameTurn = _mm256_set1_pd(f.frameTurn);
-    const __m128i upright = _mm_set1_epi32(UprightAngleIndex);
-    const __m128i angleMask = _mm_set1_epi32(AngleMask);
-    const __m256d firstLanes = _mm256_setr_pd(0, 1, 2, 3);
-    const __m256d secondLanes = _mm256_setr_pd(4, 5, 6, 7);
-    const __m256i cx = _mm256_set1_epi32(f.cx);
-    const __m256i cy = _mm256_set1_epi32(f.cy);
-    const __m256i lastColumn = _mm256_set1_epi32(f.width - 1);
-    const __m256i lastRow = _mm256_set1_epi32(f.height - 1);
     const __m256i stride = _mm256_set1_epi32(static_cast<int32_t>(f.stride));
     const __m128i decayStep = _mm_set1_epi8(static_cast<char>(f.decayStep));
-    const __m256d s = _mm256_set1_pd(tables.sine[f.sameAngleIndex]);
-    const __m256d c = _mm256_set1_pd(tables.cosine[f.sameAngleIndex]);
 
     for (int32_t y = 0; y < f.height; ++y) {
         uint8_t* row = target.ScanLine(y);
         const __m256d dy = _mm256_set1_pd(static_cast<double>(y - f.cy));
-        const double* factors =
-            sameAngle ? nullptr : f.factors + static_cast<std::ptrdiff_t>(y) * f.width;
+        const double* factors = RowFactors(f, y);
         int32_t x = 0;
         for (; x + 8 <= f.width; x += 8) {
-            const __m256d dx = _mm256_set1_pd(static_cast<double>(x - f.cx));
-            const __m256d dx0 = _mm256_add_pd(dx, firstLanes);  // small integers: exact
-            const __m256d dx1 = _mm256_add_pd(dx, secondLanes);
-            __m256d s0 = s;
-            __m256d s1 = s;
-            __m256d c0 = c;
-            __m256d c1 = c;
-            if constexpr (!sameAngle) {
-                __m128i k0 =
-                    _mm256_cvttpd_epi32(_mm256_mul_pd(frameTurn, _mm256_loadu_pd(factors + x)));
-                __m128i k1 =
-                    _mm256_cvttpd_epi32(_mm256_mul_pd(frameTurn, _mm256_loadu_pd(factors + x + 4)));
-                k0 = _mm_and_si128(_mm_add_epi32(k0, upright), angleMask);
-                k1 = _mm_and_si128(_mm_add_epi32(k1, upright), angleMask);
-                s0 = GatherDoubles(tables.sine, k0);
-                s1 = GatherDoubles(tables.sine, k1);
-                c0 = GatherDoubles(tables.cosine, k0);
-                c1 = GatherDoubles(tables.cosine, k1);
-            }
-            // u = trunc(dx s + dy c), v = trunc(dx c - dy s), each product and
-            // sum rounded on its own as in TurnedSourceOf.
-            const __m128i u0 =
-                _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(dx0, s0), _mm256_mul_pd(dy, c0)));
-            const __m128i u1 =
-                _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(dx1, s1), _mm256_mul_pd(dy, c1)));
-            const __m128i v0 =
-                _mm256_cvttpd_epi32(_mm256_sub_pd(_mm256_mul_pd(dx0, c0), _mm256_mul_pd(dy, s0)));
-            const __m128i v1 =
-                _mm256_cvttpd_epi32(_mm256_sub_pd(_mm256_mul_pd(dx1, c1), _mm256_mul_pd(dy, s1)));
-            const __m256i q = _mm256_sub_epi32(cx, _mm256_set_m128i(u1, u0));
-            const __m256i r = _mm256_add_epi32(cy, _mm256_set_m128i(v1, v0));
-            // 0 <= q < W and 0 <= r < H as unsigned comparisons: negative
-            // values become large.
-            const __m256i inside =
-                _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_min_epu32(q, lastColumn), q),
-                                 _mm256_cmpeq_epi32(_mm256_min_epu32(r, lastRow), r));
-            const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(r, stride), q);
+            const EightSources p = TurnEight<sameAngle>(k, dy, factors, x, f.cx);
+            const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(p.r, stride), p.q);
             // Lanes outside the picture are not read.
             const __m256i samples =
-                _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), picture, at, inside, 1);
-            // DarkenPixel is an unsigned subtraction that stops at 0.
-            const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + x));
-            const __m128i pixels =
-                _mm_blendv_epi8(_mm_subs_epu8(old, decayStep), LowBytes(samples), LowBytes(inside));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(row + x), pixels);
+                _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), picture, at, p.inside, 1);
+            StoreEight(row + x, decayStep, LowBytes(samples), LowBytes(p.inside));
         }
         for (; x < f.width; ++x) {
             row[x] = TurnedPixel(f, x, y, row[x]);
@@ -145,5 +207,47 @@ VORLUME_AVX2 void DrawTurnFrameAvx2(const TurnFrame& f, TDIB& target) {
     }
 }
 
+template <bool sameAngle>
+VORLUME_AVX2 void DrawTurnFrameAvx2(const TurnFrame& f, const PlaneBlocks& planes,
+                                    ColourPlanes& target) {
+    TurnConstants k;
+    Prepare(f, k);
+    const int* picture = InterleavedPicture(f, planes);
+    const __m256i width = _mm256_set1_epi32(f.width);
+    const __m128i decayStep = _mm_set1_epi8(static_cast<char>(f.decayStep));
+
+    for (int32_t y = 0; y < f.height; ++y) {
+        uint8_t* red = target[Channel::Red].ScanLine(y);
+        uint8_t* green = target[Channel::Green].ScanLine(y);
+        uint8_t* blue = target[Channel::Blue].ScanLine(y);
+        const __m256d dy = _mm256_set1_pd(static_cast<double>(y - f.cy));
+        const double* factors = RowFactors(f, y);
+        int32_t x = 0;
+        for (; x + 8 <= f.width; x += 8) {
+            const EightSources p = TurnEight<sameAngle>(k, dy, factors, x, f.cx);
+            const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(p.r, width), p.q);
+            // Lanes outside the picture are not read.
+            const __m256i samples =
+                _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), picture, at, p.inside, 4);
+            const __m256i channels = ChannelBytes(samples);
+            const __m128i redGreen = _mm256_castsi256_si128(channels);
+            const __m128i inside = LowBytes(p.inside);
+            StoreEight(red + x, decayStep, redGreen, inside);
+            StoreEight(green + x, decayStep, _mm_unpackhi_epi64(redGreen, redGreen), inside);
+            StoreEight(blue + x, decayStep, _mm256_extracti128_si256(channels, 1), inside);
+        }
+        for (; x < f.width; ++x) {
+            const std::ptrdiff_t at = TurnedSourceOffset(f, x, y);
+            red[x] = TurnedPixel(f, planes[0], at, red[x]);
+            green[x] = TurnedPixel(f, planes[1], at, green[x]);
+            blue[x] = TurnedPixel(f, planes[2], at, blue[x]);
+        }
+    }
+}
+
 template void DrawTurnFrameAvx2<true>(const TurnFrame& f, TDIB& target);
 template void DrawTurnFrameAvx2<false>(const TurnFrame& f, TDIB& target);
+template void DrawTurnFrameAvx2<true>(const TurnFrame& f, const PlaneBlocks& planes,
+                                      ColourPlanes& target);
+template void DrawTurnFrameAvx2<false>(const TurnFrame& f, const PlaneBlocks& planes,
+                                       ColourPlanes& target);

@@ -3,6 +3,7 @@
 // (TurnedFrameDrawerAvx2.cpp); called only where CanRun(CodeForm::Avx2).
 
 #include "core/Avx2Target.h"
+#include "core/ColourPlanes.h"
 #include "core/TDIB.h"
 #include "effects/TurnedPixel.h"
 
@@ -10,3 +11,9 @@
 // "rotate", whose pixels all share one k.
 template <bool sameAngle>
 VORLUME_AVX2 void DrawTurnFrameAvx2(const TurnFrame& f, TDIB& target);
+
+// The same for a colour picture, whose planes start at picture and are laid
+// out as f says: each position is worked out once for the three planes.
+template <bool sameAngle>
+VORLUME_AVX2 void DrawTurnFrameAvx2(const TurnFrame& f, const PlaneBlocks& picture,
+                                    ColourPlanes& target);

@@ -2,9 +2,11 @@
 // One frame of a turning effect as both forms of the drawing step see it: the
 // frame's shared values, and the turn of one pixel.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
+#include "core/ColourPlanes.h"
 #include "effects/DarkenPixel.h"
 #include "effects/TurnRule.h"
 
@@ -19,21 +21,40 @@ struct TurnFrame {
     int32_t sameAngleIndex;
     const double* factors;  // y x width + x
     double frameTurn;       // 8i
-    // Picture row r begins (height - 1 - r) x stride bytes after the block start.
+    // Picture row r begins (height - 1 - r) x stride bytes after the block
+    // start; a colour frame's planes are laid out alike.
     const uint8_t* pictureBlock;
     std::ptrdiff_t stride;
 };
+
+// The block starts of a colour picture's planes, red, green, blue.
+using PlaneBlocks = std::array<const uint8_t*, ChannelCount>;
 
 inline int32_t AngleIndexAt(const TurnFrame& f, int32_t x, int32_t y) {
     return f.factors == nullptr ? f.sameAngleIndex
                                 : SwirlAngleIndex(f.frameTurn, f.factors[y * f.width + x]);
 }
 
-inline uint8_t TurnedPixel(const TurnFrame& f, int32_t x, int32_t y, uint8_t old) {
+// Where pixel (x, y) takes its value from: the offset of the picture pixel
+// from the block start, or -1 when the turn leaves the picture and the pixel
+// decays. It depends on no pixel, so a colour frame works it out once for its
+// three planes.
+inline std::ptrdiff_t TurnedSourceOffset(const TurnFrame& f, int32_t x, int32_t y) {
     const TurnedSource source =
         TurnedSourceOf(AngleIndexAt(f, x, y), x - f.cx, y - f.cy, f.cx, f.cy);
     if (source.q >= 0 && source.q < f.width && source.r >= 0 && source.r < f.height) {
-        return f.pictureBlock[(f.height - 1 - source.r) * f.stride + source.q];
+        return (f.height - 1 - source.r) * f.stride + source.q;
     }
-    return DarkenPixel(old, f.decayStep);
+    return -1;
+}
+
+// The new value of a pixel that held `old`, read from a block laid out as the
+// frame's picture.
+inline uint8_t TurnedPixel(const TurnFrame& f, const uint8_t* block, std::ptrdiff_t at,
+                           uint8_t old) {
+    return at >= 0 ? block[at] : DarkenPixel(old, f.decayStep);
+}
+
+inline uint8_t TurnedPixel(const TurnFrame& f, int32_t x, int32_t y, uint8_t old) {
+    return TurnedPixel(f, f.pictureBlock, TurnedSourceOffset(f, x, y), old);
 }

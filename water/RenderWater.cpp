@@ -1,7 +1,10 @@
 #include "water/RenderWater.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 
+#include "core/PlaneChecks.h"
 #include "water/HeightField.h"
 #include "water/RenderWaterAvx2.h"
 
@@ -35,16 +38,14 @@ inline int Shift(const Refraction& refraction, int16_t slope) {
 
 using Surface = const int16_t (*)[FieldRows];
 
-inline uint8_t Refracted(const TDIB& picture, const Refraction& refraction, Surface surface, int x,
-                         int y) {
+inline RefractedPosition Refracted(const Refraction& refraction, Surface surface, int x, int y) {
     // Beyond the last column and row the surface counts as still, as the
     // outermost ring is.
     const int16_t here = surface[x][y];
     const int16_t right = x + 1 < FieldColumns ? surface[x + 1][y] : int16_t{0};
     const int16_t below = y + 1 < FieldRows ? surface[x][y + 1] : int16_t{0};
-    const int u = x + Shift(refraction, Wrap16(right - here));
-    const int v = y + Shift(refraction, Wrap16(below - here));
-    return picture.Pixel(u, v);  // 0 outside the picture
+    return {x + Shift(refraction, Wrap16(right - here)),
+            y + Shift(refraction, Wrap16(below - here))};
 }
 
 void RenderWaterPlain(const TDIB& picture, TDIB& target, const Refraction& refraction) {
@@ -54,15 +55,42 @@ void RenderWaterPlain(const TDIB& picture, TDIB& target, const Refraction& refra
     for (int y = 0; y < rows; ++y) {
         uint8_t* out = target.ScanLine(y);
         for (int x = 0; x < columns; ++x) {
-            out[x] = Refracted(picture, refraction, surface, x, y);
+            const RefractedPosition at = Refracted(refraction, surface, x, y);
+            out[x] = picture.Pixel(at.u, at.v);  // 0 outside the picture
+        }
+    }
+}
+
+// The colour rule: one position per pixel, read from each plane as the grey
+// rule reads it.
+void RenderWaterPlain(const ColourPlanes& picture, ColourPlanes& target,
+                      const Refraction& refraction) {
+    const Surface surface = HeightField[NextPage];
+    const int columns = std::min(target.Width(), FieldColumns);
+    const int rows = std::min(target.Height(), FieldRows);
+    for (int y = 0; y < rows; ++y) {
+        std::array<uint8_t*, ChannelCount> out{};
+        for (std::size_t c = 0; c < ChannelCount; ++c) {
+            out[c] = target.planes[c].ScanLine(y);
+        }
+        for (int x = 0; x < columns; ++x) {
+            const RefractedPosition at = Refracted(refraction, surface, x, y);
+            for (std::size_t c = 0; c < ChannelCount; ++c) {
+                out[c][x] = picture.planes[c].Pixel(at.u, at.v);
+            }
         }
     }
 }
 
 }  // namespace
 
+RefractedPosition RefractedSource(const Refraction& refraction, int x, int y) {
+    return Refracted(refraction, HeightField[NextPage], x, y);
+}
+
 uint8_t RefractedPixel(const TDIB& picture, const Refraction& refraction, int x, int y) {
-    return Refracted(picture, refraction, HeightField[NextPage], x, y);
+    const RefractedPosition at = RefractedSource(refraction, x, y);
+    return picture.Pixel(at.u, at.v);
 }
 
 void RenderWater(const TDIB& picture, TDIB& target) {
@@ -74,6 +102,23 @@ void RenderWater(const TDIB& picture, TDIB& target, const Refraction& refraction
 #if defined(__x86_64__)
     // The vector form looks the shifts up by quarters of the slope; a table of
     // another shape, which only a test makes, is drawn by the rule.
+    if (form == CodeForm::Avx2 && refraction.byQuarters) {
+        RenderWaterAvx2(picture, target, refraction);
+        return;
+    }
+#endif
+    RenderWaterPlain(picture, target, refraction);
+}
+
+void RenderWater(const ColourPlanes& picture, ColourPlanes& target) {
+    RenderWater(picture, target, WaterRefraction, BestCodeForm());
+}
+
+void RenderWater(const ColourPlanes& picture, ColourPlanes& target, const Refraction& refraction,
+                 [[maybe_unused]] CodeForm form) {
+    RequireLikePlanes(picture, "picture");
+    RequireLikePlanes(target, "working image");
+#if defined(__x86_64__)
     if (form == CodeForm::Avx2 && refraction.byQuarters) {
         RenderWaterAvx2(picture, target, refraction);
         return;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/CodeForm.h"
+#include "core/ColourPlanes.h"
 #include "core/TDIB.h"
 #include "water/Refraction.h"
 
@@ -19,3 +20,19 @@ void RenderWater(const TDIB& picture, TDIB& target, const Refraction& refraction
 
 // The picture pixel that field position (x, y) shows: the rule every form keeps.
 uint8_t RefractedPixel(const TDIB& picture, const Refraction& refraction, int x, int y);
+
+// The colour form: channel c of the target is exactly what RenderWater draws
+// from plane c, each pixel's refracted position worked out once for all three
+// planes. Writes and reads as the grey form does. EDIBError, before any pixel
+// is written, when the planes of the picture or of the target differ in size.
+void RenderWater(const ColourPlanes& picture, ColourPlanes& target);
+void RenderWater(const ColourPlanes& picture, ColourPlanes& target, const Refraction& refraction,
+                 CodeForm form);
+
+// The picture position that field position (x, y) shows, which may lie
+// outside the picture.
+struct RefractedPosition {
+    int u;
+    int v;
+};
+RefractedPosition RefractedSource(const Refraction& refraction, int x, int y);

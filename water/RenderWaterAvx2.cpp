@@ -9,7 +9,10 @@
 // row then takes its samples 16 at a time: most pixels of rippling water are
 // not shifted at all, and 16 of those in a row are one plain copy of the
 // picture; any other 16 read their samples one by one (a gather is no faster
-// here). The tests draw random, extreme and wrapping surfaces, with tables of
+// here). A colour frame works the offsets out once for its three planes,
+// which it keeps in one bordered copy of 32-bit pixels, so that 16 samples
+// are two gathers whatever their shifts, then parted into the planes. The
+// tests draw random, extreme and wrapping surfaces, with tables of
 // several shapes, into targets of odd sizes through this form and the plain
 // one and compare every byte of the target, row padding included.
 
@@ -18,12 +21,15 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "core/Avx2Target.h"
+#include "core/ChannelBytesAvx2.h"
+#include "core/WidenPixels.h"
 #include "water/HeightField.h"
 #include "water/RenderWater.h"
 
@@ -224,63 +230,186 @@ VORLUME_AVX2 void BandOffsetsAvx2(const Refraction& refraction, const QuarterTab
     }
 }
 
-// Samples 16 pixels of a row; an unshifted run is a copy of the picture's row.
-VORLUME_AVX2 inline void SampleBlock(const uint8_t* sourceRow, const int16_t* offsets, int x,
-                                     uint8_t* out) {
+// Whether the 16 offsets from x on are those of unshifted pixels.
+VORLUME_AVX2 inline bool Unshifted(const int16_t* offsets, int x) {
     const __m256i unshifted =
         _mm256_add_epi16(_mm256_set1_epi16(static_cast<int16_t>(x)),
                          _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
     const __m256i same = _mm256_cmpeq_epi16(LoadCells(offsets + x), unshifted);
-    if (_mm256_movemask_epi8(same) == -1) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(sourceRow + x)));
-        return;
-    }
-#pragma GCC unroll 16
-    for (int k = x; k < x + Block; ++k) {
-        out[k] = sourceRow[offsets[k]];
-    }
+    return _mm256_movemask_epi8(same) == -1;
 }
+
+// The grey picture's samples, row by row.
+struct GreySamples {
+    const TDIB& picture;
+    TDIB& target;
+    Bordered bordered;
+    const uint8_t* sourceRow = nullptr;
+    uint8_t* out = nullptr;
+
+    void Row(int y) {
+        sourceRow = bordered.origin + static_cast<std::ptrdiff_t>(y) * bordered.stride;
+        out = target.ScanLine(y);
+    }
+
+    // Samples 16 pixels of the row; an unshifted run is a copy of the
+    // picture's row.
+    VORLUME_AVX2 void SampleBlock(const int16_t* offsets, int x) const {
+        if (Unshifted(offsets, x)) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(sourceRow + x)));
+            return;
+        }
+        // Locals, not the members: a byte store may alias a member, which
+        // would then be read again after every pixel.
+        uint8_t* const to = out;
+        const uint8_t* const from = sourceRow;
+#pragma GCC unroll 16
+        for (int k = x; k < x + Block; ++k) {
+            to[k] = from[offsets[k]];
+        }
+    }
+
+    void Pixel(const Refraction& refraction, int x, int y) const {
+        out[x] = RefractedPixel(picture, refraction, x, y);
+    }
+};
+
+// The colour picture inside its border of zeros as 32-bit pixels 0xFFrrggbb,
+// made afresh for every frame.
+struct BorderedPixels {
+    const int* origin = nullptr;  // picture pixel (0, 0)
+    int32_t stride = 0;           // pixels from one row to the next
+};
+
+BorderedPixels BorderedColourPicture(const ColourPlanes& picture, const Refraction& refraction) {
+    struct Copy {
+        std::vector<uint32_t> pixels;
+        int border = -1;
+        int width = -1;
+        int height = -1;
+    };
+    thread_local Copy copy;
+    const int border = refraction.largestShift;
+    const int stride = FieldColumns + 2 * border;
+    if (copy.border != border || copy.width != picture.Width() || copy.height != picture.Height()) {
+        copy.pixels.assign(static_cast<std::size_t>(stride) * (FieldRows + 2 * border), 0);
+        copy.border = border;
+        copy.width = picture.Width();
+        copy.height = picture.Height();
+    }
+    uint32_t* origin = copy.pixels.data() + static_cast<std::ptrdiff_t>(border) * stride + border;
+    const int copyWidth = std::min(picture.Width(), FieldColumns + border);
+    const int copyRows = std::min(picture.Height(), FieldRows + border);
+    for (int v = 0; v < copyRows; ++v) {
+        WidenColourRow(picture[Channel::Red].ScanLine(v), picture[Channel::Green].ScanLine(v),
+                       picture[Channel::Blue].ScanLine(v),
+                       origin + static_cast<std::ptrdiff_t>(v) * stride,
+                       static_cast<std::size_t>(copyWidth));
+    }
+    return {reinterpret_cast<const int*>(origin), stride};
+}
+
+// The colour picture's samples, row by row, the same offsets for every plane.
+struct ColourSamples {
+    const ColourPlanes& picture;
+    ColourPlanes& target;
+    BorderedPixels bordered;
+    const int* sourceRow = nullptr;
+    std::array<uint8_t*, ChannelCount> out{};
+
+    void Row(int y) {
+        sourceRow = bordered.origin + static_cast<std::ptrdiff_t>(y) * bordered.stride;
+        for (std::size_t c = 0; c < ChannelCount; ++c) {
+            out[c] = target.planes[c].ScanLine(y);
+        }
+    }
+
+    // Samples 16 pixels of the row: an unshifted run is read as it lies,
+    // any other by two gathers.
+    VORLUME_AVX2 void SampleBlock(const int16_t* offsets, int x) const {
+        __m256i first;
+        __m256i second;
+        if (Unshifted(offsets, x)) {
+            first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sourceRow + x));
+            second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sourceRow + x + 8));
+        } else {
+            const __m256i at = LoadCells(offsets + x);
+            first = _mm256_i32gather_epi32(sourceRow,
+                                           _mm256_cvtepi16_epi32(_mm256_castsi256_si128(at)), 4);
+            second = _mm256_i32gather_epi32(
+                sourceRow, _mm256_cvtepi16_epi32(_mm256_extracti128_si256(at, 1)), 4);
+        }
+        const __m256i low = ChannelBytes(first);
+        const __m256i high = ChannelBytes(second);
+        const __m128i redGreenLow = _mm256_castsi256_si128(low);
+        const __m128i redGreenHigh = _mm256_castsi256_si128(high);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out[0] + x),
+                         _mm_unpacklo_epi64(redGreenLow, redGreenHigh));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out[1] + x),
+                         _mm_unpackhi_epi64(redGreenLow, redGreenHigh));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out[2] + x),
+                         _mm_unpacklo_epi64(_mm256_extracti128_si256(low, 1),
+                                            _mm256_extracti128_si256(high, 1)));
+    }
+
+    void Pixel(const Refraction& refraction, int x, int y) const {
+        const RefractedPosition at = RefractedSource(refraction, x, y);
+        for (std::size_t c = 0; c < ChannelCount; ++c) {
+            out[c][x] = picture.planes[c].Pixel(at.u, at.v);
+        }
+    }
+};
 
 // The field's last column and row have neighbours outside it, and a target
 // narrower than a block has no block to draw: those pixels take the rule.
 constexpr int InnerColumns = FieldColumns - 1;
 constexpr int InnerRows = FieldRows - 1;
 
-}  // namespace
-
-VORLUME_AVX2 void RenderWaterAvx2(const TDIB& picture, TDIB& target, const Refraction& refraction) {
-    const int columns = std::min(target.Width(), FieldColumns);
-    const int rows = std::min(target.Height(), FieldRows);
+// Every pixel of a target of the given size, through the samples' rows.
+template <typename Samples>
+VORLUME_AVX2 void RenderSamples(Samples& samples, int targetWidth, int targetHeight, int32_t stride,
+                                const Refraction& refraction) {
+    const int columns = std::min(targetWidth, FieldColumns);
+    const int rows = std::min(targetHeight, FieldRows);
     const int blockColumns =
         std::min(columns, InnerColumns) >= Block ? std::min(columns, InnerColumns) : 0;
     const int blockRows = blockColumns > 0 ? std::min(rows, InnerRows) : 0;
-    const Bordered bordered = BorderedPicture(picture, refraction);
     const QuarterTables tables = MakeQuarterTables(refraction);
     const Surface surface = HeightField[NextPage];
     BandOffsets offsets;
     for (int bandRow = 0; bandRow < blockRows; bandRow += Band) {
         // The last band overlaps the one before, so that it stays in the field.
         const int firstRow = std::min(bandRow, InnerRows - Band);
-        BandOffsetsAvx2(refraction, tables, bordered.stride, surface, firstRow, blockColumns,
-                        offsets);
+        BandOffsetsAvx2(refraction, tables, stride, surface, firstRow, blockColumns, offsets);
         for (int y = bandRow; y < std::min(bandRow + Band, blockRows); ++y) {
-            const uint8_t* sourceRow =
-                bordered.origin + static_cast<std::ptrdiff_t>(y) * bordered.stride;
+            samples.Row(y);
             const int16_t* rowOffsets = offsets[y - firstRow];
-            uint8_t* out = target.ScanLine(y);
             for (int blockColumn = 0; blockColumn < blockColumns; blockColumn += Block) {
-                SampleBlock(sourceRow, rowOffsets, BlockStart(blockColumn, blockColumns), out);
+                samples.SampleBlock(rowOffsets, BlockStart(blockColumn, blockColumns));
             }
             for (int x = blockColumns; x < columns; ++x) {
-                out[x] = RefractedPixel(picture, refraction, x, y);
+                samples.Pixel(refraction, x, y);
             }
         }
     }
     for (int y = blockRows; y < rows; ++y) {
-        uint8_t* out = target.ScanLine(y);
+        samples.Row(y);
         for (int x = 0; x < columns; ++x) {
-            out[x] = RefractedPixel(picture, refraction, x, y);
+            samples.Pixel(refraction, x, y);
         }
     }
+}
+
+}  // namespace
+
+VORLUME_AVX2 void RenderWaterAvx2(const TDIB& picture, TDIB& target, const Refraction& refraction) {
+    GreySamples samples{picture, target, BorderedPicture(picture, refraction)};
+    RenderSamples(samples, target.Width(), target.Height(), samples.bordered.stride, refraction);
+}
+
+VORLUME_AVX2 void RenderWaterAvx2(const ColourPlanes& picture, ColourPlanes& target,
+                                  const Refraction& refraction) {
+    ColourSamples samples{picture, target, BorderedColourPicture(picture, refraction)};
+    RenderSamples(samples, target.Width(), target.Height(), samples.bordered.stride, refraction);
 }

@@ -3,8 +3,14 @@
 // bit-identical to the plain form; called only where CanRun(CodeForm::Avx2).
 
 #include "core/Avx2Target.h"
+#include "core/ColourPlanes.h"
 #include "core/TDIB.h"
 #include "water/Refraction.h"
 
 // RenderWater through a refraction prepared byQuarters.
 VORLUME_AVX2 void RenderWaterAvx2(const TDIB& picture, TDIB& target, const Refraction& refraction);
+
+// The colour RenderWater through a refraction prepared byQuarters; the planes
+// of each are alike.
+VORLUME_AVX2 void RenderWaterAvx2(const ColourPlanes& picture, ColourPlanes& target,
+                                  const Refraction& refraction);
