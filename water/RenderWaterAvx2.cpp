@@ -37,30 +37,42 @@ namespace {
 
 using Surface = const int16_t (*)[FieldRows];
 
-// The picture inside its border of zeros. The copy lives from frame to frame;
-// only its border must stay 0, so it is cleared only when its geometry changes.
+// A copy of the picture inside a border of zeros wide enough for the largest
+// shift. The copy lives from frame to frame; only its border must stay 0, so
+// it is cleared only when its geometry changes.
+template <typename Pixel>
+class BorderedCopy {
+public:
+    // Pixel (0, 0) of the copy, for a picture of this size.
+    Pixel* Origin(int border, int width, int height) {
+        const int stride = Stride(border);
+        if (border_ != border || width_ != width || height_ != height) {
+            pixels_.assign(static_cast<std::size_t>(stride) * (FieldRows + 2 * border), Pixel{0});
+            border_ = border;
+            width_ = width;
+            height_ = height;
+        }
+        return pixels_.data() + static_cast<std::ptrdiff_t>(border) * stride + border;
+    }
+    static int Stride(int border) { return FieldColumns + 2 * border; }
+
+private:
+    std::vector<Pixel> pixels_;
+    int border_ = -1;
+    int width_ = -1;
+    int height_ = -1;
+};
+
 struct Bordered {
     const uint8_t* origin = nullptr;  // picture pixel (0, 0)
     int32_t stride = 0;               // bytes from one row to the next
 };
 
 Bordered BorderedPicture(const TDIB& picture, const Refraction& refraction) {
-    struct Copy {
-        std::vector<uint8_t> bytes;
-        int border = -1;
-        int width = -1;
-        int height = -1;
-    };
-    thread_local Copy copy;
+    thread_local BorderedCopy<uint8_t> copy;
     const int border = refraction.largestShift;
-    const int stride = FieldColumns + 2 * border;
-    if (copy.border != border || copy.width != picture.Width() || copy.height != picture.Height()) {
-        copy.bytes.assign(static_cast<std::size_t>(stride) * (FieldRows + 2 * border), 0);
-        copy.border = border;
-        copy.width = picture.Width();
-        copy.height = picture.Height();
-    }
-    uint8_t* origin = copy.bytes.data() + static_cast<std::ptrdiff_t>(border) * stride + border;
+    const int stride = BorderedCopy<uint8_t>::Stride(border);
+    uint8_t* origin = copy.Origin(border, picture.Width(), picture.Height());
     // Only the part of the picture that a sample can reach. The picture seldom
     // changes between frames: comparing a row costs less than rewriting it.
     const int copyWidth = std::min(picture.Width(), FieldColumns + border);
@@ -276,29 +288,17 @@ struct GreySamples {
 };
 
 // The colour picture inside its border of zeros as 32-bit pixels 0xFFrrggbb,
-// made afresh for every frame.
+// its rows made afresh for every frame.
 struct BorderedPixels {
     const int* origin = nullptr;  // picture pixel (0, 0)
     int32_t stride = 0;           // pixels from one row to the next
 };
 
 BorderedPixels BorderedColourPicture(const ColourPlanes& picture, const Refraction& refraction) {
-    struct Copy {
-        std::vector<uint32_t> pixels;
-        int border = -1;
-        int width = -1;
-        int height = -1;
-    };
-    thread_local Copy copy;
+    thread_local BorderedCopy<uint32_t> copy;
     const int border = refraction.largestShift;
-    const int stride = FieldColumns + 2 * border;
-    if (copy.border != border || copy.width != picture.Width() || copy.height != picture.Height()) {
-        copy.pixels.assign(static_cast<std::size_t>(stride) * (FieldRows + 2 * border), 0);
-        copy.border = border;
-        copy.width = picture.Width();
-        copy.height = picture.Height();
-    }
-    uint32_t* origin = copy.pixels.data() + static_cast<std::ptrdiff_t>(border) * stride + border;
+    const int stride = BorderedCopy<uint32_t>::Stride(border);
+    uint32_t* origin = copy.Origin(border, picture.Width(), picture.Height());
     const int copyWidth = std::min(picture.Width(), FieldColumns + border);
     const int copyRows = std::min(picture.Height(), FieldRows + border);
     for (int v = 0; v < copyRows; ++v) {
