@@ -4,6 +4,7 @@
 // area has no size.
 
 #include "app/Controls.h"
+#include "core/ColourPlanes.h"
 #include "core/TDIB.h"
 
 // What a display area offers: the platform implements it.
@@ -14,6 +15,8 @@ public:
     virtual bool CanDraw() const = 0;
     // Replaces the back buffer by the image; raises an error when it cannot.
     virtual void PutImage(const TDIB& image) = 0;
+    // The same for a colour image: its planes as red, green and blue.
+    virtual void PutImage(const ColourPlanes& image) = 0;
     // Waits for the vertical blank, then shows the back buffer centred.
     virtual void Flip() = 0;
     // The area's size in image pixels.
@@ -27,6 +30,7 @@ public:
 
     bool CanDraw() const { return port_ != nullptr && port_->CanDraw(); }
     void PutImage(const TDIB& image) { port_->PutImage(image); }
+    void PutImage(const ColourPlanes& image) { port_->PutImage(image); }
     void Flip() { port_->Flip(); }
     int DisplayWidth() const { return port_ != nullptr ? port_->DisplayWidth() : 0; }
     int DisplayHeight() const { return port_ != nullptr ? port_->DisplayHeight() : 0; }

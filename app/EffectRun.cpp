@@ -2,6 +2,8 @@
 
 #include "app/StopRequested.h"
 #include "app/TfrmVorlume.h"
+#include "app/WithImages.h"
+#include "app/WorkingImage.h"
 
 bool StopRequested = false;
 
@@ -13,25 +15,39 @@ void TfrmVorlume::StartEffectRun() {
 }
 
 bool TfrmVorlume::EndFrame() {
-    PresentFrame(DXDIB1.DIB);
+    WithImages([this](const auto& image, const auto& /*picture*/) { PresentFrame(image); });
     application_.ProcessMessages();
     return StopRequested;
 }
 
-void TfrmVorlume::PresentFrame(const TDIB& image) {
-    if (DXDraw1.CanDraw()) {
-        DXDraw1.PutImage(image);
-        DXDraw1.Flip();
+namespace {
+
+template <typename Image>
+void Present(DisplayArea& display, const Image& image,
+             const std::function<void()>& onPresentFrameReturned) {
+    if (display.CanDraw()) {
+        display.PutImage(image);
+        display.Flip();
     }
-    if (OnPresentFrameReturned) {
-        OnPresentFrameReturned();
+    if (onPresentFrameReturned) {
+        onPresentFrameReturned();
     }
 }
 
+}  // namespace
+
+void TfrmVorlume::PresentFrame(const TDIB& image) {
+    Present(DXDraw1, image, OnPresentFrameReturned);
+}
+
+void TfrmVorlume::PresentFrame(const ColourPlanes& image) {
+    Present(DXDraw1, image, OnPresentFrameReturned);
+}
+
 void TfrmVorlume::ResetClick(TObject* /*Sender*/) {
-    TDIB& image = DXDIB1.DIB;
-    const TDIB& picture = Background.DIB;
-    image.SetSize(picture.Width(), picture.Height(), picture.BitCount());
-    image.Assign(picture);
-    PresentFrame(image);
+    WithImages([this](auto& image, const auto& picture) {
+        SizeLike(image, picture);
+        CopyPicture(picture, image);
+        PresentFrame(image);
+    });
 }

@@ -10,6 +10,7 @@
 #include "app/ApplicationPort.h"
 #include "app/Controls.h"
 #include "app/DisplayArea.h"
+#include "core/ColourPlanes.h"
 #include "core/TDXDIB.h"
 
 struct BuildVariant;
@@ -39,6 +40,15 @@ public:
     TButton Rain;
     TButton PlayWater;
 
+    // A colour picture in place of the stored one, for the programs that show
+    // people's own pictures (the window itself stays grey): while it is set,
+    // every effect plays on its three planes in WorkingPlanes, by the grey
+    // rules applied to each plane. Set it before any input, at the stored
+    // picture's size.
+    ColourPlanes BackgroundPlanes;
+    ColourPlanes WorkingPlanes;
+    bool PlaysInColour() const { return !BackgroundPlanes.Empty(); }
+
     // Event handlers.
     void Fade1Click(TObject* Sender);
     void Fade2Click(TObject* Sender);
@@ -58,6 +68,7 @@ public:
 
     // Shows the image in the display area if the display can draw now.
     void PresentFrame(const TDIB& image);
+    void PresentFrame(const ColourPlanes& image);
 
     // The user's close request, once the display has shut down: FormClose,
     // then the application ends unless the handler kept the window.
@@ -86,6 +97,10 @@ private:
     void StartEffectRun();
     // Presents the working image and processes messages; true when the run must stop.
     bool EndFrame();
+    // Calls run(working image, picture): the grey holders' images, or the
+    // planes when the window plays in colour. One body serves both.
+    template <typename Run>
+    void WithImages(Run&& run);
     // Start of every water scene, and its frame loop around the scene's own drops.
     void StartWaterScene();
     template <typename Drops>

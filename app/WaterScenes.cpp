@@ -3,6 +3,8 @@
 
 #include "app/BuildVariant.h"
 #include "app/TfrmVorlume.h"
+#include "app/WithImages.h"
+#include "app/WorkingImage.h"
 #include "water/HeightField.h"
 #include "water/SceneDrops.h"
 #include "water/SceneMotion.h"
@@ -19,14 +21,18 @@ void TfrmVorlume::RunWaterScene(Drops&& dropsOfFrame) {
         int& scenes;
         ~Ended() { --scenes; }
     } ended{waterScenes_};
-    do {
-        WaterSceneFrame(dropsOfFrame, build_.neighbourhood, Background.DIB, DXDIB1.DIB);
-    } while (!EndFrame());
+    WithImages([&](auto& image, const auto& picture) {
+        do {
+            WaterSceneFrame(dropsOfFrame, build_.neighbourhood, picture, image);
+        } while (!EndFrame());
+    });
 }
 
 void TfrmVorlume::StartWaterScene() {
     StartEffectRun();
-    DXDIB1.DIB.SetSize(DXDraw1.DisplayWidth(), DXDraw1.DisplayHeight(), 8);
+    WithImages([this](auto& image, const auto& /*picture*/) {
+        SizeTo(image, DXDraw1.DisplayWidth(), DXDraw1.DisplayHeight());
+    });
     CurrentPage = 0;
     NextPage = 1;
 }

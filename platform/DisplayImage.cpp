@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "core/WidenPixels.h"
 
@@ -76,6 +77,44 @@ bool ConvertToDisplayImage(const TDIB& image, QImage& buffer, ChangedRows* chang
     if (changed != nullptr) {
         *changed = compare ? ChangedRows{firstChanged, std::max(0, lastChanged - firstChanged + 1)}
                            : ChangedRows{0, image.Height()};
+    }
+    return true;
+}
+
+bool ConvertToDisplayImage(const ColourPlanes& image, QImage& buffer, ChangedRows* changed) {
+    const int width = image.Width();
+    const int height = image.Height();
+    const bool inPlace = buffer.width() == width && buffer.height() == height &&
+                         buffer.format() == QImage::Format_RGB32 && buffer.isDetached();
+    if (!inPlace) {
+        buffer = QImage(width, height, QImage::Format_RGB32);
+        if (buffer.isNull()) {
+            return false;
+        }
+    }
+    const auto rowPixels = static_cast<std::size_t>(width);
+    std::vector<uint32_t> widened(rowPixels);
+    const bool compare = changed != nullptr && inPlace;
+    int firstChanged = height;
+    int lastChanged = -1;
+    uchar* const top = buffer.bits();
+    const qsizetype lineBytes = buffer.bytesPerLine();
+    for (int y = 0; y < height; ++y) {
+        WidenColourRow(image[Channel::Red].ScanLine(y), image[Channel::Green].ScanLine(y),
+                       image[Channel::Blue].ScanLine(y), widened.data(), rowPixels);
+        uchar* const to = top + y * lineBytes;
+        const std::size_t rowBytes = rowPixels * sizeof(uint32_t);
+        // As for grey: unchanged rows need not travel to the screen again.
+        if (compare && std::memcmp(to, widened.data(), rowBytes) == 0) {
+            continue;
+        }
+        std::memcpy(to, widened.data(), rowBytes);
+        firstChanged = std::min(firstChanged, y);
+        lastChanged = y;
+    }
+    if (changed != nullptr) {
+        *changed = compare ? ChangedRows{firstChanged, std::max(0, lastChanged - firstChanged + 1)}
+                           : ChangedRows{0, height};
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/ColourPlanes.h"
 #include "core/TDIB.h"
 
 // Rows [first, first + count) of a buffer: those a conversion changed.
@@ -39,12 +40,16 @@ inline ChangedRows Spanning(ChangedRows a, ChangedRows b) {
 // whose pixels changed (count 0 when none did).
 bool ConvertToDisplayImage(const TDIB& image, QImage& buffer, ChangedRows* changed = nullptr);
 
-// Makes screen the 32-bit form (Format_RGB32) of a Grayscale8 or Indexed8
-// image of ConvertToDisplayImage, for painting. Left to itself Qt converts the
-// 8-bit image on every paint and spreads that over helper threads, whose
-// wake-ups cost more than the conversion. Reuses screen's memory as
-// ConvertToDisplayImage does. Returns false, with screen null, when no memory
-// can be had for it.
+// The same for colour planes, which become Format_RGB32 (0xFFRRGGBB): the
+// band of changed rows as above, every row for a new buffer.
+bool ConvertToDisplayImage(const ColourPlanes& image, QImage& buffer,
+                           ChangedRows* changed = nullptr);
+
+// Makes screen the 32-bit form (Format_RGB32) of an image of
+// ConvertToDisplayImage, for painting; an RGB32 one is shared as it is. Left to itself Qt converts
+// the 8-bit image on every paint and spreads that over helper threads, whose wake-ups cost more
+// than the conversion. Reuses screen's memory as ConvertToDisplayImage does. Returns false, with
+// screen null, when no memory can be had for it.
 bool ExpandForScreen(const QImage& shown, QImage& screen);
 
 // The 32-bit colours (0xFFRRGGBB) of an Indexed8 image's colour table, black

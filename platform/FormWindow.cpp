@@ -55,6 +55,7 @@ public:
     explicit DisplayAdapter(TDXDraw& display) : display_(display) {}
     [[nodiscard]] bool CanDraw() const override { return display_.CanDraw(); }
     void PutImage(const TDIB& image) override { display_.PutImage(image); }
+    void PutImage(const ColourPlanes& image) override { display_.PutImage(image); }
     void Flip() override { display_.Flip(); }
     [[nodiscard]] int DisplayWidth() const override { return display_.DisplayWidth(); }
     [[nodiscard]] int DisplayHeight() const override { return display_.DisplayHeight(); }

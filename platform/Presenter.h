@@ -14,7 +14,7 @@ class Presenter {
 public:
     virtual ~Presenter() = default;
 
-    // Readies `shown` (Grayscale8 or Indexed8) with its top-left corner at
+    // Readies `shown` (Grayscale8, Indexed8 or RGB32) with its top-left corner at
     // `corner` in a display area of `area`, so that Show only sends. `changed`
     // holds every row that differs from the image of the previous Prepare.
     virtual void Prepare(const QImage& shown, QPoint corner, QSize area, ChangedRows changed) = 0;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/PlaneChecks.h"
 #include "platform/BackingStorePresenter.h"
 #include "platform/DisplayImage.h"
 #include "platform/VBlankClock.h"
@@ -128,6 +129,16 @@ void TDXDraw::MakeBlackBackBuffer() {
 }
 
 void TDXDraw::PutImage(const TDIB& image) {
+    PutAnyImage(image);
+}
+
+void TDXDraw::PutImage(const ColourPlanes& image) {
+    RequireLikePlanes(image, "the image");
+    PutAnyImage(image);
+}
+
+template <typename Image>
+void TDXDraw::PutAnyImage(const Image& image) {
     buffer_ = Buffer::None;
     // The old buffer's memory serves again when the size is the same.
     QImage buffer = std::move(backBuffer_);

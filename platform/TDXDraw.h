@@ -48,6 +48,9 @@ public:
     // Replaces the back buffer by the image, unscaled, through its palette.
     // An empty image leaves the display without a back buffer and raises an error.
     void PutImage(const TDIB& image);
+    // The same for a colour image, whose planes become the buffer's red,
+    // green and blue.
+    void PutImage(const ColourPlanes& image);
     // Waits for the vertical blank, then shows the back buffer centred.
     void Flip();
 
@@ -91,6 +94,8 @@ private:
     // the new window and asks for a paint. True when it switched.
     bool FollowWindow();
     void MakeBlackBackBuffer();
+    template <typename Image>
+    void PutAnyImage(const Image& image);
     QSize DisplaySize() const;
     static QPoint DisplayPosition(const QPointF& logical);
 

@@ -213,15 +213,17 @@ void XcbPresenter::Prepare(const QImage& shown, QPoint corner, QSize area, Chang
     }
     preparedPixels_ = reinterpret_cast<const uint8_t*>(out);
 
-    const bool grey = shown.format() == QImage::Format_Grayscale8;
+    const QImage::Format format = shown.format();
     const std::array<uint32_t, 256> colours =
-        grey ? std::array<uint32_t, 256>{} : ScreenColours(shown);
+        format == QImage::Format_Indexed8 ? ScreenColours(shown) : std::array<uint32_t, 256>{};
     for (int y = 0; y < sent_.height(); ++y) {
-        const uchar* in = shown.constScanLine(from.y() + y) + from.x();
-        if (grey) {
-            WidenGreyRow(in, out, width);
+        const uchar* line = shown.constScanLine(from.y() + y);
+        if (format == QImage::Format_RGB32) {
+            std::copy_n(reinterpret_cast<const uint32_t*>(line) + from.x(), width, out);
+        } else if (format == QImage::Format_Grayscale8) {
+            WidenGreyRow(line + from.x(), out, width);
         } else {
-            WidenIndexedRow(in, out, width, colours);
+            WidenIndexedRow(line + from.x(), out, width, colours);
         }
         out += width;
     }

@@ -35,7 +35,7 @@ public:
     // server refused a segment, or without the MIT-SHM extension).
     bool SharedMemory() const { return sharedMemory_; }
 
-    // Widens the part of `shown` (Grayscale8 or Indexed8) that is visible with
+    // Widens the part of `shown` (Grayscale8, Indexed8 or RGB32) that is visible with
     // its top-left corner at `corner` in a display area of `area`, ready for
     // Show. Done before the wait for the vertical blank, so that Show only sends.
     // When the window shows the image before it at the same place, only the

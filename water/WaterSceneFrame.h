@@ -11,9 +11,10 @@
 // The scene's drops into page CurrentPage, the wave step into page NextPage,
 // the picture seen through that page drawn into image, then the pages
 // exchanged.
-template <typename Drops>
-void WaterSceneFrame(Drops&& drops, RippleNeighbourhood neighbourhood, const TDIB& picture,
-                     TDIB& image) {
+// The image is a TDIB or colour planes.
+template <typename Drops, typename Image>
+void WaterSceneFrame(Drops&& drops, RippleNeighbourhood neighbourhood, const Image& picture,
+                     Image& image) {
     drops();
     PropagateRipples(neighbourhood);
     RenderWater(picture, image);

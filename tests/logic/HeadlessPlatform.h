@@ -20,11 +20,13 @@
 #include "core/RandomBelow.h"
 #include "water/HeightField.h"
 
-// A frame as shown: rows top to bottom.
+// A frame as shown: rows top to bottom; a colour frame's pixels red, green,
+// blue.
 struct ShownFrame {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> pixels;
+    int channels = 1;
     bool operator==(const ShownFrame&) const = default;
 };
 
@@ -37,10 +39,37 @@ inline ShownFrame Snapshot(const TDIB& image) {
     return frame;
 }
 
+inline ShownFrame Snapshot(const ColourPlanes& image) {
+    ShownFrame frame{image.Width(), image.Height(), {}, 3};
+    for (int y = 0; y < image.Height(); ++y) {
+        for (int x = 0; x < image.Width(); ++x) {
+            for (const TDIB& plane : image.planes) {
+                frame.pixels.push_back(plane.ScanLine(y)[x]);
+            }
+        }
+    }
+    return frame;
+}
+
+// Channel c of a colour frame, as a grey one.
+inline ShownFrame ChannelOf(const ShownFrame& colour, std::size_t c) {
+    ShownFrame grey{colour.width, colour.height, {}};
+    for (std::size_t i = c; i < colour.pixels.size(); i += 3) {
+        grey.pixels.push_back(colour.pixels[i]);
+    }
+    return grey;
+}
+
 class HeadlessDisplay : public DisplayPort {
 public:
     bool CanDraw() const override { return canDraw; }
     void PutImage(const TDIB& image) override {
+        if (image.Empty()) {
+            throw std::runtime_error("empty image");
+        }
+        buffer_ = Snapshot(image);
+    }
+    void PutImage(const ColourPlanes& image) override {
         if (image.Empty()) {
             throw std::runtime_error("empty image");
         }

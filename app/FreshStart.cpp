@@ -1,0 +1,15 @@
+#include "app/FreshStart.h"
+
+#include "app/StopRequested.h"
+#include "core/RandomBelow.h"
+#include "water/HeightField.h"
+
+void StartFresh() {
+    RandomState = 0;
+    // Both pages still, and the page numbers as a program starts with them.
+    CurrentPage = 0;
+    NextPage = 1;
+    ClearHeightField();
+    NextPage = 0;
+    StopRequested = false;
+}
