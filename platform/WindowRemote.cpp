@@ -77,15 +77,30 @@ QSize WindowRemote::PictureSize() const {
     return {picture.Width(), picture.Height()};
 }
 
-bool WindowRemote::ReplacePicture(const QImage& grey) {
-    TDIB& picture = window_.Form().Background.DIB;
-    if (grey.width() != picture.Width() || grey.height() != picture.Height() ||
-        grey.format() != QImage::Format_Grayscale8) {
+bool WindowRemote::ReplacePicture(const QImage& picture) {
+    TfrmVorlume& form = window_.Form();
+    TDIB& stored = form.Background.DIB;
+    const QImage::Format format = picture.format();
+    if (picture.width() != stored.Width() || picture.height() != stored.Height() ||
+        (format != QImage::Format_Grayscale8 && format != QImage::Format_RGB32)) {
         return false;
     }
-    picture.ColorTable() = GreyRampPalette();
-    for (int y = 0; y < picture.Height(); ++y) {
-        std::copy_n(grey.constScanLine(y), grey.width(), picture.ScanLine(y));
+    if (format == QImage::Format_Grayscale8) {
+        stored.ColorTable() = GreyRampPalette();
+        for (int y = 0; y < stored.Height(); ++y) {
+            std::copy_n(picture.constScanLine(y), picture.width(), stored.ScanLine(y));
+        }
+        return true;
+    }
+    ColourPlanes& planes = form.BackgroundPlanes;
+    planes.SetSize(picture.width(), picture.height());
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            planes[Channel::Red].ScanLine(y)[x] = static_cast<uint8_t>(qRed(row[x]));
+            planes[Channel::Green].ScanLine(y)[x] = static_cast<uint8_t>(qGreen(row[x]));
+            planes[Channel::Blue].ScanLine(y)[x] = static_cast<uint8_t>(qBlue(row[x]));
+        }
     }
     return true;
 }

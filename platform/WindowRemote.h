@@ -34,10 +34,11 @@ public:
     // what a replacing picture must be fitted to.
     static QSize StoredPictureSize(const BuildVariant& build);
     // The picture the effects play on instead of the stored one, before any
-    // input: 8-bit grey of the stored picture's size, so that the display,
-    // the rain area and the walls keep their geometry. False, and nothing
-    // changed, for any other image.
-    bool ReplacePicture(const QImage& grey);
+    // input, of the stored picture's size, so that the display, the rain
+    // area and the walls keep their geometry: 8-bit grey (Format_Grayscale8),
+    // or colour (Format_RGB32), on whose planes the effects then play. False,
+    // and nothing changed, for any other image.
+    bool ReplacePicture(const QImage& picture);
 
     // Told of every image the display shows.
     void OnFrameShown(std::function<void(const QImage& shown)> observer);

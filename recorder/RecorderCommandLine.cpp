@@ -58,6 +58,7 @@ RecorderOptions ParseRecorderOptions(const QStringList& arguments) {
     const QCommandLineOption checksums(QStringLiteral("checksums"));
     const QCommandLineOption show(QStringLiteral("show"));
     const QCommandLineOption verbose(QStringLiteral("verbose"));
+    const QCommandLineOption grey(QStringLiteral("grey"));
     const auto valued = [](const char* name, const char* valueName) {
         return QCommandLineOption(QLatin1String(name), QString(), QLatin1String(valueName));
     };
@@ -70,9 +71,9 @@ RecorderOptions ParseRecorderOptions(const QStringList& arguments) {
     const QCommandLineOption fit = valued("fit", "cover|contain");
     const QCommandLineOption scale = valued("scale", "N");
     const QCommandLineOption maxFrames = valued("max-frames", "N");
-    const QList<QCommandLineOption> all = {help, version, checksums, show,   frames,
-                                           gif,  webp,    quality,   video,  picture,
-                                           fit,  scale,   maxFrames, verbose};
+    const QList<QCommandLineOption> all = {help, version, checksums, show,      frames,
+                                           gif,  webp,    quality,   video,     picture,
+                                           fit,  grey,    scale,     maxFrames, verbose};
 
     QCommandLineParser parser;
     // "-help" is --help, not -h -e -l -p.
@@ -110,6 +111,7 @@ RecorderOptions ParseRecorderOptions(const QStringList& arguments) {
     options.checksums = parser.isSet(checksums);
     options.show = parser.isSet(show);
     options.verbose = parser.isSet(verbose);
+    options.grey = parser.isSet(grey);
     options.framesDir = value(frames).toStdString();
     options.gifFile = value(gif).toStdString();
     options.webpFile = value(webp).toStdString();

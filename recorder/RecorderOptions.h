@@ -19,7 +19,8 @@ struct RecorderOptions {
     std::optional<int> webpQuality;  // 0..100 for lossy; none: lossless
     std::string pictureFile;         // empty: the stored picture
     PictureFit fit = PictureFit::Cover;
-    int scale = 1;  // 1..8, for every file output
+    bool grey = false;  // a colour picture turned grey
+    int scale = 1;      // 1..8, for every file output
     int64_t maxFrames = 100000;
     bool show = false;
     bool verbose = false;  // a helper program's own messages below a failure

@@ -3,7 +3,7 @@
 std::string RecorderUsage() {
     return R"(Usage: vorlume-record [--checksums] [--frames DIR] [--gif FILE] [--webp FILE]
                       [--quality Q] [--video FILE] [--scale N] [--picture FILE]
-                      [--fit cover|contain] [--max-frames N] [--show] [--verbose]
+                      [--fit cover|contain] [--grey] [--max-frames N] [--show] [--verbose]
                       SCRIPT
        vorlume-record --help | --version
 
@@ -47,17 +47,21 @@ line there shows the frames recorded, frames per second and time taken.
 Picture:
   --picture FILE    play the effects on the picture in FILE (PNG, JPEG, BMP,
                     GIF, PGM/PPM, and WebP or TIFF where Qt's image format
-                    plugins are installed) instead of the stored one. It is
-                    turned to 8-bit grey and fitted to the stored picture's
-                    276 x 185 pixels; a 276 x 185 8-bit grey picture is used as
-                    it is. The display, the rain area and the walls keep the
-                    stored picture's size. Up to 2^27 pixels (134 megapixels);
+                    plugins are installed) instead of the stored one, fitted
+                    to the stored picture's 276 x 185 pixels. A colour picture
+                    keeps its colours: every effect plays on each of red, green
+                    and blue by the grey rule. A picture whose pixels are all
+                    grey plays as an 8-bit grey one; a 276 x 185 8-bit grey
+                    picture is used as it is. Transparent parts lie over black.
+                    The display, the rain area and the walls keep the stored
+                    picture's size. Up to 2^27 pixels (134 megapixels);
                     a JPEG beyond Qt's 128 MB image limit is decoded at 1/2,
                     1/4 or 1/8 of its size, other formats under a limit
                     raised to 1 GB
   --fit cover       scale the picture smoothly to cover 276 x 185, centred,
                     the overhang cut off (the default)
   --fit contain     scale it to fit inside 276 x 185, centred on black
+  --grey            turn a colour picture to 8-bit grey (Qt's conversion)
 
 Running:
   --max-frames N    after every N calls of PresentFrame (shown or not) close

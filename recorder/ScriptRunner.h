@@ -17,8 +17,8 @@ struct ScriptRunSettings {
     const BuildVariant* build = nullptr;  // the build whose window plays the script
     bool show = false;                    // a paced window that stays open after the script
     int64_t maxPresentCalls = 100000;
-    // In place of the stored picture: 8-bit grey of the stored picture's
-    // size. Null keeps the stored one.
+    // In place of the stored picture, of the stored picture's size: 8-bit
+    // grey, or RGB32 for a run in colour. Null keeps the stored one.
     const QImage* picture = nullptr;
     // Where the program's error messages go, a line each; empty: standard error.
     std::function<void(const std::string& line)> writeError;

@@ -179,9 +179,35 @@ QByteArray ReadPictureFile(const QString& path) {
     return bytes;
 }
 
+// A picture with transparency as it shows over black, 0xFFRRGGBB. Qt's own
+// conversions to opaque formats drop the alpha and keep the hidden colour.
+QImage OverBlack(const QImage& picture) {
+    QImage pixels = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < pixels.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(pixels.scanLine(y));
+        std::transform(row, row + pixels.width(), row,
+                       [](QRgb pixel) { return qPremultiply(pixel) | 0xFF000000U; });
+    }
+    pixels.reinterpretAsFormat(QImage::Format_RGB32);
+    return pixels;
+}
+
+bool AllGrey(const QImage& rgb32) {
+    for (int y = 0; y < rgb32.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(rgb32.constScanLine(y));
+        const bool grey = std::all_of(row, row + rgb32.width(), [](QRgb pixel) {
+            return qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel);
+        });
+        if (!grey) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
-QImage DecodeGreyPicture(const QByteArray& bytes) {
+QImage DecodePicture(const QByteArray& bytes, PictureColours colours) {
     QByteArray data = bytes;  // QBuffer wants a non-const array; this shares it
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
@@ -244,50 +270,66 @@ QImage DecodeGreyPicture(const QByteArray& bytes) {
     if (picture.format() == QImage::Format_Grayscale8) {
         return picture;
     }
-    return picture.convertToFormat(QImage::Format_Grayscale8);
+    if (!picture.hasAlphaChannel()) {
+        if (colours == PictureColours::Keep && !picture.isGrayscale()) {
+            QImage colour = picture.convertToFormat(QImage::Format_RGB32);
+            if (!AllGrey(colour)) {
+                return colour;
+            }
+        }
+        // Grey pixels go the way they always went, whatever their file's format.
+        return picture.convertToFormat(QImage::Format_Grayscale8);
+    }
+    QImage colour = OverBlack(picture);
+    if (colours == PictureColours::Keep && !AllGrey(colour)) {
+        return colour;
+    }
+    return colour.convertToFormat(QImage::Format_Grayscale8);
 }
 
-QImage FitPicture(const QImage& grey, QSize area, PictureFit fit) {
-    if (grey.size() == area && grey.format() == QImage::Format_Grayscale8) {
-        return grey;
+QImage FitPicture(const QImage& picture, QSize area, PictureFit fit) {
+    const QImage::Format format = picture.format();
+    if (picture.size() == area) {
+        return picture;
     }
-    const double width = grey.width();
-    const double height = grey.height();
+    const double width = picture.width();
+    const double height = picture.height();
     if (fit == PictureFit::Cover) {
         // Only the part that stays in view is scaled: scaling the whole of a
         // very narrow picture to cover the area would make an image of
         // gigabytes.
         const double scale = std::max(area.width() / width, area.height() / height);
         const int seenWidth =
-            std::clamp(static_cast<int>(std::lround(area.width() / scale)), 1, grey.width());
+            std::clamp(static_cast<int>(std::lround(area.width() / scale)), 1, picture.width());
         const int seenHeight =
-            std::clamp(static_cast<int>(std::lround(area.height() / scale)), 1, grey.height());
-        const QRect seen((grey.width() - seenWidth) / 2, (grey.height() - seenHeight) / 2,
+            std::clamp(static_cast<int>(std::lround(area.height() / scale)), 1, picture.height());
+        const QRect seen((picture.width() - seenWidth) / 2, (picture.height() - seenHeight) / 2,
                          seenWidth, seenHeight);
-        return grey.copy(seen)
+        return picture.copy(seen)
             .scaled(area, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-            .convertToFormat(QImage::Format_Grayscale8);
+            .convertToFormat(format);
     }
     const double scale = std::min(area.width() / width, area.height() / height);
     const QSize size(std::max(1, static_cast<int>(std::lround(width * scale))),
                      std::max(1, static_cast<int>(std::lround(height * scale))));
-    const QImage scaled = grey.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                              .convertToFormat(QImage::Format_Grayscale8);
-    QImage fitted(area, QImage::Format_Grayscale8);
-    fitted.fill(0);
+    const QImage scaled = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(format);
+    QImage fitted(area, format);
+    fitted.fill(Qt::black);
     // Centred on black.
     const QPoint corner((area.width() - scaled.width()) / 2, (area.height() - scaled.height()) / 2);
+    const qsizetype pixelBytes = format == QImage::Format_Grayscale8 ? 1 : 4;
     for (int y = 0; y < scaled.height(); ++y) {
-        std::copy_n(scaled.constScanLine(y), scaled.width(),
-                    fitted.scanLine(corner.y() + y) + corner.x());
+        std::copy_n(scaled.constScanLine(y), scaled.width() * pixelBytes,
+                    fitted.scanLine(corner.y() + y) + corner.x() * pixelBytes);
     }
     return fitted;
 }
 
-QImage LoadPictureFile(const QString& path, QSize area, PictureFit fit) {
+QImage LoadPictureFile(const QString& path, QSize area, PictureFit fit, PictureColours colours) {
     const SilencedStandardError quiet;
     // The file's bytes, tens of megabytes for a camera's photograph, are
     // freed before the picture is fitted.
-    const QImage grey = DecodeGreyPicture(ReadPictureFile(path));
-    return FitPicture(grey, area, fit);
+    const QImage picture = DecodePicture(ReadPictureFile(path), colours);
+    return FitPicture(picture, area, fit);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// A picture of the user's own, made into what the effects play on: 8-bit
-// grey at the stored picture's size.
+// A picture of the user's own, made into what the effects play on at the
+// stored picture's size: 8-bit grey, or 32-bit colour when it has colour.
 
 #include <QByteArray>
 #include <QImage>
@@ -16,19 +16,26 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The picture held in bytes (any format Qt reads) in 8-bit grey by Qt's own
-// conversion, at its own size; a JPEG beyond Qt's image allocation limit at
-// 1/2, 1/4 or 1/8 of its size, other formats under a limit raised for them. A
+// Whether a colour picture keeps its colours (the effects then play on each of
+// red, green and blue) or becomes grey.
+enum class PictureColours { Keep, Grey };
+
+// The picture held in bytes (any format Qt reads), at its own size: 8-bit
+// grey (Format_Grayscale8) by Qt's own conversion when colours is Grey or
+// every pixel is grey (red = green = blue, whatever the file's format), so
+// that such a picture plays exactly as an 8-bit grey file would; otherwise
+// Format_RGB32. Either way a picture with transparency lies over black. A JPEG beyond Qt's image
+// allocation limit at 1/2, 1/4 or 1/8 of its size, other formats under a limit raised for them. A
 // header claiming more than 2^27 pixels, or more than a limit the user set
 // allows, is refused before anything is decoded. Throws PictureError.
-QImage DecodeGreyPicture(const QByteArray& bytes);
+QImage DecodePicture(const QByteArray& bytes, PictureColours colours);
 
-// The grey picture at exactly area's size: scaled with smoothing to cover the
-// area and centred with the overhang cut off, or to fit inside it and centred
-// on black. A picture of the area's size is returned as it is.
-QImage FitPicture(const QImage& grey, QSize area, PictureFit fit);
+// The picture (Grayscale8 or RGB32, kept) at exactly area's size: scaled with smoothing to cover
+// the area and centred with the overhang cut off, or to fit inside it and centred on black. A
+// picture of the area's size is returned as it is.
+QImage FitPicture(const QImage& picture, QSize area, PictureFit fit);
 
 // The picture in the file, decoded and fitted; PictureError says what is
 // wrong (a directory, a device, unreadable, not a picture, truncated, too
 // large). Whatever the decoders print meanwhile is kept off standard error.
-QImage LoadPictureFile(const QString& path, QSize area, PictureFit fit);
+QImage LoadPictureFile(const QString& path, QSize area, PictureFit fit, PictureColours colours);

@@ -122,7 +122,8 @@ int main(int argc, char** argv) {
             try {
                 picture =
                     LoadPictureFile(QString::fromStdString(options.pictureFile),
-                                    WindowRemote::StoredPictureSize(ThisBuild()), options.fit);
+                                    WindowRemote::StoredPictureSize(ThisBuild()), options.fit,
+                                    options.grey ? PictureColours::Grey : PictureColours::Keep);
             } catch (const PictureError& error) {
                 std::fprintf(stderr, "vorlume-record: --picture '%s': %s\n",
                              options.pictureFile.c_str(), error.what());

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/BuildVariant.h"
+#include "app/FreshStart.h"
 #include "app/StopRequested.h"
 #include "app/TfrmVorlume.h"
 #include "core/RandomBelow.h"
@@ -107,8 +108,7 @@ public:
 // The frames a click on the button shows in a window of its own, from the
 // program's start.
 inline std::vector<ShownFrame> AloneFrames(const char* button) {
-    StopRequested = false;
-    RandomState = 0;
+    StartFresh();
     HeadlessDisplay display;
     HeadlessApplication application;
     TfrmVorlume form(FirstBuild, application);
@@ -120,10 +120,7 @@ inline std::vector<ShownFrame> AloneFrames(const char* button) {
 class HeadlessWindow : public testing::Test {
 protected:
     void SetUp() override {
-        StopRequested = false;
-        RandomState = 0;
-        CurrentPage = 0;
-        NextPage = 1;
+        StartFresh();
         form = std::make_unique<TfrmVorlume>(FirstBuild, application);
         form->DXDraw1.Attach(&display);
         form->OnPresentFrameReturned = [this] {

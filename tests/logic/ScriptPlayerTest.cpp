@@ -5,60 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "HeadlessPlatform.h"
-#include "app/StoredForm.h"
-#include "app/script/ScriptPlayer.h"
-
-namespace {
-
-class HeadlessScript : public HeadlessWindow, public ScriptPlayer::Host {
-protected:
-    void Post(const ScriptAction& action) override {
-        application.inputs.emplace_back([this, action] {
-            ++depth_;
-            if (action.kind == ScriptActionKind::Click) {
-                form->Click(*form->ButtonNamed(action.button));
-            } else if (action.kind == ScriptActionKind::Close) {
-                form->CloseRequested();
-            }
-            --depth_;
-        });
-    }
-    bool Busy() const override { return depth_ != 0 || !application.inputs.empty(); }
-    bool Terminated() const override { return application.terminated; }
-    bool WaterSceneRunning() const override { return form->WaterSceneRunning(); }
-    void ScriptEndedInWaterScene(int64_t maxPresentCalls) override {
-        toldEndless.push_back({maxPresentCalls, display.shown.size()});
-    }
-
-    // Each time the player said the script left a scene running: the limit
-    // it gave, and the frames shown by then.
-    struct Told {
-        int64_t limit;
-        std::size_t framesShown;
-        bool operator==(const Told&) const = default;
-    };
-    std::vector<Told> toldEndless;
-
-    // The main loop: messages, then its idle moments, until the script is done.
-    void Play(std::string_view script, int64_t maxPresentCalls = 0) {
-        const std::vector<std::string_view> names = StoredForm::ButtonNames();
-        ScriptPlayer player(ParseRecorderScript(script, names), maxPresentCalls, *this);
-        form->OnPresentFrameReturned = [&player] { player.PresentFrameReturned(); };
-        player.Start();
-        for (int turn = 0; turn < 1000 && !application.terminated; ++turn) {
-            application.ProcessMessages();
-            if (player.Idle()) {
-                return;
-            }
-        }
-    }
-
-private:
-    int depth_ = 0;
-};
-
-}  // namespace
+#include "HeadlessScript.h"
 
 TEST_F(HeadlessScript, ActionsAfterAWaitArriveAtThatFramesMessageProcessing) {
     const std::vector<ShownFrame> fade1 = AloneFrames("Fade1");

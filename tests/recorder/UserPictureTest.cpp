@@ -90,7 +90,7 @@ protected:
     static QImage Decode(const QByteArray& bytes) {
         QImage grey;
         try {
-            grey = DecodeGreyPicture(bytes);
+            grey = DecodePicture(bytes, PictureColours::Grey);
         } catch (const PictureError& error) {
             ADD_FAILURE() << error.what();
         }
