@@ -35,13 +35,17 @@ TDIB AsDib(const QImage& grey) {
     return dib;
 }
 
+// Also when its grey pixels are stored as colour.
 TEST_F(RecorderProcess, GreyPictureOfTheStoredSizeIsPlayedExactlyAsItIs) {
     const QImage picture = PatternPicture();
+    const QImage stored[] = {picture, picture.convertToFormat(QImage::Format_RGB32)};
     const std::string expected = ChecksumLines(Fade2Frames(AsDib(picture)));
-    for (const char* format : {"pgm", "png", "bmp"}) {
+    for (const std::string format : {"pgm", "png", "bmp", "rgb.png", "rgb.bmp"}) {
         SCOPED_TRACE(format);
-        const std::string name = std::string("picture.") + format;
-        ASSERT_TRUE(picture.save(QString::fromStdString((dir / name).string()), format));
+        const std::string name = "picture." + format;
+        const bool rgb = format.starts_with("rgb");
+        ASSERT_TRUE(stored[rgb ? 1 : 0].save(QString::fromStdString((dir / name).string()),
+                                             format.substr(rgb ? 4 : 0).c_str()));
         const Recording run = Record("click Fade2\n", "--checksums --picture " + name);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, expected);
@@ -88,7 +92,7 @@ int Level(const QImage& grey, int x, int y) {
     return grey.constScanLine(y)[x];
 }
 
-TEST_F(RecorderProcess, OtherPicturesAreTurnedGreyByQtAndFittedByCoverOrContain) {
+TEST_F(RecorderProcess, ColourPicturesAskedGreyAreTurnedGreyByQtAndFittedByCoverOrContain) {
     // 400 x 100: red on the left, blue on the right.
     QImage picture(400, 100, QImage::Format_RGB32);
     picture.fill(Qt::red);
@@ -107,7 +111,7 @@ TEST_F(RecorderProcess, OtherPicturesAreTurnedGreyByQtAndFittedByCoverOrContain)
 
     // Cover: 740 x 185, its middle 276 columns; the halves meet at column 138.
     const QImage cover =
-        FirstFrame(dir, Record("click Reset\n", "--frames frames --picture wide.png"));
+        FirstFrame(dir, Record("click Reset\n", "--frames frames --picture wide.png --grey"));
     ASSERT_EQ(cover.size(), QSize(276, 185));
     for (int y : {0, 92, 184}) {
         for (int x : {0, 130}) EXPECT_EQ(Level(cover, x, y), red) << x << "," << y;
@@ -116,7 +120,7 @@ TEST_F(RecorderProcess, OtherPicturesAreTurnedGreyByQtAndFittedByCoverOrContain)
 
     // Contain: 276 x 69 from row 58, black above and below.
     const QImage contain = FirstFrame(
-        dir, Record("click Reset\n", "--frames frames --picture wide.png --fit contain"));
+        dir, Record("click Reset\n", "--frames frames --picture wide.png --fit contain --grey"));
     ASSERT_EQ(contain.size(), QSize(276, 185));
     for (int x : {0, 137, 275}) {
         for (int y : {0, 56, 128, 184}) EXPECT_EQ(Level(contain, x, y), 0) << x << "," << y;
