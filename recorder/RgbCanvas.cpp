@@ -16,8 +16,10 @@ void PlaceCentred(const uint8_t* frameTop, std::ptrdiff_t frameStride, int frame
         return;
     }
     for (int y = std::max(0, top); y < std::min(canvas.height, top + frameHeight); ++y) {
-        const uint8_t* source = frameTop + (y - top) * frameStride + (x0 - left) * Bytes;
-        std::memcpy(&canvas.pixels[y * canvas.RowBytes() + static_cast<std::size_t>(x0) * Bytes],
+        const uint8_t* source =
+            frameTop + (y - top) * frameStride + static_cast<std::ptrdiff_t>(x0 - left) * Bytes;
+        std::memcpy(&canvas.pixels[static_cast<std::size_t>(y) * canvas.RowBytes() +
+                                   static_cast<std::size_t>(x0) * Bytes],
                     source, static_cast<std::size_t>(x1 - x0) * Bytes);
     }
 }
