@@ -16,6 +16,7 @@ struct BuildVariant;
 struct ScriptRunSettings {
     const BuildVariant* build = nullptr;  // the build whose window plays the script
     bool show = false;                    // a paced window that stays open after the script
+    bool hidden = false;  // the window is never put on a screen, even where there is one
     int64_t maxPresentCalls = 100000;
     // In place of the stored picture: 8-bit grey of the stored picture's
     // size. Null keeps the stored one.

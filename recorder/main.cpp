@@ -149,6 +149,7 @@ int main(int argc, char** argv) {
                 if (firstOfTwo) {
                     // Unseen and unheard: the second play shows and says it all.
                     once.show = false;
+                    once.hidden = true;
                     once.writeError = [](const std::string&) {};
                 }
                 StartFresh();

@@ -102,7 +102,8 @@ std::vector<QImage> ManyColourFrames() {
         const int width = i == 4 ? 20 : 40;
         const int height = i == 4 ? 11 : 30;
         frames.push_back(Frame(width, height, [i](int x, int y) {
-            return static_cast<uint32_t>((x * 6 + i) << 16 | (y * 8) << 8 | ((x * y + 7 * i) % 256));
+            return static_cast<uint32_t>((x * 6 + i) << 16 | (y * 8) << 8 |
+                                         ((x * y + 7 * i) % 256));
         }));
     }
     return frames;
@@ -151,10 +152,9 @@ TEST_F(ColourGif, EveryPixelIsItsNearestColourInTheOneTableAndBlackSurroundsSmal
             for (int y = 0; y < shown.height(); ++y) {
                 for (int x = 0; x < shown.width(); ++x) {
                     const QPoint at(x / scale - left, y / scale - top);
-                    const uint32_t expected =
-                        frame.rect().contains(at)
-                            ? Nearest(gif.table, frame.pixel(at) & 0xFFFFFF)
-                            : 0;
+                    const uint32_t expected = frame.rect().contains(at)
+                                                  ? Nearest(gif.table, frame.pixel(at) & 0xFFFFFF)
+                                                  : 0;
                     mismatches += (shown.pixel(x, y) & 0xFFFFFF) != expected ? 1 : 0;
                 }
             }
@@ -179,7 +179,9 @@ TEST_F(ColourGif, FramesOfFewColoursKeepThemExactly) {
     };
     const Case cases[] = {
         {"one colour", {0x336699}, 2},
-        {"three colours and black, each pixel changing", {0x000000, 0xFF0000, 0x00FF01, 0x123456}, 4},
+        {"three colours and black, each pixel changing",
+         {0x000000, 0xFF0000, 0x00FF01, 0x123456},
+         4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
