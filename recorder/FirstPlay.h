@@ -19,8 +19,8 @@ public:
     bool Add(const QImage& shown);
 
     // The first frame was in colour (the run is, then).
-    bool Colour() const { return colour_; }
-    GifPalette Palette() const { return MakeGifPalette(sample_.Pixels()); }
+    [[nodiscard]] bool Colour() const { return colour_; }
+    [[nodiscard]] GifPalette Palette() const { return MakeGifPalette(sample_.Pixels()); }
     ReplayCheck& Check() { return check_; }
 
 private:

@@ -34,10 +34,10 @@ GifFrameUpdate UpdateBetween(const GreyCanvas& shown, const GreyCanvas& next, in
     update.top = top;
     update.width = right - left + 1;
     update.height = bottom - top + 1;
-    const auto usable = levelTaken.begin() + std::clamp(indexCount, 0, 256);
+    const std::ptrdiff_t usable = std::clamp(indexCount, 0, 256);
     const std::ptrdiff_t freeLevel =
-        std::find(levelTaken.begin(), usable, false) - levelTaken.begin();
-    if (freeLevel < usable - levelTaken.begin()) {
+        std::find(levelTaken.begin(), levelTaken.begin() + usable, false) - levelTaken.begin();
+    if (freeLevel < usable) {
         update.transparentIndex = static_cast<int>(freeLevel);
     }
     update.pixels.reserve(static_cast<std::size_t>(update.width) * update.height);

@@ -18,7 +18,7 @@ class GifOutput : public FrameOutput {
 public:
     // scale enlarges colour frames as the shared canvas enlarges grey ones.
     GifOutput(const QString& path, int scale);
-    ~GifOutput();
+    ~GifOutput() override;
     GifOutput(const GifOutput&) = delete;
     GifOutput& operator=(const GifOutput&) = delete;
 

@@ -13,7 +13,7 @@ constexpr std::size_t ColourCount = std::size_t{1} << 24;
 constexpr int MostColours = 256;
 
 int Channel(uint32_t rgb, int shift) {
-    return static_cast<int>((rgb >> shift) & 0xFFu);
+    return static_cast<int>((rgb >> shift) & 0xFFU);
 }
 
 // The colours besides black, ascending; false when there are more than the
@@ -21,7 +21,7 @@ int Channel(uint32_t rgb, int shift) {
 bool FewColours(std::span<const uint32_t> sample, std::vector<uint32_t>& colours) {
     std::vector<uint64_t> seen(ColourCount / 64);
     for (const uint32_t pixel : sample) {
-        const uint32_t rgb = pixel & 0xFFFFFFu;
+        const uint32_t rgb = pixel & 0xFFFFFFU;
         uint64_t& word = seen[rgb / 64];
         const uint64_t bit = uint64_t{1} << (rgb % 64);
         if (rgb == 0 || (word & bit) != 0) {

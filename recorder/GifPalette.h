@@ -13,7 +13,7 @@ struct GifPalette {
 
     // The GIF's colour table holds a power of two entries, at least two;
     // those past the colours are black and never chosen.
-    int TableSize() const;
+    [[nodiscard]] int TableSize() const;
 };
 
 // The palette for pixels sampled over the run (0x??RRGGBB). When they have
@@ -32,7 +32,7 @@ public:
     explicit NearestColour(const GifPalette& palette);
 
     uint8_t IndexOf(uint32_t rgb) {
-        const uint32_t key = rgb & 0xFFFFFFu;
+        const uint32_t key = rgb & 0xFFFFFFU;
         const uint64_t bit = uint64_t{1} << (key % 64);
         uint64_t& word = known_[key / 64];
         if ((word & bit) == 0) {
@@ -43,7 +43,7 @@ public:
     }
 
 private:
-    uint8_t Search(uint32_t rgb) const;
+    [[nodiscard]] uint8_t Search(uint32_t rgb) const;
 
     std::vector<uint32_t> colours_;
     std::vector<uint8_t> index_;

@@ -27,7 +27,7 @@ void PaletteSample::Add(const uint32_t* top, std::ptrdiff_t stride, int width, i
         const uint32_t* row = top + y * stride;
         for (int x = 0; x < width; ++x, ++i) {
             if (i % step == 0) {
-                frame.pixels.push_back(row[x] & 0xFFFFFFu);
+                frame.pixels.push_back(row[x] & 0xFFFFFFU);
             }
         }
     }

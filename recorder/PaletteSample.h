@@ -23,8 +23,8 @@ public:
     void Add(const uint32_t* top, std::ptrdiff_t stride, int width, int height);
 
     // The pixels held, 0x00RRGGBB, the frames in the order shown.
-    std::vector<uint32_t> Pixels() const;
-    int64_t Stride() const { return stride_; }
+    [[nodiscard]] std::vector<uint32_t> Pixels() const;
+    [[nodiscard]] int64_t Stride() const { return stride_; }
 
 private:
     struct Frame {

@@ -20,7 +20,7 @@ class ReplayCheck {
 public:
     // The first play's next frame.
     void Remember(const ShownFrameKey& frame) { first_.push_back(frame); }
-    int64_t Remembered() const { return static_cast<int64_t>(first_.size()); }
+    [[nodiscard]] int64_t Remembered() const { return static_cast<int64_t>(first_.size()); }
 
     // The second play's next frame: false, with Failure() saying how, when
     // it is not the first play's frame of that number.
@@ -28,7 +28,7 @@ public:
     // After the second play: false, with Failure() set, unless it showed as
     // many frames as the first.
     bool EndsAlike();
-    const std::string& Failure() const { return failure_; }
+    [[nodiscard]] const std::string& Failure() const { return failure_; }
 
 private:
     std::vector<ShownFrameKey> first_;
