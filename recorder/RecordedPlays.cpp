@@ -6,8 +6,8 @@
 
 #include "recorder/FirstPlay.h"
 
-bool NeedsFirstPlay(const RecorderOptions& options) {
-    return !options.gifFile.empty() && !options.pictureFile.empty();
+bool NeedsFirstPlay(const RecorderOptions& options, const QImage& picture) {
+    return !options.gifFile.empty() && picture.format() == QImage::Format_RGB32;
 }
 
 int RecordPlays(FrameRecorder& recorder, bool firstPlay, const PlayScript& play) {

@@ -5,6 +5,7 @@
 // palette's sample and each frame's key, the second records, and must show
 // the same frames. A grey run stops its first play at the first frame.
 
+#include <QImage>
 #include <functional>
 
 #include "recorder/FrameRecorder.h"
@@ -14,9 +15,9 @@
 // status; the first of two plays shows no window.
 using PlayScript = std::function<int(bool firstOfTwo, const ShownFrameSink& onShown)>;
 
-// Whether a run may be in colour and write a GIF, so that it needs a first
-// play: only a picture of the user's can be in colour.
-bool NeedsFirstPlay(const RecorderOptions& options);
+// Whether a run writes a GIF and plays in colour, so that it needs a first
+// play: only a colour picture of the user's (RGB32) plays in colour.
+bool NeedsFirstPlay(const RecorderOptions& options, const QImage& picture);
 
 // Plays once, or twice when firstPlay; then completes the recorder's
 // outputs. Throws std::runtime_error when an output fails, or when the two

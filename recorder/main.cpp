@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
                 StartFresh();
                 return RunScript(actions, once, onShown);
             };
-            const int status = RecordPlays(recorder, NeedsFirstPlay(options), play);
+            const int status = RecordPlays(recorder, NeedsFirstPlay(options, picture), play);
             return status;
         } catch (const std::exception& error) {
             errors.Message("vorlume-record: " + std::string(error.what()) + "\n");

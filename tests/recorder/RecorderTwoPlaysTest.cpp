@@ -27,7 +27,7 @@ TEST_F(RecorderProcess, APictureWithAGifRecordsTheFramesOfOnePlayOnce) {
     ASSERT_EQ(withGif.status, 0) << withGif.err;
     EXPECT_EQ(withGif.out, alone.out);
     EXPECT_EQ(withGif.err, alone.err);
-    EXPECT_EQ(DecodeGif(dir / "g.gif").frames.size(),
+    EXPECT_EQ(DecodeColourGif(dir / "g.gif").frames.size(),
               static_cast<std::size_t>(std::count(alone.out.begin(), alone.out.end(), '\n')));
 }
 
