@@ -9,8 +9,10 @@
 
 namespace {
 
-EM_JS(void, PaintCanvas, (const uint32_t* rgba, int width, int height),
-      { Module.page.paint(rgba, width, height); });
+// clang-format off: the bodies are JavaScript.
+EM_JS(void, PaintCanvas, (const uint32_t* rgba, int bytes, int width, int height),
+      { Module.page.paint(HEAPU8.subarray(rgba, rgba + bytes), width, height); });
+// clang-format on
 
 // 0xAABBGGRR: the bytes R, G, B, A in memory, as ImageData has them.
 constexpr uint32_t Rgba(uint8_t red, uint8_t green, uint8_t blue) {
@@ -42,11 +44,11 @@ void CanvasDisplay::Show(const ShownImage& image) {
             out[x] = image.channels == 3 ? Rgba(pixel[0], pixel[1], pixel[2]) : colours[*pixel];
         }
     }
-    PaintCanvas(rgba_.data(), width, height);
+    PaintCanvas(rgba_.data(), static_cast<int>(rgba_.size() * 4), width, height);
     AwaitAnimationFrame();
 }
 
 void CanvasDisplay::ShowBlack() {
     rgba_.assign(static_cast<std::size_t>(DisplayWidth()) * DisplayHeight(), Rgba(0, 0, 0));
-    PaintCanvas(rgba_.data(), DisplayWidth(), DisplayHeight());
+    PaintCanvas(rgba_.data(), static_cast<int>(rgba_.size() * 4), DisplayWidth(), DisplayHeight());
 }

@@ -21,6 +21,7 @@ namespace {
 // The page's input as it queues it: kind, then two numbers.
 enum class PageInput { None = 0, Click, Down, Move, Resize, Close, Picture };
 
+// clang-format off: the bodies are JavaScript.
 EM_JS(int, TakePageInput, (int* values), {
     const input = Module.page.takeInput();
     if (!input) return 0;
@@ -49,6 +50,7 @@ EM_JS(uint8_t*, TakePagePicture, (), {
     HEAPU8.set(rgba, at);
     return at;
 });
+// clang-format on
 
 ScriptAction ActionOf(PageInput kind, int first, int second) {
     ScriptAction action;

@@ -4,12 +4,13 @@
 
 namespace {
 
+// clang-format off: the bodies are JavaScript.
 // A message posted to itself comes back after the browser's pending work,
 // without the clamping of timers.
 EM_ASYNC_JS(void, YieldToBrowser, (), {
-    await new Promise(resolve = > {
+    await new Promise(function(resolve) {
         const channel = new MessageChannel();
-        channel.port1.onmessage = () = > {
+        channel.port1.onmessage = function() {
             channel.port1.close();
             resolve();
         };
@@ -18,12 +19,13 @@ EM_ASYNC_JS(void, YieldToBrowser, (), {
 });
 
 EM_ASYNC_JS(void, AwaitFrameOfPage, (), {
-    if (typeof requestAnimationFrame == = 'function' && !Module.noAnimationFrames) {
-        await new Promise(resolve = > requestAnimationFrame(() = > resolve()));
+    if (typeof requestAnimationFrame == 'function' && !Module.noAnimationFrames) {
+        await new Promise(function(resolve) { requestAnimationFrame(function() { resolve(); }); });
     } else {
-        await new Promise(resolve = > setTimeout(resolve, 16));
+        await new Promise(function(resolve) { setTimeout(resolve, 16); });
     }
 });
+// clang-format on
 
 constexpr double WorkBetweenYieldsMs = 25;
 

@@ -78,7 +78,8 @@
         sizeDisplay();
       }
       if (width > 0 && height > 0) {
-        context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+        const pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
+        context.putImageData(new ImageData(pixels, width, height), 0, 0);
       }
     },
     message(line) {
