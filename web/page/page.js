@@ -80,6 +80,7 @@
       if (width > 0 && height > 0) {
         const pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
         context.putImageData(new ImageData(pixels, width, height), 0, 0);
+        if (window.vorlume.onFrame) window.vorlume.onFrame(pixels, width, height);
       }
     },
     message(line) {
@@ -163,5 +164,6 @@
     return output;
   }
 
-  window.vorlume = { play, ready: started.then(() => undefined), build };
+  // onFrame(rgba, width, height), when set, sees every frame painted.
+  window.vorlume = { play, ready: started.then(() => undefined), build, onFrame: null };
 })();
