@@ -117,24 +117,24 @@ test('the page as a user meets it', async (t) => {
     await page.close();
   });
 
-  // The drops a press and a move make where the water waits for a scene:
-  // the scene's first frames show them, as the recorder's do.
+  // Drops made where the water waits for a scene: the scene's first frames
+  // show them, as the recorder's do. (A press stamps a shallow dimple over
+  // what a move made there, which shows only later.)
   const dropsShown = (input) => recordedCrcs(`${input}click Water\nframes 3\nclose\n`).slice(0, 3);
 
   for (const zoom of [1, 2, 3, 4]) {
     await t.test(`mouse positions reach the water in image pixels at zoom ${zoom}`, async () => {
       const page = await openPage(browser, `?zoom=${zoom}`);
+      await page.setViewport({ width: 1280, height: 1000 });
       const [x, y] = [37 * zoom, 25 + 31 * zoom];
       await page.mouse.move(...(await pagePoint(page, x, y)));
-      await page.mouse.down();
-      await page.mouse.up();
       await keepFrames(page);
       // Enter on the focused button, so that the pointer stays where it was.
       await page.focus(button('Water'));
       await page.keyboard.press('Enter');
       const frames = await keptFrames(page, 3);
       assert.deepEqual(frames.slice(0, 3).map((f) => f.crc),
-        dropsShown(`move ${x} ${y}\ndown ${x} ${y}\n`));
+        dropsShown(`move ${x} ${y}\n`));
       await page.close();
     });
   }
