@@ -16,7 +16,7 @@ public:
 
     // Effects may nest this deep; a click past it is refused with a line, so
     // that the page's stacks are never exhausted. Other input always runs.
-    static constexpr int DeepestNesting = 1000;
+    static constexpr int DeepestNesting = 200;
 
     // fetch: called whenever message processing looks for input, to queue
     // what has arrived from outside. error: told each error line.

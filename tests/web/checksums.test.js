@@ -29,6 +29,8 @@ const ownScripts = {
     'move 275 184\nframes 5\ndown 0 0\nmove -5 300\nframes 5\nclose\n',
   'drops waiting for water': 'move 100 50\ndown 30 40\nclick Reset\nclick Rain\nframes 10\nclose\n',
   'close inside a fade': 'click Fade3\nframes 20\nclose\n',
+  // As deep as the page lets effects nest.
+  'rotations nested 199 deep': `${'click Rotate\nframes 1\n'.repeat(199)}close\n`,
 };
 
 function recorded(script) {

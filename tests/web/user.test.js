@@ -173,4 +173,36 @@ test('the page as a user meets it', async (t) => {
     assert.deepEqual(frames, recordedCrcs(`click Rotate\nframes ${start}\nclick Fade1\n`));
     await page.close();
   });
+
+  await t.test('clicks nested past the depth the page takes are refused with a line', async () => {
+    const page = await openPage(browser);
+    // All queued at once: each runs inside the one before as it starts.
+    await page.evaluate(() => {
+      const rotate = document.querySelector('#panel button[data-name="Rotate"]');
+      for (let i = 0; i < 205; ++i) rotate.click();
+    });
+    await page.waitForFunction(() => document.getElementById('message').textContent !== '');
+    assert.match(await page.$eval('#message', (m) => m.textContent), /nested 200 deep/);
+    // The outer rotations go on to their ends; then the page works as before.
+    await keepFrames(page);
+    await page.waitForFunction(() => window.keptFrames.length > 0, { polling: 50 });
+    await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 2000)));
+    await page.evaluate(() => { window.keptFrames = []; });
+    await page.click(button('Reset'));
+    const frames = await keptFrames(page, 1);
+    assert.equal(frames.at(-1).crc, picture);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  await t.test('the second build is asked for by the address and by the control', async () => {
+    const page = await openPage(browser);
+    const caption = () => page.$eval(button('PlayWater'), (b) => b.textContent);
+    assert.equal(await caption(), 'sailer & bouncer');
+    await Promise.all([page.waitForNavigation(), page.select('#build', 'second')]);
+    await page.evaluate(() => window.vorlume.ready);
+    assert.match(page.url(), /[?&]build=second/);
+    assert.equal(await caption(), 'play with water');
+    await page.close();
+  });
 });
