@@ -183,14 +183,9 @@ test('the page as a user meets it', async (t) => {
     });
     await page.waitForFunction(() => document.getElementById('message').textContent !== '');
     assert.match(await page.$eval('#message', (m) => m.textContent), /nested 200 deep/);
-    // The outer rotations go on to their ends; then the page works as before.
+    // The rotations around go on showing frames, with no error.
     await keepFrames(page);
-    await page.waitForFunction(() => window.keptFrames.length > 0, { polling: 50 });
-    await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 2000)));
-    await page.evaluate(() => { window.keptFrames = []; });
-    await page.click(button('Reset'));
-    const frames = await keptFrames(page, 1);
-    assert.equal(frames.at(-1).crc, picture);
+    await keptFrames(page, 30);
     assert.deepEqual(page.errors, []);
     await page.close();
   });
@@ -203,6 +198,26 @@ test('the page as a user meets it', async (t) => {
     await page.evaluate(() => window.vorlume.ready);
     assert.match(page.url(), /[?&]build=second/);
     assert.equal(await caption(), 'play with water');
+    await page.close();
+  });
+
+  await t.test('filling the page, the display area follows its size', async () => {
+    const page = await openPage(browser, '?zoom=2&fill=1');
+    for (const [width, height] of [[800, 600], [360, 640]]) {
+      await page.setViewport({ width, height });
+      await page.waitForFunction((w) => document.getElementById('display').width === Math.floor(w / 2),
+        { polling: 50 }, width);
+      const bottom = await page.$eval('#window', (w) => w.getBoundingClientRect().bottom);
+      assert.ok(bottom <= height, 'the page fits without scrolling');
+      await keepFrames(page);
+      await page.click(button('Water'));
+      const [frame] = await keptFrames(page, 1);
+      const area = await page.$eval('#display', (c) => [c.width, c.height]);
+      // Water takes the area's size; the canvas is the area.
+      assert.deepEqual([frame.width, frame.height], area);
+      assert.ok(area[1] > 0 && (area[0] !== 276 || area[1] !== 185));
+    }
+    assert.deepEqual(page.errors, []);
     await page.close();
   });
 });

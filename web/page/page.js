@@ -109,12 +109,35 @@
     if (event.persisted) location.reload();
   });
 
+  // Filling the page, the display area follows the page's size as it
+  // follows the window's: as many image pixels as fit beside the panel.
+  const fillControl = document.getElementById('fill');
+  let areaSize = [PictureWidth, PictureHeight];
+  function fitArea() {
+    let size = [PictureWidth, PictureHeight];
+    if (fillControl.checked) {
+      const ratio = window.devicePixelRatio || 1;
+      const imagePixel = Math.max(1, Math.round(zoom * ratio)) / ratio;
+      const below = document.getElementById('window').getBoundingClientRect().height -
+        canvas.getBoundingClientRect().height;
+      size = [Math.floor(document.documentElement.clientWidth / imagePixel),
+        Math.max(1, Math.floor((window.innerHeight - below) / imagePixel))];
+    }
+    if (size[0] !== areaSize[0] || size[1] !== areaSize[1]) {
+      areaSize = size;
+      queue(Input.Resize, ...size);
+    }
+    sizeDisplay();
+  }
+  fillControl.checked = params.get('fill') === '1';
+  fillControl.addEventListener('change', fitArea);
+
   zoomControl.value = String(zoom);
   zoomControl.addEventListener('change', () => {
     zoom = Number(zoomControl.value);
-    sizeDisplay();
+    fitArea();
   });
-  window.addEventListener('resize', sizeDisplay);
+  window.addEventListener('resize', fitArea);
   buildControl.value = build;
   buildControl.addEventListener('change', () => {
     const next = new URLSearchParams(location.search);
@@ -151,6 +174,7 @@
 
   sizeDisplay();
   const started = createVorlume({ page, arguments: [build] });
+  started.then(fitArea);
 
   // Plays the script as `vorlume-record --checksums` does, on a fresh
   // program of its own: a promise of the same lines.
