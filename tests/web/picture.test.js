@@ -110,4 +110,47 @@ test('pictures of the user', async (t) => {
     assert.equal(zlib.crc32(grey).toString(16).padStart(8, '0'), stored);
     await page.close();
   });
+
+  await t.test('a picture chosen during an effect is used from the next one', async () => {
+    const page = await openPage(browser);
+    await page.evaluate(() => {
+      window.greyFrames = [];
+      window.vorlume.onFrame = (rgba) => {
+        let grey = true;
+        for (let i = 0; i < rgba.length && grey; i += 4) grey = rgba[i] === rgba[i + 1] && rgba[i] === rgba[i + 2];
+        window.greyFrames.push(grey);
+      };
+    });
+    await page.click('#panel button[data-name="Rotate"]');
+    await page.waitForFunction(() => window.greyFrames.length >= 5, { polling: 20 });
+    await (await page.$('#picture')).uploadFile(colourFile);
+    await page.waitForFunction(() => document.getElementById('message').textContent !== '');
+    // The whole rotation, 66 frames, on the picture it began with.
+    await page.waitForFunction(() => window.greyFrames.length >= 66, { polling: 50 });
+    await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 300)));
+    assert.deepEqual(await page.evaluate(() => window.greyFrames), new Array(66).fill(true));
+    await showReset(page);
+    const rgba = await canvasRgba(page);
+    assert.deepEqual([...rgba.subarray(4 * 1000, 4 * 1000 + 3)], colour(1000 % PictureWidth, 3));
+    await page.close();
+  });
+
+  await t.test('"Save frame" downloads the display as a PNG', async () => {
+    const page = await openPage(browser);
+    await showReset(page);
+    await page.evaluate(() => {
+      window.saved = new Promise((resolve) => {
+        HTMLAnchorElement.prototype.click = function keep() { resolve([this.download, this.href]); };
+      });
+    });
+    await page.click('#save');
+    const [name, size] = await page.evaluate(async () => {
+      const [download, href] = await window.saved;
+      const bitmap = await createImageBitmap(await (await fetch(href)).blob());
+      return [download, [bitmap.width, bitmap.height]];
+    });
+    assert.match(name, /\.png$/);
+    assert.deepEqual(size, [PictureWidth, PictureHeight]);
+    await page.close();
+  });
 });
