@@ -16,7 +16,7 @@ EM_JS(void, PaintCanvas, (const uint32_t* rgba, int bytes, int width, int height
 
 // 0xAABBGGRR: the bytes R, G, B, A in memory, as ImageData has them.
 constexpr uint32_t Rgba(uint8_t red, uint8_t green, uint8_t blue) {
-    return 0xFF000000u | (uint32_t{blue} << 16) | (uint32_t{green} << 8) | red;
+    return 0xFF000000U | (uint32_t{blue} << 16) | (uint32_t{green} << 8) | red;
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ std::array<uint32_t, 256> MakeTable() {
     for (uint32_t n = 0; n < 256; ++n) {
         uint32_t c = n;
         for (int k = 0; k < 8; ++k) {
-            c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            c = (c & 1) != 0 ? 0xEDB88320U ^ (c >> 1) : c >> 1;
         }
         table[n] = c;
     }
@@ -23,7 +23,7 @@ uint32_t Crc32(const uint8_t* bytes, std::size_t count, uint32_t crc) {
     static const std::array<uint32_t, 256> table = MakeTable();
     crc = ~crc;
     for (std::size_t i = 0; i < count; ++i) {
-        crc = table[(crc ^ bytes[i]) & 0xFFu] ^ (crc >> 8);
+        crc = table[(crc ^ bytes[i]) & 0xFFU] ^ (crc >> 8);
     }
     return ~crc;
 }

@@ -3,6 +3,7 @@
 
 #include <emscripten.h>
 
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -52,31 +53,20 @@ EM_JS(uint8_t*, TakePagePicture, (), {
 });
 // clang-format on
 
+// The action of each kind of input but a picture, in PageInput's order.
+constexpr std::array<ScriptActionKind, 6> ActionKinds{
+    ScriptActionKind::Close, ScriptActionKind::Click,  ScriptActionKind::Down,
+    ScriptActionKind::Move,  ScriptActionKind::Resize, ScriptActionKind::Close};
+
 ScriptAction ActionOf(PageInput kind, int first, int second) {
     ScriptAction action;
+    action.kind = ActionKinds.at(static_cast<std::size_t>(kind));
     action.first = first;
     action.second = second;
-    switch (kind) {
-        case PageInput::Click: {
-            action.kind = ScriptActionKind::Click;
-            const auto buttons = StoredForm::Buttons();
-            if (first >= 0 && static_cast<std::size_t>(first) < buttons.size()) {
-                action.button = buttons[static_cast<std::size_t>(first)].name;
-            }
-            break;
-        }
-        case PageInput::Down:
-            action.kind = ScriptActionKind::Down;
-            break;
-        case PageInput::Move:
-            action.kind = ScriptActionKind::Move;
-            break;
-        case PageInput::Resize:
-            action.kind = ScriptActionKind::Resize;
-            break;
-        default:
-            action.kind = ScriptActionKind::Close;
-            break;
+    const auto buttons = StoredForm::Buttons();
+    if (kind == PageInput::Click && first >= 0 &&
+        static_cast<std::size_t>(first) < buttons.size()) {
+        action.button = buttons[static_cast<std::size_t>(first)].name;
     }
     return action;
 }

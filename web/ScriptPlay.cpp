@@ -40,11 +40,11 @@ public:
         application_.Post([this, action] { PerformOnWindow(form_, display_, action); },
                           action.kind == ScriptActionKind::Click);
     }
-    bool Busy() const override {
+    [[nodiscard]] bool Busy() const override {
         return application_.HandlerDepth() != 0 || application_.InputPending();
     }
-    bool Terminated() const override { return application_.Terminated(); }
-    bool WaterSceneRunning() const override { return form_.WaterSceneRunning(); }
+    [[nodiscard]] bool Terminated() const override { return application_.Terminated(); }
+    [[nodiscard]] bool WaterSceneRunning() const override { return form_.WaterSceneRunning(); }
     void ScriptEndedInWaterScene(int64_t maxPresentCalls) override {
         messages_ += "the script has ended with a water scene running: recording goes on to " +
                      std::to_string(maxPresentCalls) + " frames\n";

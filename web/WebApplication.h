@@ -25,14 +25,14 @@ public:
 
     void ProcessMessages() override;
     void Terminate() override { terminated_ = true; }
-    bool Terminated() const override { return terminated_; }
+    [[nodiscard]] bool Terminated() const override { return terminated_; }
 
     // startsEffect: a click, which may run a whole effect inside the handlers running.
     void Post(Input input, bool startsEffect) {
         inputs_.push_back({std::move(input), startsEffect});
     }
-    bool InputPending() const { return !inputs_.empty(); }
-    int HandlerDepth() const { return depth_; }
+    [[nodiscard]] bool InputPending() const { return !inputs_.empty(); }
+    [[nodiscard]] int HandlerDepth() const { return depth_; }
 
 private:
     struct Queued {

@@ -22,13 +22,13 @@ struct ShownImage {
 
 class WebDisplay : public DisplayPort {
 public:
-    bool CanDraw() const override { return !shutDown_ && buffer_ != Buffer::None; }
+    [[nodiscard]] bool CanDraw() const override { return !shutDown_ && buffer_ != Buffer::None; }
     // An empty image leaves the display without a back buffer and raises an error.
     void PutImage(const TDIB& image) override;
     void PutImage(const ColourPlanes& image) override;
     void Flip() override;
-    int DisplayWidth() const override { return width_; }
-    int DisplayHeight() const override { return height_; }
+    [[nodiscard]] int DisplayWidth() const override { return width_; }
+    [[nodiscard]] int DisplayHeight() const override { return height_; }
 
     // The area's new size in image pixels (a side below 0 counts as 0).
     void Resize(int width, int height);
@@ -37,8 +37,10 @@ public:
 
     // Where the image's top-left corner lies in the area, centred as the
     // window centres it (may be negative).
-    int OffsetX(const ShownImage& image) const { return (width_ - image.width) / 2; }
-    int OffsetY(const ShownImage& image) const { return (height_ - image.height) / 2; }
+    [[nodiscard]] int OffsetX(const ShownImage& image) const { return (width_ - image.width) / 2; }
+    [[nodiscard]] int OffsetY(const ShownImage& image) const {
+        return (height_ - image.height) / 2;
+    }
 
 protected:
     // Called by Flip with the back buffer.
