@@ -220,4 +220,26 @@ test('the page as a user meets it', async (t) => {
     assert.deepEqual(page.errors, []);
     await page.close();
   });
+
+  // Device pixels per image pixel: whole, the nearest to zoom x ratio, never 0.
+  const crispCases = [[1, 1, 1], [1, 4, 4], [1.25, 1, 1], [1.25, 3, 4], [1.5, 1, 2], [1.5, 2, 3],
+    [2, 2, 4], [0.75, 1, 1]];
+  for (const [ratio, zoom, devicePixels] of crispCases) {
+    await t.test(`an image pixel covers ${devicePixels} device pixels at ratio ${ratio}, zoom ${zoom}`,
+      async () => {
+        const page = await openPage(browser, `?zoom=${zoom}`);
+        await page.setViewport({ width: 1400, height: 1000, deviceScaleFactor: ratio });
+        await page.evaluate(() => window.dispatchEvent(new Event('resize')));
+        const shown = await page.$eval('#display', (canvas) => ({
+          width: canvas.getBoundingClientRect().width * window.devicePixelRatio,
+          height: canvas.getBoundingClientRect().height * window.devicePixelRatio,
+          rendering: getComputedStyle(canvas).imageRendering,
+        }));
+        // Layout rounds to 1/64 of a CSS pixel; the painted box snaps to device pixels.
+        assert.ok(Math.abs(shown.width - 276 * devicePixels) < 0.05, `width ${shown.width}`);
+        assert.ok(Math.abs(shown.height - 185 * devicePixels) < 0.05, `height ${shown.height}`);
+        assert.equal(shown.rendering, 'pixelated');
+        await page.close();
+      });
+  }
 });
