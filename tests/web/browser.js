@@ -52,4 +52,10 @@ async function openPage(browser, query = '') {
   return page;
 }
 
-module.exports = { launch, openPage, PictureWidth, PictureHeight };
+// Before anything else a test file does: a skip where nothing can be run.
+function requireBrowserAndPage() {
+  requireChromium();
+  requirePage();
+}
+
+module.exports = { launch, openPage, requireBrowserAndPage, PictureWidth, PictureHeight };

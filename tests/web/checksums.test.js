@@ -7,7 +7,9 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const { execFileSync } = require('node:child_process');
-const { launch, openPage } = require('./browser.js');
+const { requireBrowserAndPage, launch, openPage } = require('./browser.js');
+
+requireBrowserAndPage();
 
 const build = process.argv[2];
 const recorder = process.argv[3];

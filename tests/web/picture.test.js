@@ -8,7 +8,9 @@ const os = require('node:os');
 const path = require('node:path');
 const zlib = require('node:zlib');
 const { execFileSync } = require('node:child_process');
-const { launch, openPage, PictureWidth, PictureHeight } = require('./browser.js');
+const { requireBrowserAndPage, launch, openPage, PictureWidth, PictureHeight } = require('./browser.js');
+
+requireBrowserAndPage();
 const { encodePng } = require('./png.js');
 
 const recorder = process.argv[2];

@@ -5,7 +5,9 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const zlib = require('node:zlib');
 const { execFileSync } = require('node:child_process');
-const { launch, openPage, PictureWidth, PictureHeight } = require('./browser.js');
+const { requireBrowserAndPage, launch, openPage, PictureWidth, PictureHeight } = require('./browser.js');
+
+requireBrowserAndPage();
 
 const recorder = process.argv[2];
 
