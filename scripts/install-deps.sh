@@ -18,6 +18,7 @@ packages=(
   man-db librsvg2-bin
   valgrind
   mate-backgrounds
+  emscripten chromium
 )
 packages+=("$@")
 
