@@ -4,6 +4,7 @@
 
 #include "water/HeightField.h"
 #include "water/PropagateRipplesAvx2.h"
+#include "water/PropagateRipplesWasm.h"
 
 // One step of the wave equation h_tt = c^2 * Laplacian(h), central differences
 // in time and space:
@@ -77,6 +78,12 @@ void PropagateRipplesTwelve([[maybe_unused]] CodeForm form) {
         return;
     }
 #endif
+#if defined(__wasm_simd128__)
+    if (form == CodeForm::WasmSimd) {
+        PropagateRipplesTwelveWasm();
+        return;
+    }
+#endif
     PropagateRipplesTwelvePlain(HeightField[CurrentPage], HeightField[NextPage]);
 }
 
@@ -84,6 +91,12 @@ void PropagateRipplesFour([[maybe_unused]] CodeForm form) {
 #if defined(__x86_64__)
     if (form == CodeForm::Avx2) {
         PropagateRipplesFourAvx2();
+        return;
+    }
+#endif
+#if defined(__wasm_simd128__)
+    if (form == CodeForm::WasmSimd) {
+        PropagateRipplesFourWasm();
         return;
     }
 #endif

@@ -1,0 +1,293 @@
+// The water's drawing in wasm SIMD, the AVX2 form's way with 8 lanes: the
+// picture is copied inside a border of zeros as wide as the largest shift, so
+// that every sample is a plain read; the sample offsets of a column's 8 pixels
+// come out as one vector, gentle slopes as |slope| >> 4 and the others from
+// the table's 64 quarter entries by byte shuffles, and a transposition turns
+// 8 columns into 8 rows. wasm has no gather, so a run of 8 shifted pixels is
+// read one by one; an unshifted run, the most common on rippling water, is one
+// copy. The colour form keeps a bordered copy of each plane and reads all
+// three at the same offsets.
+
+#include "water/RenderWaterWasm.h"
+
+#include <wasm_simd128.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "water/HeightField.h"
+#include "water/RenderWater.h"
+
+namespace {
+
+using Surface = const int16_t (*)[FieldRows];
+
+// A copy of one picture plane inside a border of zeros wide enough for the
+// largest shift. It lives from frame to frame; only its border must stay 0,
+// so it is cleared only when its geometry changes.
+class BorderedCopy {
+public:
+    static int Stride(int border) { return FieldColumns + 2 * border; }
+
+    // Pixel (0, 0) of the copy, brought up to date with the plane.
+    const uint8_t* Update(const TDIB& plane, int border) {
+        const int stride = Stride(border);
+        if (border_ != border || width_ != plane.Width() || height_ != plane.Height()) {
+            pixels_.assign(static_cast<std::size_t>(stride) * (FieldRows + 2 * border), 0);
+            border_ = border;
+            width_ = plane.Width();
+            height_ = plane.Height();
+        }
+        uint8_t* origin = pixels_.data() + static_cast<std::ptrdiff_t>(border) * stride + border;
+        // Only the part that a sample can reach. The picture seldom changes
+        // between frames: comparing a row costs less than rewriting it.
+        const int copyWidth = std::min(plane.Width(), FieldColumns + border);
+        const int copyRows = std::min(plane.Height(), FieldRows + border);
+        for (int v = 0; v < copyRows; ++v) {
+            uint8_t* row = origin + static_cast<std::ptrdiff_t>(v) * stride;
+            const uint8_t* source = plane.ScanLine(v);
+            if (std::memcmp(row, source, static_cast<std::size_t>(copyWidth)) != 0) {
+                std::memcpy(row, source, static_cast<std::size_t>(copyWidth));
+            }
+        }
+        return origin;
+    }
+
+private:
+    std::vector<uint8_t> pixels_;
+    int border_ = -1;
+    int width_ = -1;
+    int height_ = -1;
+};
+
+constexpr int Band = 8;
+constexpr int Block = 8;
+constexpr int OffsetRowLength = (FieldColumns + Block - 1) / Block * Block;
+using BandOffsets = int16_t[Band][OffsetRowLength];
+
+// The table's 64 quarter entries in four vectors of 16. A swizzle gives 0 for
+// an index beyond 15, so reading index - 16p from every part and joining the
+// four reads leaves the index's own entry.
+struct QuarterTables {
+    v128_t part[QuarterEntries / 16];
+};
+
+QuarterTables MakeQuarterTables(const Refraction& r) {
+    QuarterTables tables;
+    for (int part = 0; part < QuarterEntries / 16; ++part) {
+        tables.part[part] = wasm_v128_load(&r.quarterShift[16 * part]);
+    }
+    return tables;
+}
+
+inline v128_t LookUpShifts(const QuarterTables& tables, v128_t index) {
+    v128_t shift = wasm_i8x16_swizzle(tables.part[0], index);
+    for (int part = 1; part < QuarterEntries / 16; ++part) {
+        const v128_t inPart =
+            wasm_i8x16_sub(index, wasm_i8x16_splat(static_cast<int8_t>(16 * part)));
+        shift = wasm_v128_or(shift, wasm_i8x16_swizzle(tables.part[part], inPart));
+    }
+    return shift;
+}
+
+// The magnitude given the sign of slope: minus where the slope is negative.
+inline v128_t WithSign(v128_t magnitude, v128_t slope) {
+    const v128_t negative = wasm_i16x8_shr(slope, 15);
+    return wasm_i16x8_sub(wasm_v128_xor(magnitude, negative), negative);
+}
+
+// The sample offsets of column x, rows firstRow to firstRow + 7.
+inline v128_t ColumnOffsets(const QuarterTables& tables, v128_t sixteenthsBelow, v128_t stride,
+                            Surface surface, int firstRow, int x) {
+    const v128_t here = wasm_v128_load(&surface[x][firstRow]);
+    const v128_t across = wasm_i16x8_sub(wasm_v128_load(&surface[x + 1][firstRow]), here);
+    const v128_t down = wasm_i16x8_sub(wasm_v128_load(&surface[x][firstRow + 1]), here);
+    // Magnitudes as unsigned 16-bit lanes: -32768 is 32768.
+    const v128_t acrossMagnitude = wasm_i16x8_abs(across);
+    const v128_t downMagnitude = wasm_i16x8_abs(down);
+    const v128_t steepest = wasm_u16x8_max(acrossMagnitude, downMagnitude);
+    v128_t columnShift;
+    v128_t rowShift;
+    if (!wasm_v128_any_true(wasm_u16x8_ge(steepest, sixteenthsBelow))) {
+        // Gentle slopes everywhere, as on most of rippling water.
+        columnShift = WithSign(wasm_u16x8_shr(acrossMagnitude, 4), across);
+        rowShift = WithSign(wasm_u16x8_shr(downMagnitude, 4), down);
+    } else {
+        // min(|slope| >> 2, 63) of both axes as bytes; the narrow saturates at
+        // 255 and the minimum brings that to 63.
+        const v128_t index =
+            wasm_u8x16_min(wasm_u8x16_narrow_i16x8(wasm_u16x8_shr(acrossMagnitude, 2),
+                                                   wasm_u16x8_shr(downMagnitude, 2)),
+                           wasm_u8x16_splat(QuarterEntries - 1));
+        const v128_t shifts = LookUpShifts(tables, index);
+        columnShift = WithSign(wasm_u16x8_extend_low_u8x16(shifts), across);
+        rowShift = WithSign(wasm_u16x8_extend_high_u8x16(shifts), down);
+    }
+    return wasm_i16x8_add(wasm_i16x8_add(wasm_i16x8_mul(rowShift, stride), columnShift),
+                          wasm_i16x8_splat(static_cast<int16_t>(x)));
+}
+
+// v[j] holds lane r of column j; afterwards v[r] holds lane j of row r:
+// interleaving pairs of columns, then pairs of pairs, then halves.
+inline void TransposeBlock(v128_t (&v)[Block]) {
+    v128_t pairs[Block];  // pairs[k]: rows 0-3 of columns 2k, 2k + 1; pairs[k + 4]: rows 4-7
+    for (int k = 0; k < 4; ++k) {
+        pairs[k] = wasm_i16x8_shuffle(v[2 * k], v[2 * k + 1], 0, 8, 1, 9, 2, 10, 3, 11);
+        pairs[k + 4] = wasm_i16x8_shuffle(v[2 * k], v[2 * k + 1], 4, 12, 5, 13, 6, 14, 7, 15);
+    }
+    v128_t fours[Block];           // fours[2h + o]: rows 4h' .. of columns 4o .. 4o + 3, see below
+    for (int h = 0; h < 2; ++h) {  // rows 0-3 or 4-7
+        for (int o = 0; o < 2; ++o) {  // columns 0-3 or 4-7
+            const v128_t a = pairs[4 * h + 2 * o];
+            const v128_t b = pairs[4 * h + 2 * o + 1];
+            fours[4 * h + o] = wasm_i32x4_shuffle(a, b, 0, 4, 1, 5);      // rows 4h, 4h + 1
+            fours[4 * h + 2 + o] = wasm_i32x4_shuffle(a, b, 2, 6, 3, 7);  // rows 4h + 2, 4h + 3
+        }
+    }
+    for (int pair = 0; pair < 4; ++pair) {  // rows 2 pair, 2 pair + 1
+        const v128_t left = fours[2 * pair];
+        const v128_t right = fours[2 * pair + 1];
+        v[2 * pair] = wasm_i64x2_shuffle(left, right, 0, 2);
+        v[2 * pair + 1] = wasm_i64x2_shuffle(left, right, 1, 3);
+    }
+}
+
+// Blocks start every 8 columns; the last one ends at the last column, over-
+// lapping the one before, so that every block lies inside the field.
+inline int BlockStart(int x, int columns) {
+    return std::min(x, columns - Block);
+}
+
+void BandOffsetsWasm(const Refraction& refraction, const QuarterTables& tables, int32_t rowStride,
+                     Surface surface, int firstRow, int columns, BandOffsets& offsets) {
+    const v128_t stride = wasm_i16x8_splat(static_cast<int16_t>(rowStride));
+    const v128_t sixteenthsBelow =
+        wasm_i16x8_splat(static_cast<int16_t>(refraction.sixteenthsBelow));
+    for (int blockColumn = 0; blockColumn < columns; blockColumn += Block) {
+        const int x = BlockStart(blockColumn, columns);
+        v128_t block[Block];
+        for (int j = 0; j < Block; ++j) {
+            block[j] = ColumnOffsets(tables, sixteenthsBelow, stride, surface, firstRow, x + j);
+        }
+        TransposeBlock(block);
+        for (int row = 0; row < Band; ++row) {
+            wasm_v128_store(&offsets[row][x], block[row]);
+        }
+    }
+}
+
+// Whether the 8 offsets from x on are those of unshifted pixels.
+inline bool Unshifted(const int16_t* offsets, int x) {
+    const v128_t unshifted = wasm_i16x8_add(wasm_i16x8_splat(static_cast<int16_t>(x)),
+                                            wasm_i16x8_make(0, 1, 2, 3, 4, 5, 6, 7));
+    return wasm_i16x8_all_true(wasm_i16x8_eq(wasm_v128_load(offsets + x), unshifted));
+}
+
+// The samples of one or three planes, row by row, at the same offsets.
+template <std::size_t planeCount>
+struct Samples {
+    std::array<const TDIB*, planeCount> picture;
+    std::array<TDIB*, planeCount> target;
+    std::array<const uint8_t*, planeCount> origin;
+    int32_t stride;
+    std::array<const uint8_t*, planeCount> sourceRow{};
+    std::array<uint8_t*, planeCount> out{};
+
+    void Row(int y) {
+        for (std::size_t c = 0; c < planeCount; ++c) {
+            sourceRow[c] = origin[c] + static_cast<std::ptrdiff_t>(y) * stride;
+            out[c] = target[c]->ScanLine(y);
+        }
+    }
+
+    void SampleBlock(const int16_t* offsets, int x) const {
+        if (Unshifted(offsets, x)) {
+            for (std::size_t c = 0; c < planeCount; ++c) {
+                wasm_v128_store64_lane(out[c] + x, wasm_v128_load64_zero(sourceRow[c] + x), 0);
+            }
+            return;
+        }
+        for (std::size_t c = 0; c < planeCount; ++c) {
+            // Locals, not the members: a byte store may alias a member.
+            uint8_t* const to = out[c];
+            const uint8_t* const from = sourceRow[c];
+            for (int k = x; k < x + Block; ++k) {
+                to[k] = from[offsets[k]];
+            }
+        }
+    }
+
+    void Pixel(const Refraction& refraction, int x, int y) const {
+        const RefractedPosition at = RefractedSource(refraction, x, y);
+        for (std::size_t c = 0; c < planeCount; ++c) {
+            out[c][x] = picture[c]->Pixel(at.u, at.v);
+        }
+    }
+};
+
+// The field's last column and row have neighbours outside it, and a target
+// narrower than a block has no block to draw: those pixels take the rule.
+constexpr int InnerColumns = FieldColumns - 1;
+constexpr int InnerRows = FieldRows - 1;
+
+template <std::size_t planeCount>
+void RenderSamples(Samples<planeCount>& samples, int targetWidth, int targetHeight,
+                   const Refraction& refraction) {
+    const int columns = std::min(targetWidth, FieldColumns);
+    const int rows = std::min(targetHeight, FieldRows);
+    const int blockColumns =
+        std::min(columns, InnerColumns) >= Block ? std::min(columns, InnerColumns) : 0;
+    const int blockRows = blockColumns > 0 ? std::min(rows, InnerRows) : 0;
+    const QuarterTables tables = MakeQuarterTables(refraction);
+    const Surface surface = HeightField[NextPage];
+    BandOffsets offsets;
+    for (int bandRow = 0; bandRow < blockRows; bandRow += Band) {
+        // The last band overlaps the one before, so that it stays in the field.
+        const int firstRow = std::min(bandRow, InnerRows - Band);
+        BandOffsetsWasm(refraction, tables, samples.stride, surface, firstRow, blockColumns,
+                        offsets);
+        for (int y = bandRow; y < std::min(bandRow + Band, blockRows); ++y) {
+            samples.Row(y);
+            const int16_t* rowOffsets = offsets[y - firstRow];
+            for (int blockColumn = 0; blockColumn < blockColumns; blockColumn += Block) {
+                samples.SampleBlock(rowOffsets, BlockStart(blockColumn, blockColumns));
+            }
+            for (int x = blockColumns; x < columns; ++x) {
+                samples.Pixel(refraction, x, y);
+            }
+        }
+    }
+    for (int y = blockRows; y < rows; ++y) {
+        samples.Row(y);
+        for (int x = 0; x < columns; ++x) {
+            samples.Pixel(refraction, x, y);
+        }
+    }
+}
+
+}  // namespace
+
+void RenderWaterWasm(const TDIB& picture, TDIB& target, const Refraction& refraction) {
+    thread_local BorderedCopy copy;
+    Samples<1> samples{{&picture},
+                       {&target},
+                       {copy.Update(picture, refraction.largestShift)},
+                       BorderedCopy::Stride(refraction.largestShift)};
+    RenderSamples(samples, target.Width(), target.Height(), refraction);
+}
+
+void RenderWaterWasm(const ColourPlanes& picture, ColourPlanes& target,
+                     const Refraction& refraction) {
+    thread_local std::array<BorderedCopy, ChannelCount> copies;
+    Samples<ChannelCount> samples{{}, {}, {}, BorderedCopy::Stride(refraction.largestShift)};
+    for (std::size_t c = 0; c < ChannelCount; ++c) {
+        samples.picture[c] = &picture.planes[c];
+        samples.target[c] = &target.planes[c];
+        samples.origin[c] = copies[c].Update(picture.planes[c], refraction.largestShift);
+    }
+    RenderSamples(samples, target.Width(), target.Height(), refraction);
+}
