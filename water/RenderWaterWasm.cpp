@@ -43,21 +43,30 @@ public:
             height_ = plane.Height();
         }
         uint8_t* origin = pixels_.data() + static_cast<std::ptrdiff_t>(border) * stride + border;
-        // Only the part that a sample can reach. The picture seldom changes
-        // between frames: comparing a row costs less than rewriting it.
+        // Only the part that a sample can reach, rewritten every frame:
+        // emscripten's memcmp and memcpy go byte by byte, vectors do not.
         const int copyWidth = std::min(plane.Width(), FieldColumns + border);
         const int copyRows = std::min(plane.Height(), FieldRows + border);
         for (int v = 0; v < copyRows; ++v) {
-            uint8_t* row = origin + static_cast<std::ptrdiff_t>(v) * stride;
-            const uint8_t* source = plane.ScanLine(v);
-            if (std::memcmp(row, source, static_cast<std::size_t>(copyWidth)) != 0) {
-                std::memcpy(row, source, static_cast<std::size_t>(copyWidth));
-            }
+            CopyRow(plane.ScanLine(v), origin + static_cast<std::ptrdiff_t>(v) * stride, copyWidth);
         }
         return origin;
     }
 
 private:
+    // 16 bytes at a time, the last 16 overlapping the ones before.
+    static void CopyRow(const uint8_t* from, uint8_t* to, int width) {
+        constexpr int Vector = 16;
+        if (width < Vector) {
+            std::memcpy(to, from, static_cast<std::size_t>(width));
+            return;
+        }
+        for (int x = 0; x < width; x += Vector) {
+            const int at = std::min(x, width - Vector);
+            wasm_v128_store(to + at, wasm_v128_load(from + at));
+        }
+    }
+
     std::vector<uint8_t> pixels_;
     int border_ = -1;
     int width_ = -1;
