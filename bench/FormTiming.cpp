@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -84,7 +85,8 @@ int main() {
     Restore(twelve);
     PropagateRipplesTwelve(CodeForm::Plain);
     WaterSurface stepped;
-    stepped.pages.assign(&HeightField[0][0][0], &HeightField[0][0][0] + 2 * PageCells);
+    stepped.pages.assign(&HeightField[0][0][0],
+                         &HeightField[0][0][0] + std::ptrdiff_t{2} * PageCells);
     stepped.currentPage = CurrentPage;
     stepped.nextPage = NextPage;
 
