@@ -148,8 +148,9 @@ inline void TransposeBlock(v128_t (&v)[Block]) {
         pairs[k] = wasm_i16x8_shuffle(v[2 * k], v[2 * k + 1], 0, 8, 1, 9, 2, 10, 3, 11);
         pairs[k + 4] = wasm_i16x8_shuffle(v[2 * k], v[2 * k + 1], 4, 12, 5, 13, 6, 14, 7, 15);
     }
-    v128_t fours[Block];           // fours[2h + o]: rows 4h' .. of columns 4o .. 4o + 3, see below
-    for (int h = 0; h < 2; ++h) {  // rows 0-3 or 4-7
+    // fours[4h + 2p + o]: rows 4h + 2p and 4h + 2p + 1 of columns 4o .. 4o + 3.
+    v128_t fours[Block];
+    for (int h = 0; h < 2; ++h) {      // rows 0-3 or 4-7
         for (int o = 0; o < 2; ++o) {  // columns 0-3 or 4-7
             const v128_t a = pairs[4 * h + 2 * o];
             const v128_t b = pairs[4 * h + 2 * o + 1];
