@@ -43,8 +43,12 @@ struct Pages {
     int columns;
     int rows;
 
-    const int16_t* Now(int x) const { return now + static_cast<std::ptrdiff_t>(x) * rows; }
-    int16_t* Next(int x) const { return next + static_cast<std::ptrdiff_t>(x) * rows; }
+    [[nodiscard]] const int16_t* Now(int x) const {
+        return now + static_cast<std::ptrdiff_t>(x) * rows;
+    }
+    [[nodiscard]] int16_t* Next(int x) const {
+        return next + static_cast<std::ptrdiff_t>(x) * rows;
+    }
 };
 
 Pages FieldPages() {
