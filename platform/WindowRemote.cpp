@@ -88,6 +88,12 @@ QImage WindowRemote::StoredPicture(const BuildVariant& build) {
 }
 
 bool WindowRemote::ReplacePicture(const QImage& picture) {
+    const TDIB& stored = window_.Form().Background.DIB;
+    return picture.width() == stored.Width() && picture.height() == stored.Height() &&
+           SetPicture(picture);
+}
+
+bool WindowRemote::SetPicture(const QImage& picture) {
     TfrmVorlume& form = window_.Form();
     const QImage::Format format = picture.format();
     if (picture.isNull() ||

@@ -40,6 +40,10 @@ public:
     // (Format_Grayscale8), or colour (Format_RGB32), on whose planes the
     // effects then play. The display area keeps its size. False, and nothing
     // changed, for an empty image or any other format.
+    bool SetPicture(const QImage& picture);
+    // SetPicture for a picture of the stored picture's size only, so that
+    // the display, the rain area and the walls keep their geometry; false,
+    // and nothing changed, for any other.
     bool ReplacePicture(const QImage& picture);
 
     // Told of every image the display shows.

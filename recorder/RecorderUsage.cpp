@@ -64,11 +64,12 @@ Picture:
   --fit contain     scale it to fit inside 276 x 185, centred on black
   --grey            turn a colour picture to 8-bit grey (Qt's conversion)
   --size WxH        play the effects on a picture of W x H pixels (each from 1
-                    to 8192): --picture's, or the stored one, fitted to it as
-                    --fit says instead of to 276 x 185; the display area is
-                    W x H from the start, as if resized. The rain area, the
-                    walls, the sailer's circle and the number of ink spots
-                    follow the picture's size (README: "Pictures of any size")
+                    to 8192): the one --picture names, or the stored one,
+                    fitted to it as --fit says instead of to 276 x 185; the
+                    display area is W x H from the start, as if resized. The
+                    rain area, the walls, the sailer's circle and the number
+                    of ink spots follow the picture's size (README: "Pictures
+                    of any size")
 
 Random source:
   --seed N          start the random source at N (0 to 4294967295) instead of

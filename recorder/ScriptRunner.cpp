@@ -97,7 +97,7 @@ int RunScript(std::vector<ScriptAction> actions, const ScriptRunSettings& settin
     WindowRemote window(form);
     if (settings.picture != nullptr) {
         const QSize stored = window.PictureSize();
-        if (!window.ReplacePicture(*settings.picture)) {
+        if (!window.SetPicture(*settings.picture)) {
             throw std::logic_error("the picture is neither 8-bit grey nor RGB32");
         }
         if (settings.picture->size() != stored) {
