@@ -31,5 +31,7 @@ void PlayEffect(const BuildVariant& build, const std::string& button, const Play
     if (clicked == nullptr) {
         throw std::invalid_argument("no effect " + button);
     }
+    // The working image set anew to the picture: ink spreads over what is shown.
+    form.Click(form.Reset);
     form.Click(*clicked);
 }

@@ -23,7 +23,8 @@ struct PlayPicture {
 };
 
 // Plays the button's effect on the picture as a newly started program of the
-// build would after one click, its random source at seed. Returns when the effect ends,
+// build would after a click on "reset" and one on the button, its random
+// source at seed. Returns when the effect ends,
 // or at the first frame after the application's message processing has set
 // StopRequested.
 void PlayEffect(const BuildVariant& build, const std::string& button, const PlayPicture& picture,
