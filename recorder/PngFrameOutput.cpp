@@ -44,6 +44,19 @@ std::vector<fs::path> MissingDirectories(const fs::path& directory) {
     return missing;
 }
 
+// The canvas as an image over its own bytes: 8-bit grey, or for a colour
+// frame 8-bit RGB, which the PNG encoder writes without alpha.
+QImage CanvasImage(const RecordedFrame& frame) {
+    if (frame.IsColour()) {
+        const RgbCanvas& canvas = frame.ColourCanvas();
+        return {canvas.pixels.data(), canvas.width, canvas.height,
+                static_cast<qsizetype>(canvas.RowBytes()), QImage::Format_RGB888};
+    }
+    const GreyCanvas& canvas = frame.Canvas();
+    return {canvas.pixels.data(), canvas.width, canvas.height, canvas.width,
+            QImage::Format_Grayscale8};
+}
+
 }  // namespace
 
 std::string FrameFileName(int64_t index) {
@@ -91,9 +104,7 @@ PngFrameOutput::~PngFrameOutput() {
 }
 
 void PngFrameOutput::Add(const RecordedFrame& frame) {
-    const GreyCanvas& canvas = frame.Canvas();
-    const QImage image(canvas.pixels.data(), canvas.width, canvas.height, canvas.width,
-                       QImage::Format_Grayscale8);
+    const QImage image = CanvasImage(frame);
     const std::string name = FrameFileName(frame.Index());
     const auto fail = [&](const std::string& reason) {
         throw std::runtime_error("cannot write " + Quoted(directory_ / name) + ": " + reason);

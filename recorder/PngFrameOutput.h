@@ -1,9 +1,10 @@
 #pragma once
-// Every frame as a grey PNG of its own: DIR/frame-000001.png, ... The frames
-// are written to a hidden folder inside DIR and moved into place only when
-// the whole run has succeeded; then the frames an earlier, longer run left
-// beyond the last one are removed, so that DIR holds this run alone. A run
-// that fails leaves DIR as it was, and removes it again if it made it.
+// Every frame as a PNG of its own, grey or 8-bit RGB as the frame is:
+// DIR/frame-000001.png, ... The frames are written to a hidden folder inside
+// DIR and moved into place only when the whole run has succeeded; then the
+// frames an earlier, longer run left beyond the last one are removed, so that
+// DIR holds this run alone. A run that fails leaves DIR as it was, and
+// removes it again if it made it.
 
 #include <cstdint>
 #include <filesystem>

@@ -17,9 +17,11 @@ Outputs (one or more, unless --show is given):
   --checksums       one line per frame shown on standard output:
                     "<index> <W>x<H> <crc32>", index from 1; the CRC-32 (zlib's)
                     covers the frame's rows from top to bottom, W bytes each,
-                    as 8 lowercase hex digits (always of the frame itself,
-                    whatever --scale says)
-  --frames DIR      every frame shown as a grey PNG: DIR/frame-000001.png, ...
+                    or for a colour frame 3 x W bytes, red, green and blue
+                    for each pixel, as 8 lowercase hex digits (always of the
+                    frame itself, whatever --scale says)
+  --frames DIR      every frame shown as a PNG, grey or 8-bit RGB as the
+                    frame is: DIR/frame-000001.png, ...
                     (DIR is created when missing); once the run has
                     succeeded, frame-*.png files numbered beyond its last
                     frame are removed, so DIR holds this run alone; a run that
@@ -36,7 +38,7 @@ Outputs (one or more, unless --show is given):
   --quality Q       lossy WebP of quality Q, 0 (smallest) to 100 (best)
   --video FILE      a video at 60 frames a second made by ffmpeg, which must be
                     on PATH: FILE ends in .mp4 (H.264), .webm (VP9) or .mkv
-                    (lossless FFV1 in grey)
+                    (lossless FFV1, in grey or RGB as the frames are)
   --scale N         PNG frames, GIF, WebP and video N times larger (1 to 8),
                     each pixel an N x N block; default 1
 Every file output takes the first frame's size; a frame of another size is

@@ -73,16 +73,16 @@ void VideoOutput::GatherMessages() {
     }
 }
 
-void VideoOutput::Start(int width, int height) {
+void VideoOutput::Start(int width, int height, VideoInput input) {
     const QString program = FindFfmpeg();
     if (program.isEmpty()) {
         Fail("ffmpeg is not on PATH");
     }
     QStringList arguments;
     const std::string container = VideoContainerOf(file_.Target().toStdString());
-    for (const std::string& argument :
-         FfmpegArguments(container, width, height,
-                         QFileInfo(file_.TemporaryPath()).absoluteFilePath().toStdString())) {
+    for (const std::string& argument : FfmpegArguments(
+             container, width, height,
+             QFileInfo(file_.TemporaryPath()).absoluteFilePath().toStdString(), input)) {
         arguments.append(QString::fromStdString(argument));
     }
     // Its standard output, which it does not use, is kept off ours, which
@@ -98,12 +98,26 @@ void VideoOutput::Start(int width, int height) {
 }
 
 void VideoOutput::Add(const RecordedFrame& recorded) {
-    const GreyCanvas& frame = recorded.Canvas();
+    // ffmpeg reads one layout throughout, the first frame's; a later frame
+    // of the other kind is turned into it.
     if (!started_) {
-        Start(frame.width, frame.height);
+        colour_ = recorded.IsColour();
     }
-    const auto size = static_cast<qint64>(frame.pixels.size());
-    if (ffmpeg_.write(reinterpret_cast<const char*>(frame.pixels.data()), size) != size) {
+    if (colour_) {
+        const RgbCanvas& frame = recorded.ColourCanvas();
+        Write(frame.width, frame.height, frame.pixels);
+    } else {
+        const GreyCanvas& frame = recorded.Canvas();
+        Write(frame.width, frame.height, frame.pixels);
+    }
+}
+
+void VideoOutput::Write(int width, int height, const std::vector<uint8_t>& pixels) {
+    if (!started_) {
+        Start(width, height, colour_ ? VideoInput::Rgb : VideoInput::Grey);
+    }
+    const auto size = static_cast<qint64>(pixels.size());
+    if (ffmpeg_.write(reinterpret_cast<const char*>(pixels.data()), size) != size) {
         Fail("ffmpeg stopped taking frames: " + ffmpeg_.errorString().toStdString());
     }
     while (ffmpeg_.bytesToWrite() > LargestBacklogBytes) {

@@ -1,14 +1,17 @@
 #pragma once
-// A video of the frames shown, made by an ffmpeg process fed raw grey frames
-// on its standard input, into a temporary file that Finish renames into place.
-// What ffmpeg says is kept: a failure is told in one line with its reason,
-// and ffmpeg's own text follows only when asked for or when it is the only
+// A video of the frames shown, made by an ffmpeg process fed raw frames, grey
+// or red-green-blue as the first one is, on its standard input, into a
+// temporary file that Finish renames into place. What ffmpeg says is kept: a failure is told in one
+// line with its reason, and ffmpeg's own text follows only when asked for or when it is the only
 // explanation.
 
 #include <QProcess>
 #include <QString>
+#include <cstdint>
+#include <vector>
 
 #include "recorder/ErrorStream.h"
+#include "recorder/FfmpegArguments.h"
 #include "recorder/FrameOutput.h"
 #include "recorder/ReplacingFile.h"
 
@@ -31,7 +34,9 @@ public:
     static QString FindFfmpeg();
 
 private:
-    void Start(int width, int height);
+    void Start(int width, int height, VideoInput input);
+    // The next frame's bytes to ffmpeg; the first starts it.
+    void Write(int width, int height, const std::vector<uint8_t>& pixels);
     void GatherMessages();
     [[noreturn]] void Fail(const std::string& what);
 
@@ -41,4 +46,5 @@ private:
     QProcess ffmpeg_;
     std::string messages_;  // what ffmpeg said, its last part when long
     bool started_ = false;
+    bool colour_ = false;  // frames go as RGB rather than grey
 };

@@ -11,16 +11,16 @@ namespace {
 
 constexpr int FramesPerSecond = 60;
 
+}  // namespace
+
 // Frees a picture however its filling ends.
-struct PictureHolder {
+struct WebpAnimation::PictureHolder {
     WebPPicture picture{};
     PictureHolder() { WebPPictureInit(&picture); }
     ~PictureHolder() { WebPPictureFree(&picture); }
     PictureHolder(const PictureHolder&) = delete;
     PictureHolder& operator=(const PictureHolder&) = delete;
 };
-
-}  // namespace
 
 void WebpFile::Free::operator()(const uint8_t* bytes) const {
     // libwebp hands its memory out as const and takes it back to free.
@@ -62,28 +62,8 @@ int WebpAnimation::StartMilliseconds(int64_t index) {
 }
 
 void WebpAnimation::Add(const GreyCanvas& frame) {
-    if (encoder_ == nullptr) {
-        throw std::logic_error("a WebP frame after the end");
-    }
-    if (frame.width != width_ || frame.height != height_) {
-        throw std::logic_error("a WebP frame of another size");
-    }
-    WebPConfig config;
-    if (WebPConfigInit(&config) == 0) {
-        throw std::runtime_error("libwebp refuses its defaults");
-    }
-    if (quality_) {
-        config.quality = static_cast<float>(*quality_);
-    } else {
-        config.lossless = 1;
-    }
-    config.thread_level = 0;  // one thread: the same bytes on every run
-
     PictureHolder holder;
-    WebPPicture& picture = holder.picture;
-    picture.use_argb = 1;
-    picture.width = width_;
-    picture.height = height_;
+    WebPPicture& picture = Picture(holder, frame.width, frame.height);
     if (WebPPictureAlloc(&picture) == 0) {
         throw std::runtime_error("out of memory for a WebP frame");
     }
@@ -94,6 +74,45 @@ void WebpAnimation::Add(const GreyCanvas& frame) {
             row[x] = 0xff000000U | levels[x] * 0x010101U;
         }
     }
+    Encode(picture);
+}
+
+void WebpAnimation::Add(const RgbCanvas& frame) {
+    PictureHolder holder;
+    WebPPicture& picture = Picture(holder, frame.width, frame.height);
+    // Into opaque ARGB, as the grey frames, so that lossless keeps every colour.
+    if (WebPPictureImportRGB(&picture, frame.pixels.data(), static_cast<int>(frame.RowBytes())) ==
+        0) {
+        throw std::runtime_error("out of memory for a WebP frame");
+    }
+    Encode(picture);
+}
+
+WebPPicture& WebpAnimation::Picture(PictureHolder& holder, int width, int height) const {
+    if (encoder_ == nullptr) {
+        throw std::logic_error("a WebP frame after the end");
+    }
+    if (width != width_ || height != height_) {
+        throw std::logic_error("a WebP frame of another size");
+    }
+    WebPPicture& picture = holder.picture;
+    picture.use_argb = 1;
+    picture.width = width_;
+    picture.height = height_;
+    return picture;
+}
+
+void WebpAnimation::Encode(WebPPicture& picture) {
+    WebPConfig config;
+    if (WebPConfigInit(&config) == 0) {
+        throw std::runtime_error("libwebp refuses its defaults");
+    }
+    if (quality_) {
+        config.quality = static_cast<float>(*quality_);
+    } else {
+        config.lossless = 1;
+    }
+    config.thread_level = 0;  // one thread: the same bytes on every run
     if (WebPAnimEncoderAdd(encoder_, &picture, StartMilliseconds(count_), &config) == 0) {
         throw std::runtime_error(std::string("libwebp cannot add a frame: ") +
                                  WebPAnimEncoderGetError(encoder_));

@@ -1,6 +1,6 @@
 #pragma once
-// An animated WebP of grey frames at 60 frames a second, looping, made with
-// libwebp's animation encoder in memory; no Qt.
+// An animated WebP of grey or colour frames at 60 frames a second, looping,
+// made with libwebp's animation encoder in memory; no Qt.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,8 +9,10 @@
 #include <span>
 
 #include "recorder/GreyCanvas.h"
+#include "recorder/RgbCanvas.h"
 
 struct WebPAnimEncoder;
+struct WebPPicture;
 
 // The assembled file in the memory libwebp made it in: a file of thousands
 // of frames is many megabytes, so it is written from there, not copied.
@@ -38,6 +40,7 @@ public:
 
     // The next frame, shown for 1/60 s. Throws std::runtime_error.
     void Add(const GreyCanvas& frame);
+    void Add(const RgbCanvas& frame);
     // The whole file. libwebp keeps every encoded frame until then, and the
     // file is assembled beside them; they are freed before it returns.
     // Throws std::runtime_error; nothing may be added after.
@@ -48,6 +51,13 @@ public:
     static int StartMilliseconds(int64_t index);
 
 private:
+    struct PictureHolder;
+    // The holder's picture, of the animation's size once the frame is known
+    // to be; throws std::logic_error after the end or for another size.
+    WebPPicture& Picture(PictureHolder& holder, int width, int height) const;
+    // Adds the filled picture as the next frame.
+    void Encode(WebPPicture& picture);
+
     WebPAnimEncoder* encoder_ = nullptr;
     int width_;
     int height_;

@@ -6,12 +6,21 @@
 WebpOutput::WebpOutput(const QString& path, std::optional<int> quality)
     : file_(path, ReplacingFile::Sync::ToDisk), quality_(quality) {}
 
-void WebpOutput::Add(const RecordedFrame& frame) {
-    const GreyCanvas& canvas = frame.Canvas();
+template <typename Canvas>
+void WebpOutput::AddCanvas(const Canvas& canvas) {
     if (!animation_) {
         animation_ = std::make_unique<WebpAnimation>(canvas.width, canvas.height, quality_);
     }
     animation_->Add(canvas);
+}
+
+void WebpOutput::Add(const RecordedFrame& frame) {
+    // A WebP frame is ARGB either way, so grey and colour frames may mix.
+    if (frame.IsColour()) {
+        AddCanvas(frame.ColourCanvas());
+    } else {
+        AddCanvas(frame.Canvas());
+    }
 }
 
 void WebpOutput::Finish() {

@@ -20,6 +20,9 @@ public:
     void Finish() override;
 
 private:
+    template <typename Canvas>
+    void AddCanvas(const Canvas& canvas);
+
     ReplacingFile file_;
     std::optional<int> quality_;
     std::unique_ptr<WebpAnimation> animation_;  // from the first frame

@@ -1,6 +1,7 @@
 #pragma once
-// Every frame of an animated WebP as a player shows it, in grey levels, read
-// with libwebp's own animation decoder; no Qt.
+// Every frame of an animated WebP as a player shows it, read with libwebp's
+// own animation decoder: as red, green, blue and alpha, or in grey levels;
+// no Qt.
 
 #include <gtest/gtest.h>
 #include <webp/demux.h>
@@ -12,13 +13,13 @@ struct DecodedWebp {
     int width = 0;
     int height = 0;
     int loopCount = -1;
-    std::vector<std::vector<uint8_t>> frames;  // width * height grey levels, rows top down
-    std::vector<int> endMilliseconds;          // when each frame gives way to the next
+    // width * height pixels, rows top down: grey levels from DecodeWebp,
+    // four bytes (red, green, blue, alpha) from DecodeWebpRgba.
+    std::vector<std::vector<uint8_t>> frames;
+    std::vector<int> endMilliseconds;  // when each frame gives way to the next
 };
 
-// Lossy frames pass through YUV, so their pixels are only nearly grey: the
-// green channel stands for the level then.
-inline DecodedWebp DecodeWebp(const std::vector<uint8_t>& bytes, bool lossless = true) {
+inline DecodedWebp DecodeWebpRgba(const std::vector<uint8_t>& bytes) {
     DecodedWebp decoded;
     WebPAnimDecoderOptions options;
     WebPAnimDecoderOptionsInit(&options);
@@ -35,6 +36,7 @@ inline DecodedWebp DecodeWebp(const std::vector<uint8_t>& bytes, bool lossless =
     decoded.width = static_cast<int>(info.canvas_width);
     decoded.height = static_cast<int>(info.canvas_height);
     decoded.loopCount = static_cast<int>(info.loop_count);
+    const std::size_t size = static_cast<std::size_t>(decoded.width) * decoded.height * 4;
     while (WebPAnimDecoderHasMoreFrames(decoder) != 0) {
         uint8_t* rgba = nullptr;
         int timestamp = 0;
@@ -42,18 +44,29 @@ inline DecodedWebp DecodeWebp(const std::vector<uint8_t>& bytes, bool lossless =
             ADD_FAILURE() << "a frame does not decode";
             break;
         }
-        std::vector<uint8_t> grey(static_cast<std::size_t>(decoded.width) * decoded.height);
+        decoded.frames.emplace_back(rgba, rgba + size);
+        decoded.endMilliseconds.push_back(timestamp);
+    }
+    WebPAnimDecoderDelete(decoder);
+    return decoded;
+}
+
+// Lossy frames pass through YUV, so their pixels are only nearly grey: the
+// green channel stands for the level then.
+inline DecodedWebp DecodeWebp(const std::vector<uint8_t>& bytes, bool lossless = true) {
+    DecodedWebp decoded = DecodeWebpRgba(bytes);
+    for (std::size_t frame = 0; frame < decoded.frames.size(); ++frame) {
+        const std::vector<uint8_t>& rgba = decoded.frames[frame];
+        std::vector<uint8_t> grey(rgba.size() / 4);
         bool allGrey = true;
         for (std::size_t i = 0; i < grey.size(); ++i) {
-            const uint8_t* pixel = rgba + i * 4;
+            const uint8_t* pixel = &rgba[i * 4];
             allGrey = allGrey && pixel[3] == 255 &&
                       (!lossless || (pixel[0] == pixel[1] && pixel[1] == pixel[2]));
             grey[i] = pixel[1];
         }
-        EXPECT_TRUE(allGrey) << "frame " << decoded.frames.size() << " is not opaque grey";
-        decoded.frames.push_back(std::move(grey));
-        decoded.endMilliseconds.push_back(timestamp);
+        EXPECT_TRUE(allGrey) << "frame " << frame << " is not opaque grey";
+        decoded.frames[frame] = std::move(grey);
     }
-    WebPAnimDecoderDelete(decoder);
     return decoded;
 }
