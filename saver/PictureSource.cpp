@@ -75,10 +75,22 @@ QImage PictureSource::FromFolder(QSize size) {
         std::uniform_int_distribution<qsizetype> pick(0, files_.size() - 1);
         const qsizetype i = pick(picks_);
         try {
-            return LoadPictureFile(files_[i], size, fit_, PictureColours::Keep);
+            QImage picture = LoadPictureFile(files_[i], size, fit_, PictureColours::Keep);
+            for (const std::string& line : skipped_) {
+                std::fputs(line.c_str(), stderr);
+            }
+            skipped_.clear();
+            found_ = true;
+            return picture;
         } catch (const PictureError& error) {
-            std::fprintf(stderr, "vorlume-saver: skipping %s: %s\n", Quoted(files_[i]).c_str(),
-                         error.what());
+            const std::string line =
+                "vorlume-saver: skipping " + Quoted(files_[i]) + ": " + error.what() + "\n";
+            // A folder with nothing to show gets the one line below instead.
+            if (found_) {
+                std::fputs(line.c_str(), stderr);
+            } else {
+                skipped_.push_back(line);
+            }
             files_.removeAt(i);
         }
     }

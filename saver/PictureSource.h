@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <cstdint>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "saver/SaverOptions.h"
 
@@ -32,7 +34,9 @@ private:
     PictureFit fit_;
     bool folder_ = false;
     QStringList files_;
-    std::mt19937 picks_;  // its own: the effects' random source stays theirs
+    std::mt19937 picks_;                // its own: the effects' random source stays theirs
+    bool found_ = false;                // a file of the folder could be read
+    std::vector<std::string> skipped_;  // said once one could
     QImage grabbed_;
     QImage last_;
 };
