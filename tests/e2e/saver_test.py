@@ -249,6 +249,19 @@ def case_folder(args):
               "a line names no bad file: %s" % lines)
 
 
+def case_grab(args):
+    """--grab shows the desktop as it was at the start, in colour."""
+    with SaverSession(args) as s:
+        # Xvfb resets the desktop when its last client leaves: the window first.
+        window = s.make_window(300, 200)
+        s.x_tool("xsetroot", "-solid", "#3080c0")
+        s.start_saver("--root", "--grab", "--effects", "fade3",
+                      env={"XSCREENSAVER_WINDOW": window})
+        s.wait_for_picture_centred_in(300, 200)
+        # Fade3 ends on the picture: the desktop's blue where the window was not.
+        wait_for("the desktop's colour", lambda: s.screen_shot(150, 100, 1, 1) == b"\x30\x80\xc0")
+
+
 # -- bad input ---------------------------------------------------------------------
 
 BAD_INPUT = [
@@ -278,8 +291,11 @@ def case_bad_input(args):
         for name in ("notes.txt", "sub/half.png"):
             with open(os.path.join(s.workdir, "unreadable", name), "wb") as f:
                 f.write(b"\x89PNG\r\n\x1a\n" if name.endswith(".png") else b"words")
+        # Xvfb resets the desktop when its last client leaves: a window holds it.
+        s.make_window(10, 10)
         s.x_tool("xsetroot", "-solid", "#404040")
         before = s.screen_shot(0, 0, *SCREEN)
+        check(before[-3:] == b"\x40\x40\x40", "the desktop is not grey")
         for options, named in BAD_INPUT:
             options = [o.format(workdir=s.workdir) for o in options]
             status, err = s.run_saver("--root", *options) if "--window-id" not in options \
@@ -346,6 +362,7 @@ CASES = {
     "sigterm": ends_at(signal.SIGTERM),
     "sigint": ends_at(signal.SIGINT),
     "folder": case_folder,
+    "grab": case_grab,
     "bad-input": case_bad_input,
     "recorder-frames": case_recorder_frames,
 }
