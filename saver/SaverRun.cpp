@@ -48,11 +48,11 @@ public:
         ending_ = true;
         display_.ShutDown();
     }
-    bool Terminated() const override { return ending_; }
+    [[nodiscard]] bool Terminated() const override { return ending_; }
 
-    bool CycleOver() const { return Clock::now() >= end_; }
+    [[nodiscard]] bool CycleOver() const { return Clock::now() >= end_; }
     // The window's new size asks for pictures of another size.
-    bool Restart() const { return restart_; }
+    [[nodiscard]] bool Restart() const { return restart_; }
 
 private:
     SaverWindow& window_;
