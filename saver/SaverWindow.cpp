@@ -164,40 +164,6 @@ void SaverWindow::Watch(uint32_t window) {
     xcb_flush(connection_);
 }
 
-QImage SaverWindow::GrabRoot() const {
-    const auto geometryCookie = xcb_get_geometry(connection_, root_);
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(connection_, geometryCookie, nullptr);
-    if (geometry == nullptr) {
-        return {};
-    }
-    const int width = geometry->width;
-    const int height = geometry->height;
-    std::free(geometry);
-    const auto cookie =
-        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, 0, 0,
-                      static_cast<uint16_t>(width), static_cast<uint16_t>(height), ~0U);
-    xcb_get_image_reply_t* reply = xcb_get_image_reply(connection_, cookie, nullptr);
-    if (reply == nullptr) {
-        return {};
-    }
-    QImage image;
-    // 24-bit TrueColor in 32-bit pixels is what RGB32 holds; others are not read.
-    if (reply->depth == 24 &&
-        xcb_get_image_data_length(reply) == static_cast<int>(width * height * 4)) {
-        image = QImage(width, height, QImage::Format_RGB32);
-        const auto* pixels = reinterpret_cast<const uint32_t*>(xcb_get_image_data(reply));
-        for (int y = 0; y < height; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
-            for (int x = 0; x < width; ++x) {
-                row[x] = 0xFF000000U | pixels[y * width + x];
-            }
-        }
-    }
-    std::free(reply);
-    return image;
-}
-
 SaverWindow::Happenings SaverWindow::Poll() {
     Happenings happened;
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {

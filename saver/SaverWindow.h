@@ -3,7 +3,6 @@
 // window, one named by its id, the root window, or a window of its own; its
 // size, and what happened to it since the last look.
 
-#include <QImage>
 #include <QSize>
 #include <cstdint>
 #include <memory>
@@ -35,10 +34,8 @@ public:
 
     xcb_connection_t* Connection() const { return connection_; }
     uint32_t Window() const { return window_; }
+    uint32_t Root() const { return root_; }
     QSize Size() const { return size_; }
-
-    // The root window's pixels now, as RGB32; null when they cannot be read.
-    QImage GrabRoot() const;
 
     // What happened since the last call, from every event waiting.
     struct Happenings {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/BuildVariant.h"
+#include "saver/DesktopGrab.h"
 #include "saver/PictureSource.h"
 #include "saver/SaverOptions.h"
 #include "saver/SaverRun.h"
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
         SaverWindow window(options);
         QImage grabbed;
         if (options.picture == SaverPicture::Grab) {
-            grabbed = window.GrabRoot();
+            grabbed = GrabDesktop(window.Connection(), window.Root(), window.Window());
         }
         PictureSource pictures(options, seed, grabbed);
         // The first picture read before anything is shown: bad input shows nothing.

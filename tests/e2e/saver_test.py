@@ -249,17 +249,47 @@ def case_folder(args):
               "a line names no bad file: %s" % lines)
 
 
-def case_grab(args):
-    """--grab shows the desktop as it was at the start, in colour."""
+GETIMAGE_FOLDER = "/usr/libexec/xscreensaver"
+BLUE = b"\x30\x80\xc0"
+
+
+def grab(args, helper):
+    """--grab shows the desktop, painted blue, in colour. XScreenSaver's
+    helper takes the desktop without the window in its top-left corner that
+    the saver draws in; the root window read directly holds that window,
+    black, in the top-left of the picture."""
     with SaverSession(args) as s:
         # Xvfb resets the desktop when its last client leaves: the window first.
         window = s.make_window(300, 200)
         s.x_tool("xsetroot", "-solid", "#3080c0")
+        path = s.env["PATH"]
+        if helper:
+            check(os.path.exists(os.path.join(GETIMAGE_FOLDER, "xscreensaver-getimage")),
+                  "no xscreensaver-getimage: install Debian's xscreensaver-data")
+            path = GETIMAGE_FOLDER + os.pathsep + path
         s.start_saver("--root", "--grab", "--effects", "fade3",
-                      env={"XSCREENSAVER_WINDOW": window})
+                      env={"XSCREENSAVER_WINDOW": window, "PATH": path})
         s.wait_for_picture_centred_in(300, 200)
-        # Fade3 ends on the picture: the desktop's blue where the window was not.
-        wait_for("the desktop's colour", lambda: s.screen_shot(150, 100, 1, 1) == b"\x30\x80\xc0")
+        # Fade3 ends on the picture (and some pixels reach it before others).
+        corner = BLUE if helper else b"\0\0\0"
+        shots = []
+
+        def ended():
+            shots[:] = [s.screen_shot(150, 100, 1, 1), s.screen_shot(15, 10, 1, 1)]
+            return shots == [BLUE, corner]
+
+        try:
+            wait_for("the desktop's colour", ended, timeout=20, interval=0.2)
+        except TestFailure:
+            raise TestFailure("the picture's centre and top-left corner show %r" % shots)
+
+
+def case_grab(args):
+    grab(args, helper=False)
+
+
+def case_grab_helper(args):
+    grab(args, helper=True)
 
 
 # -- bad input ---------------------------------------------------------------------
@@ -363,6 +393,7 @@ CASES = {
     "sigint": ends_at(signal.SIGINT),
     "folder": case_folder,
     "grab": case_grab,
+    "grab-helper": case_grab_helper,
     "bad-input": case_bad_input,
     "recorder-frames": case_recorder_frames,
 }
