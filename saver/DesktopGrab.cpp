@@ -1,6 +1,7 @@
 #include "saver/DesktopGrab.h"
 
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 #include <xcb/xcb.h>
 
@@ -13,8 +14,6 @@
 #include <vector>
 
 #include "saver/SaverSignals.h"
-
-extern char** environ;
 
 namespace {
 
@@ -78,6 +77,7 @@ bool RunHelper(uint32_t window, uint32_t pixmap) {
                                        Hex(window),
                                        Hex(pixmap)};
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (std::string& argument : arguments) {
         argv.push_back(argument.data());
     }
