@@ -200,6 +200,24 @@ def case_resize(args):
                 s.wait_for_picture_centred_in(width, height, blocks)
 
 
+def case_cycle(args):
+    """The water scene that never ends is stopped at its cycle's end and the
+    next effect plays, fade1's uniform field; then the sequence starts again."""
+    with SaverSession(args) as s:
+        window = s.make_window(*PICTURE)
+        s.start_saver("--root", "--effects", "rain,fade1", "--cycle", "2",
+                      env={"XSCREENSAVER_WINDOW": window})
+        s.wait_for_picture_centred_in(*PICTURE)
+
+        def uniform(shot):
+            return shot == shot[:3] * (len(shot) // 3)
+
+        for what, wanted in (("fade1's uniform field", True), ("rain again", False)):
+            wait_for(what, lambda: uniform(s.screen_shot(0, 0, *PICTURE)) == wanted,
+                     timeout=15, interval=0.1)
+        check(s.running(), "the saver ended")
+
+
 # -- signals -------------------------------------------------------------------
 
 def ends_at(sig):
@@ -389,6 +407,7 @@ CASES = {
     "window-id": case_window_id,
     "root": case_root,
     "resize": case_resize,
+    "cycle": case_cycle,
     "sigterm": ends_at(signal.SIGTERM),
     "sigint": ends_at(signal.SIGINT),
     "folder": case_folder,
