@@ -25,7 +25,8 @@ uint32_t Atom(xcb_connection_t* connection, std::string_view name) {
     return atom;
 }
 
-// XScreenSaver writes the id in hexadecimal; decimal is taken too.
+// XScreenSaver writes the id in hexadecimal; decimal is taken too. Unset or
+// empty: none.
 uint32_t HandedOverWindow() {
     const char* text = std::getenv("XSCREENSAVER_WINDOW");
     if (text == nullptr || *text == '\0') {
@@ -33,7 +34,10 @@ uint32_t HandedOverWindow() {
     }
     char* end = nullptr;
     const unsigned long id = std::strtoul(text, &end, 0);
-    return *end == '\0' && id <= 0xFFFFFFFFUL ? static_cast<uint32_t>(id) : 0;
+    if (*end != '\0' || id == 0 || id > 0xFFFFFFFFUL) {
+        throw SaverUsageError("XSCREENSAVER_WINDOW '" + std::string(text) + "': not a window id");
+    }
+    return static_cast<uint32_t>(id);
 }
 
 }  // namespace

@@ -327,6 +327,8 @@ BAD_INPUT = [
     (["--picture", "{workdir}/empty"], "holds no files"),
     (["--picture", "{workdir}/unreadable/notes.txt"], "notes.txt"),
     (["--window-id", "0x7fffff0"], "0x7fffff0"),
+    (["--root", "XSCREENSAVER_WINDOW=0x7fffff0"], "XSCREENSAVER_WINDOW 0x7fffff0"),
+    (["--root", "XSCREENSAVER_WINDOW=window"], "XSCREENSAVER_WINDOW 'window'"),
 ]
 
 
@@ -346,8 +348,11 @@ def case_bad_input(args):
         check(before[-3:] == b"\x40\x40\x40", "the desktop is not grey")
         for options, named in BAD_INPUT:
             options = [o.format(workdir=s.workdir) for o in options]
-            status, err = s.run_saver("--root", *options) if "--window-id" not in options \
-                else s.run_saver(*options)
+            env = dict(o.split("=", 1) for o in options if not o.startswith("-") and "=" in o)
+            options = [o for o in options if o.startswith("-") or "=" not in o]
+            if "--window-id" not in options and "--root" not in options:
+                options.insert(0, "--root")
+            status, err = s.run_saver(*options, env=env)
             check(status == 2, "%s: status %d" % (options, status))
             check(err.count("\n") == 1 and err.startswith("vorlume-saver: ")
                   and named.format(workdir=s.workdir) in err,
