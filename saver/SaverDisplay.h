@@ -7,11 +7,13 @@
 #include <QPoint>
 #include <QSize>
 #include <memory>
+#include <vector>
 
 #include "app/DisplayArea.h"
 #include "platform/DisplayImage.h"
 #include "saver/FramePacer.h"
 
+class BlockSender;
 class XcbPresenter;
 class SaverWindow;
 
@@ -41,6 +43,11 @@ public:
 
 private:
     void Prepare(ChangedRows changed);
+    // Makes the enlarged frame the converted one in blocks.
+    void Enlarge();
+    // The changed blocks of a frame that follows the one on the screen, at
+    // the same place, in screen pixels; false when the whole frame must go.
+    bool FindBlocks(ChangedRows changed, QPoint corner, QSize area);
     QPoint Corner() const;
     // Blocks of one pixel are the converted frame itself: a copy would be
     // shared with it and so make every conversion a whole new frame.
@@ -54,4 +61,14 @@ private:
     bool shutDown_ = false;
     QImage converted_;  // the frame as the effects made it
     QImage shown_;      // the same in blocks, when they are larger than a pixel
+
+    // What the screen shows: the frame `previous_` (as converted) at this
+    // place in an area of this size, when known.
+    std::unique_ptr<BlockSender> blockSender_;
+    bool screenKnown_ = false;
+    QImage previous_;
+    QPoint knownCorner_;
+    QSize knownArea_;
+    std::vector<QRect> blocks_;  // empty: the whole frame goes
+    bool sendBlocks_ = false;
 };

@@ -46,10 +46,26 @@ class SaverSession(XSession):
         full_env = dict(self.env)
         full_env.update(env or {})
         self.stderr_path = os.path.join(self.workdir, "saver.err")
-        self.app = subprocess.Popen([self.program, *options], env=full_env, cwd=self.workdir,
-                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                    stderr=open(self.stderr_path, "w"))
+        for attempt in range(2):
+            self.app = subprocess.Popen([self.program, *options], env=full_env, cwd=self.workdir,
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=open(self.stderr_path, "w"))
+            # Now and then a fresh Xvfb refuses a client on a loaded machine:
+            # that is the test's X server, and the saver gets one more start.
+            time.sleep(0.3)
+            if attempt == 0 and self.app.poll() == 1 and \
+                    "cannot connect" in self.stderr_text():
+                print("the X server refused the saver's connection; starting it again")
+                continue
+            break
         return self.app
+
+    def saver_window(self):
+        def found():
+            check(self.running(), "the saver ended with status %s; stderr: %s"
+                  % (self.app.returncode, self.stderr_text()[-300:]))
+            return self.find_window("vorlume-saver")
+        return wait_for("the saver's window", found)
 
     def run_saver(self, *options, env=None, timeout=30):
         """Runs a saver that is to end by itself: (status, standard error)."""
@@ -128,20 +144,22 @@ def case_own_window(args):
     """Its own window shows the picture in the middle; Escape ends it."""
     with SaverSession(args) as s:
         s.start_saver("--effects", "distort", "--seed", "3")
-        s.window_id = wait_for("the saver's window", lambda: s.find_window("vorlume-saver"))
+        s.window_id = s.saver_window()
         s.wait_for_picture_centred_in(800, 600)
         # The pointer does nothing: a click and moves over it change no frame.
         s.x_tool("xdotool", "mousemove", "--sync", "400", "300", "click", "1",
                  "mousemove", "--sync", "420", "310")
         check(s.running(), "the saver ended at a click")
-        s.x_tool("xdotool", "key", "--window", s.window_id, "Escape")
+        # Typed on the keyboard, to the window under the pointer (with --window,
+        # xdotool may fail when the window goes before it is done with it).
+        s.x_tool("xdotool", "key", "Escape")
         s.wait_ended("Escape")
 
 
 def case_own_window_close(args):
     with SaverSession(args) as s:
         s.start_saver("--effects", "rain")
-        s.window_id = wait_for("the saver's window", lambda: s.find_window("vorlume-saver"))
+        s.window_id = s.saver_window()
         s.wait_for_picture_centred_in(800, 600)
         s.send_close()
         s.wait_ended("the close request")
@@ -150,7 +168,7 @@ def case_own_window_close(args):
 def case_fullscreen(args):
     with SaverSession(args) as s:
         s.start_saver("--fullscreen", "--effects", "fade2")
-        s.window_id = wait_for("the saver's window", lambda: s.find_window("vorlume-saver"))
+        s.window_id = s.saver_window()
         s.read_geometry()
         check((s.width, s.height) == SCREEN, "a window of %dx%d" % (s.width, s.height))
         s.wait_for_picture_centred_in(*SCREEN)
