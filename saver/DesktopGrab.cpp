@@ -1,8 +1,8 @@
 #include "saver/DesktopGrab.h"
 
 #include <spawn.h>
-#include <unistd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <cerrno>
