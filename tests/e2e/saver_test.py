@@ -143,12 +143,15 @@ def make_picture(session, name, size="600x400"):
 def case_own_window(args):
     """Its own window shows the picture in the middle; Escape ends it."""
     with SaverSession(args) as s:
-        s.start_saver("--effects", "distort", "--seed", "3")
+        s.start_saver("--effects", "water", "--seed", "3")
         s.window_id = s.saver_window()
         s.wait_for_picture_centred_in(800, 600)
-        # The pointer does nothing: a click and moves over it change no frame.
-        s.x_tool("xdotool", "mousemove", "--sync", "400", "300", "click", "1",
-                 "mousemove", "--sync", "420", "310")
+        # The pointer does nothing: clicks and moves over still water stir nothing.
+        still = s.screen_shot(262, 207, *PICTURE)
+        for x, y in ((400, 300), (300, 250), (500, 350), (410, 290)):
+            s.x_tool("xdotool", "mousemove", "--sync", str(x), str(y), "click", "1")
+        time.sleep(0.5)
+        check(s.screen_shot(262, 207, *PICTURE) == still, "the pointer stirred the water")
         check(s.running(), "the saver ended at a click")
         # Typed on the keyboard, to the window under the pointer (with --window,
         # xdotool may fail when the window goes before it is done with it).
