@@ -5,6 +5,8 @@
 # make bench-saver - CPU of the saver's rain on a whole screen beside ripples
 # make install [PREFIX=dir] - both builds, the recorders, desktop entry and icon
 # make check-sanitizers - the tests and a long run under ASan and UBSan
+# make web - the web page in build/web (open index.html, or make run-web)
+# make run-web - serves the page on 127.0.0.1 and prints its address
 # make lint - clang-format over all code, clang-tidy over the program's own
 # make fuzz [FUZZ_SECONDS=n] - each fuzz target for n seconds (600) under
 #                              libFuzzer, ASan and UBSan
@@ -15,9 +17,11 @@ FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 600
 # Empty: CMAKE_INSTALL_PREFIX as configured (/usr/local unless set).
 PREFIX ?=
+WEB_DIR ?= $(BUILD_DIR)/web
+WEB_CMAKE_DIR ?= $(BUILD_DIR)/web-cmake
 BENCH_FLAGS ?= --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 
-.PHONY: all deps configure build run run-second test bench bench-screen bench-saver install check-sanitizers fuzz lint clean
+.PHONY: all deps configure build run run-second web run-web test bench bench-screen bench-saver install check-sanitizers fuzz lint clean
 
 all: build
 
@@ -37,6 +41,12 @@ run: build
 
 run-second: build
 	$(BUILD_DIR)/second/vorlume
+
+web: deps
+	scripts/build-web.sh $(WEB_CMAKE_DIR) $(WEB_DIR)
+
+run-web: web
+	scripts/serve-web.py $(WEB_DIR)
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $$(nproc)

@@ -15,7 +15,7 @@ DecimalError ReadDecimalInteger(std::string_view text, int64_t lowest, int64_t h
     // from_chars alone would take a '-' of its own and hexadecimal never, but
     // also stop early at any other character: every character is checked.
     if (digits.empty() ||
-        !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; })) {
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return DecimalError::NotAnInteger;
     }
     uint64_t magnitude = 0;

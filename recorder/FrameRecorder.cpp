@@ -19,7 +19,9 @@ FrameRecorder::FrameRecorder(const RecorderOptions& options, ErrorStream& errors
         outputs_.push_back(std::make_unique<ChecksumOutput>());
     }
     if (!options.gifFile.empty()) {
-        outputs_.push_back(std::make_unique<GifOutput>(path(options.gifFile)));
+        auto gif = std::make_unique<GifOutput>(path(options.gifFile), options.scale);
+        gif_ = gif.get();
+        outputs_.push_back(std::move(gif));
     }
     if (!options.webpFile.empty()) {
         outputs_.push_back(
@@ -41,6 +43,12 @@ FrameRecorder::FrameRecorder(const RecorderOptions& options, ErrorStream& errors
 }
 
 FrameRecorder::~FrameRecorder() = default;
+
+void FrameRecorder::UseGifPalette(const GifPalette& palette) {
+    if (gif_ != nullptr) {
+        gif_->UsePalette(palette);
+    }
+}
 
 bool FrameRecorder::Add(const QImage& shown) {
     if (!failure_.empty()) {

@@ -12,9 +12,12 @@
 
 #include "recorder/ErrorStream.h"
 #include "recorder/FrameOutput.h"
+#include "recorder/GifPalette.h"
 #include "recorder/ProgressLine.h"
 #include "recorder/RecordedFrame.h"
 #include "recorder/RecorderOptions.h"
+
+class GifOutput;
 
 class FrameRecorder {
 public:
@@ -24,6 +27,9 @@ public:
     FrameRecorder(const RecorderOptions& options, ErrorStream& errors);
     ~FrameRecorder();
 
+    // For a run in colour, before its first frame: the GIF's one palette.
+    void UseGifPalette(const GifPalette& palette);
+
     // A frame the display showed. Once an output has failed nothing more is
     // recorded and this returns false.
     bool Add(const QImage& shown);
@@ -32,6 +38,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<FrameOutput>> outputs_;
+    GifOutput* gif_ = nullptr;  // one of outputs_, or none
     OutputCanvas canvas_;
     std::optional<ProgressLine> progress_;
     int64_t count_ = 0;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-GifFrameUpdate UpdateBetween(const GreyCanvas& shown, const GreyCanvas& next) {
+GifFrameUpdate UpdateBetween(const GreyCanvas& shown, const GreyCanvas& next, int indexCount) {
     int left = next.width;
     int right = -1;
     int top = next.height;
@@ -34,8 +34,10 @@ GifFrameUpdate UpdateBetween(const GreyCanvas& shown, const GreyCanvas& next) {
     update.top = top;
     update.width = right - left + 1;
     update.height = bottom - top + 1;
-    const std::ptrdiff_t freeLevel = std::ranges::find(levelTaken, false) - levelTaken.begin();
-    if (freeLevel < std::ssize(levelTaken)) {
+    const std::ptrdiff_t usable = std::clamp(indexCount, 0, 256);
+    const std::ptrdiff_t freeLevel =
+        std::find(levelTaken.begin(), levelTaken.begin() + usable, false) - levelTaken.begin();
+    if (freeLevel < usable) {
         update.transparentIndex = static_cast<int>(freeLevel);
     }
     update.pixels.reserve(static_cast<std::size_t>(update.width) * update.height);

@@ -1,6 +1,7 @@
 #pragma once
 // What each frame of the recorded GIF must change on the picture the GIF
-// shows so far. Frames are grey levels, rows top to bottom; no Qt.
+// shows so far. Frames are grey levels or indices into the GIF's colours,
+// rows top to bottom; no Qt.
 
 #include <cstdint>
 #include <vector>
@@ -22,4 +23,6 @@ struct GifFrameUpdate {
 // no changed pixel takes, marked transparent, so long runs compress well;
 // when every level is taken the rectangle is written as it is. Equal
 // canvases give one pixel, unchanged, so the frame keeps its time.
-GifFrameUpdate UpdateBetween(const GreyCanvas& shown, const GreyCanvas& next);
+// indexCount is the size of the GIF's colour table: a transparent level
+// beyond it could not be written.
+GifFrameUpdate UpdateBetween(const GreyCanvas& shown, const GreyCanvas& next, int indexCount = 256);

@@ -6,6 +6,9 @@
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "recorder/ShownColour.h"
 
 namespace {
 
@@ -21,7 +24,13 @@ int WriteToFile(GifFileType* gif, const GifByteType* data, int length) {
 
 }  // namespace
 
-GifOutput::GifOutput(const QString& path) : file_(path, ReplacingFile::Sync::ToDisk) {}
+GifOutput::GifOutput(const QString& path, int scale)
+    : file_(path, ReplacingFile::Sync::ToDisk), scale_(scale) {}
+
+void GifOutput::UsePalette(const GifPalette& palette) {
+    palette_ = palette;
+    indices_.emplace(*palette_, scale_);
+}
 
 GifOutput::~GifOutput() {
     // Unfinished: the temporary file is dropped with file_.
@@ -49,12 +58,22 @@ void GifOutput::Begin(int width, int height) {
     }
     EGifSetGifVersion(gif_, true);
 
-    std::array<GifColorType, 256> greys{};
-    for (int i = 0; i < 256; ++i) {
-        const auto level = static_cast<GifByteType>(i);
-        greys[static_cast<std::size_t>(i)] = {level, level, level};
+    std::array<GifColorType, 256> table{};  // entries past a palette's colours stay black
+    int tableSize = 256;
+    if (palette_) {
+        for (std::size_t i = 0; i < palette_->colours.size(); ++i) {
+            const uint32_t rgb = palette_->colours[i];
+            table[i] = {static_cast<GifByteType>(rgb >> 16), static_cast<GifByteType>(rgb >> 8),
+                        static_cast<GifByteType>(rgb)};
+        }
+        tableSize = palette_->TableSize();
+    } else {
+        for (int i = 0; i < 256; ++i) {
+            const auto level = static_cast<GifByteType>(i);
+            table[static_cast<std::size_t>(i)] = {level, level, level};
+        }
     }
-    ColorMapObject* colours = GifMakeMapObject(256, greys.data());
+    ColorMapObject* colours = GifMakeMapObject(tableSize, table.data());
     const int status = EGifPutScreenDesc(gif_, width, height, 8, 0, colours);
     GifFreeMapObject(colours);
     if (status != GIF_OK) {
@@ -99,8 +118,19 @@ void GifOutput::Put(const GifFrameUpdate& update) {
     }
 }
 
+const GreyCanvas& GifOutput::Canvas(const RecordedFrame& recorded) {
+    if (indices_) {
+        return indices_->Of(recorded.Shown());
+    }
+    if (ShowsColour(recorded.Shown())) {
+        throw std::runtime_error("cannot write the GIF '" + file_.Target().toStdString() +
+                                 "': a colour frame came without the run's palette");
+    }
+    return recorded.Canvas();
+}
+
 void GifOutput::Add(const RecordedFrame& recorded) {
-    const GreyCanvas& frame = recorded.Canvas();
+    const GreyCanvas& frame = Canvas(recorded);
     if (gif_ == nullptr) {
         if (frame.width > LargestGifSide || frame.height > LargestGifSide) {
             throw std::runtime_error("cannot write the GIF '" + file_.Target().toStdString() +
@@ -116,7 +146,7 @@ void GifOutput::Add(const RecordedFrame& recorded) {
         whole.pixels = frame.pixels;
         Put(whole);
     } else {
-        Put(UpdateBetween(shown_, frame));
+        Put(UpdateBetween(shown_, frame, palette_ ? palette_->TableSize() : 256));
     }
     shown_ = frame;
 }

@@ -108,6 +108,9 @@ int RunScript(std::vector<ScriptAction> actions, const ScriptRunSettings& settin
     });
     window.OnPresentFrameReturned([&] { player.PresentFrameReturned(); });
 
+    if (settings.hidden) {
+        form.setAttribute(Qt::WA_DontShowOnScreen);
+    }
     form.show();
     player.Start();
 

@@ -16,6 +16,7 @@ struct BuildVariant;
 struct ScriptRunSettings {
     const BuildVariant* build = nullptr;  // the build whose window plays the script
     bool show = false;                    // a paced window that stays open after the script
+    bool hidden = false;  // the window is never put on a screen, even where there is one
     int64_t maxPresentCalls = 100000;
     // In place of the stored picture, of the stored picture's size: 8-bit
     // grey, or RGB32 for a run in colour. Null keeps the stored one.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/BuildVariant.h"
+#include "app/FreshStart.h"
 #include "app/StoredForm.h"
 #include "app/script/RecorderScript.h"
 #include "platform/DisplayCheck.h"
@@ -21,6 +22,7 @@
 #include "recorder/ErrorStream.h"
 #include "recorder/FrameRecorder.h"
 #include "recorder/QtMessagesOnTheirOwnLine.h"
+#include "recorder/RecordedPlays.h"
 #include "recorder/RecorderCommandLine.h"
 #include "recorder/RecorderUsage.h"
 #include "recorder/RuntimeDirectoryForRun.h"
@@ -143,9 +145,18 @@ int main(int argc, char** argv) {
             if (!picture.isNull()) {
                 settings.picture = &picture;
             }
-            const int status = RunScript(std::move(actions), settings,
-                                         [&](const QImage& shown) { return recorder.Add(shown); });
-            recorder.Finish();
+            const PlayScript play = [&](bool firstOfTwo, const ShownFrameSink& onShown) {
+                ScriptRunSettings once = settings;
+                if (firstOfTwo) {
+                    // Unseen and unheard: the second play shows and says it all.
+                    once.show = false;
+                    once.hidden = true;
+                    once.writeError = [](const std::string&) {};
+                }
+                StartFresh();
+                return RunScript(actions, once, onShown);
+            };
+            const int status = RecordPlays(recorder, NeedsFirstPlay(options, picture), play);
             return status;
         } catch (const std::exception& error) {
             errors.Message("vorlume-record: " + std::string(error.what()) + "\n");

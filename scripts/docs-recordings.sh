@@ -34,6 +34,7 @@ recordings=(
   "docs/gifs/playwater.gif first docs/scripts/playwater.txt"
   "docs/gifs/playwater-second.gif second docs/scripts/playwater.txt"
   "docs/recordings/photo-rain.webp first docs/scripts/photo-rain.txt --picture $flower --scale 2"
+  "docs/recordings/photo-playwater.webp first docs/scripts/photo-playwater.txt --picture $flower --scale 2"
 )
 
 action=${1:-}

@@ -20,6 +20,7 @@ packages=(
   valgrind
   mate-backgrounds
   xscreensaver-data
+  emscripten chromium
 )
 packages+=("$@")
 

@@ -85,7 +85,7 @@ ScriptAction ParseAction(const std::vector<std::string_view>& words, int line,
             throw ScriptError(line,
                               "extra words after 'click NAME': '" + std::string(words[2]) + "'");
         }
-        if (std::ranges::find(buttonNames, words[1]) == buttonNames.end()) {
+        if (std::find(buttonNames.begin(), buttonNames.end(), words[1]) == buttonNames.end()) {
             throw ScriptError(line, "unknown button '" + std::string(words[1]) + "'");
         }
         action.button = std::string(words[1]);

@@ -103,4 +103,21 @@ TEST(UpdateBetween, WhenEveryLevelChangesInNoneIsTransparent) {
     EXPECT_EQ(Applied(shown, update).pixels, next.pixels);
 }
 
+TEST(UpdateBetween, TheTransparentIndexLiesInsideTheColourTable) {
+    // Four changed pixels take indices 0 to 3; 4 is free, but only a table of
+    // more than four colours holds it.
+    const GreyCanvas shown = Canvas(4, 1, {3, 2, 1, 0});
+    const GreyCanvas next = Canvas(4, 1, {0, 1, 2, 3});
+    struct Case {
+        int indexCount;
+        int transparent;
+    };
+    for (const Case c : {Case{4, -1}, Case{2, -1}, Case{8, 4}, Case{256, 4}}) {
+        SCOPED_TRACE(c.indexCount);
+        const GifFrameUpdate update = UpdateBetween(shown, next, c.indexCount);
+        EXPECT_EQ(update.transparentIndex, c.transparent);
+        EXPECT_EQ(Applied(shown, update).pixels, next.pixels);
+    }
+}
+
 }  // namespace

@@ -61,3 +61,44 @@ DecodedGif DecodeGif(const std::filesystem::path& path) {
     DGifCloseFile(gif, &error);
     return decoded;
 }
+
+DecodedColourGif DecodeColourGif(const std::filesystem::path& path) {
+    DecodedColourGif decoded;
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    if (gif == nullptr) {
+        ADD_FAILURE() << "cannot open " << path << ": " << GifErrorString(error);
+        return decoded;
+    }
+    if (DGifSlurp(gif) != GIF_OK || gif->SColorMap == nullptr) {
+        ADD_FAILURE() << "cannot read " << path << " or it has no global colour table";
+        DGifCloseFile(gif, &error);
+        return decoded;
+    }
+    for (int i = 0; i < gif->SColorMap->ColorCount; ++i) {
+        const GifColorType& c = gif->SColorMap->Colors[i];
+        decoded.table.push_back(uint32_t{c.Red} << 16 | uint32_t{c.Green} << 8 | c.Blue);
+    }
+    QImage canvas(gif->SWidth, gif->SHeight, QImage::Format_RGB32);
+    canvas.fill(0xFF000000);
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        const SavedImage& image = gif->SavedImages[i];
+        EXPECT_EQ(image.ImageDesc.ColorMap, nullptr) << "frame " << i << " has its own colours";
+        GraphicsControlBlock control{};
+        control.TransparentColor = NO_TRANSPARENT_COLOR;
+        DGifSavedExtensionToGCB(gif, i, &control);
+        const GifImageDesc& place = image.ImageDesc;
+        for (int y = 0; y < place.Height; ++y) {
+            for (int x = 0; x < place.Width; ++x) {
+                const int index = image.RasterBits[y * place.Width + x];
+                if (index == control.TransparentColor) continue;
+                EXPECT_LT(index, gif->SColorMap->ColorCount);
+                canvas.setPixel(place.Left + x, place.Top + y,
+                                0xFF000000 | decoded.table[static_cast<std::size_t>(index)]);
+            }
+        }
+        decoded.frames.push_back(canvas.copy());
+    }
+    DGifCloseFile(gif, &error);
+    return decoded;
+}

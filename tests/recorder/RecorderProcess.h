@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -108,3 +109,10 @@ struct DecodedGif {
     std::vector<int> delays;
 };
 DecodedGif DecodeGif(const std::filesystem::path& path);
+
+// A GIF of one colour table as a player shows it, in colour, and that table.
+struct DecodedColourGif {
+    std::vector<uint32_t> table;  // 0xRRGGBB
+    std::vector<QImage> frames;   // RGB32
+};
+DecodedColourGif DecodeColourGif(const std::filesystem::path& path);

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <cstdint>
 
+#include "core/ColourPlanes.h"
 #include "core/TDIB.h"
 #include "platform/DisplayImage.h"
 
@@ -181,5 +182,78 @@ TEST(DisplayImageTest, TheScreenFormShowsTheSameColours) {
                 }
             }
         }
+    }
+}
+
+namespace {
+
+ColourPlanes ColourImage(int width, int height, uint8_t seed) {
+    ColourPlanes image;
+    image.SetSize(width, height);
+    for (std::size_t c = 0; c < ChannelCount; ++c) {
+        TDIB& plane = image.planes[c];
+        for (std::size_t k = 0; k < plane.Size(); ++k) {
+            plane.PBits()[k] = static_cast<uint8_t>(k * (13 + 2 * c) + seed + 85 * c);
+        }
+    }
+    return image;
+}
+
+::testing::AssertionResult ShowsColour(const QImage& shown, const ColourPlanes& image) {
+    if (shown.format() != QImage::Format_RGB32 || shown.width() != image.Width() ||
+        shown.height() != image.Height()) {
+        return ::testing::AssertionFailure() << "format or size";
+    }
+    for (int y = 0; y < image.Height(); ++y) {
+        for (int x = 0; x < image.Width(); ++x) {
+            const QRgb expected =
+                qRgb(image[Channel::Red].Pixel(x, y), image[Channel::Green].Pixel(x, y),
+                     image[Channel::Blue].Pixel(x, y));
+            if (shown.pixel(x, y) != expected) {
+                return ::testing::AssertionFailure() << "pixel " << x << ", " << y;
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// Colour planes become 0xFFRRGGBB, and a conversion over the last one tells
+// the band of rows that changed in any plane.
+TEST(DisplayImageTest, ColourPlanesShowAsTheirColoursAndTellWhichRowsChanged) {
+    for (const Size& size : Sizes) {
+        QImage buffer;
+        ChangedRows changed;
+        ASSERT_TRUE(
+            ConvertToDisplayImage(ColourImage(size.width, size.height, 3), buffer, &changed));
+        EXPECT_TRUE(ShowsColour(buffer, ColourImage(size.width, size.height, 3)));
+        EXPECT_EQ(changed, (ChangedRows{0, size.height}));
+    }
+    struct Case {
+        const char* name;
+        Channel plane;
+        int firstRow;
+        int lastRow;
+        ChangedRows expected;
+    };
+    const Case cases[] = {
+        {"nothing changed", Channel::Red, -1, -1, {185, 0}},
+        {"the blue plane's top row", Channel::Blue, 0, 0, {0, 1}},
+        {"the green plane's rows 10 to 50", Channel::Green, 10, 50, {10, 41}},
+        {"the red plane's bottom row", Channel::Red, 184, 184, {184, 1}},
+    };
+    for (const Case& c : cases) {
+        QImage buffer;
+        ColourPlanes image = ColourImage(276, 185, 9);
+        ChangedRows changed;
+        ASSERT_TRUE(ConvertToDisplayImage(image, buffer, &changed));
+        if (c.firstRow >= 0) {
+            image[c.plane].SetPixel(275, c.firstRow, image[c.plane].Pixel(275, c.firstRow) ^ 1);
+            image[c.plane].SetPixel(0, c.lastRow, image[c.plane].Pixel(0, c.lastRow) ^ 0x80);
+        }
+        ASSERT_TRUE(ConvertToDisplayImage(image, buffer, &changed));
+        EXPECT_EQ(changed, c.expected) << c.name;
+        EXPECT_TRUE(ShowsColour(buffer, image)) << c.name;
     }
 }

@@ -164,6 +164,64 @@ TEST_F(ScreenContent, APictureAfterAFullAreaImageHasBlackAroundIt) {
 
 namespace {
 
+ColourPlanes ColourPattern(int width, int height) {
+    ColourPlanes image;
+    image.SetSize(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            image[Channel::Red].SetPixel(x, y, 1 + (x * 7 + y * 13) % 250);
+            image[Channel::Green].SetPixel(x, y, 255 - (x * 3 + y) % 200);
+            image[Channel::Blue].SetPixel(x, y, (x ^ y) | 1);
+        }
+    }
+    return image;
+}
+
+// Exactly the colour image with its top-left corner at `corner`, black elsewhere.
+::testing::AssertionResult ShowsColour(const QImage& shown, const ColourPlanes& image,
+                                       QPoint corner) {
+    if (shown.isNull()) {
+        return ::testing::AssertionFailure() << "nothing read back";
+    }
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const int px = x - corner.x();
+            const int py = y - corner.y();
+            const bool inside = px >= 0 && py >= 0 && px < image.Width() && py < image.Height();
+            const QRgb want = inside ? qRgb(image[Channel::Red].Pixel(px, py),
+                                            image[Channel::Green].Pixel(px, py),
+                                            image[Channel::Blue].Pixel(px, py))
+                                     : qRgb(0, 0, 0);
+            if ((shown.pixel(x, y) & 0xFFFFFFU) != (want & 0xFFFFFFU)) {
+                return ::testing::AssertionFailure() << "(" << x << ", " << y << ")";
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// Colour frames reach the screen as they are, only changed rows after the
+// first, and a grey frame after them is grey again.
+TEST_F(ScreenContent, ColourFramesShowTheirColoursAndTheirChangedRows) {
+    ResizeDisplay(300, 200);
+    ColourPlanes image = ColourPattern(276, 185);
+    window->Display()->PutImage(image);
+    window->Display()->Flip();
+    ASSERT_TRUE(ShowsColour(OnScreen(), image, {12, 7})) << "the first frame";
+    for (int x = 0; x < 276; ++x) {
+        image[Channel::Green].SetPixel(x, 100, 0);
+    }
+    window->Display()->PutImage(image);
+    window->Display()->Flip();
+    EXPECT_TRUE(ShowsColour(OnScreen(), image, {12, 7})) << "a green row changed";
+    Present(Picture());
+    EXPECT_TRUE(Shows(OnScreen(), Picture(), {12, 7})) << "grey after colour";
+}
+
+namespace {
+
 // Qt makes a native window anew where a widget moves to another native parent
 // or its top-level is made again; here it is done by hand.
 struct WindowRemaker : QWidget {

@@ -37,8 +37,12 @@ protected:
         window = std::make_unique<FormWindow>(*build, *application);
         form = &window->Form();
         application->SetMainForm(window.get());
+        // Grey frames as grey levels, colour ones as they are (copied: the
+        // display writes its buffer over in place).
         window->Display()->OnFlip = [this](const QImage& shown) {
-            frames.push_back(shown.convertToFormat(QImage::Format_Grayscale8));
+            frames.push_back(shown.format() == QImage::Format_RGB32
+                                 ? shown.copy()
+                                 : shown.convertToFormat(QImage::Format_Grayscale8));
         };
         form->OnPresentFrameReturned = [this] {
             ++presentCalls;

@@ -1,0 +1,60 @@
+#pragma once
+// The display area of the page, and of the page's plays, with the window's
+// rules for its back buffer: black at the area's size once set up or resized,
+// none after an image it could not take or after the close. What a flip does
+// with the frame is the subclass's business.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "app/DisplayArea.h"
+
+// The back buffer: rows top first, one byte a pixel (through the palette) for
+// a grey image, three (red, green, blue) for a colour one.
+struct ShownImage {
+    int width = 0;
+    int height = 0;
+    int channels = 1;
+    std::vector<uint8_t> pixels;
+    TPalette palette{};
+};
+
+class WebDisplay : public DisplayPort {
+public:
+    [[nodiscard]] bool CanDraw() const override { return !shutDown_ && buffer_ != Buffer::None; }
+    // An empty image leaves the display without a back buffer and raises an error.
+    void PutImage(const TDIB& image) override;
+    void PutImage(const ColourPlanes& image) override;
+    void Flip() override;
+    [[nodiscard]] int DisplayWidth() const override { return width_; }
+    [[nodiscard]] int DisplayHeight() const override { return height_; }
+
+    // The area's new size in image pixels (a side below 0 counts as 0).
+    void Resize(int width, int height);
+    // The window is closing: nothing is drawn from now on.
+    void ShutDown();
+
+    // Where the image's top-left corner lies in the area, centred as the
+    // window centres it (may be negative).
+    [[nodiscard]] int OffsetX(const ShownImage& image) const { return (width_ - image.width) / 2; }
+    [[nodiscard]] int OffsetY(const ShownImage& image) const {
+        return (height_ - image.height) / 2;
+    }
+
+protected:
+    // Called by Flip with the back buffer.
+    virtual void Show(const ShownImage& image) = 0;
+    // The area turned black (a resize).
+    virtual void ShowBlack() {}
+
+private:
+    enum class Buffer { None, Black, Frame };
+    void TakeNoImage(const char* what, int width, int height);
+
+    int width_ = 276;
+    int height_ = 185;
+    bool shutDown_ = false;
+    Buffer buffer_ = Buffer::Black;
+    ShownImage image_;
+};
