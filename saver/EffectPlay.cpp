@@ -1,6 +1,5 @@
 #include "saver/EffectPlay.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 #include "app/FreshStart.h"
@@ -11,18 +10,10 @@ void PlayEffect(const BuildVariant& build, const std::string& button, const Play
                 uint32_t seed, DisplayPort& display, ApplicationPort& application) {
     StartFresh();
     TfrmVorlume form(build, application);
-    TDIB& stored = form.Background.DIB;
-    if (picture.Stored()) {
-        // As it is.
-    } else if (picture.Width() != stored.Width() || picture.Height() != stored.Height()) {
-        throw std::invalid_argument("the picture is not of the stored picture's size");
-    } else if (picture.colour.Empty()) {
-        stored.ColorTable() = picture.grey.ColorTable();
-        for (int y = 0; y < stored.Height(); ++y) {
-            std::copy_n(picture.grey.ScanLine(y), stored.Width(), stored.ScanLine(y));
-        }
-    } else {
-        form.BackgroundPlanes = picture.colour;
+    if (!picture.colour.Empty()) {
+        form.SetPicture(picture.colour);
+    } else if (!picture.grey.Empty()) {
+        form.SetPicture(picture.grey);
     }
     // After the window's creation, which draws nothing at random.
     RandomState = seed;

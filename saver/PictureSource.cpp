@@ -14,12 +14,14 @@ std::string Quoted(const QString& path) {
 
 }  // namespace
 
-PictureSource::PictureSource(const SaverOptions& options, uint32_t seed, QImage grabbed)
+PictureSource::PictureSource(const SaverOptions& options, uint32_t seed, QImage grabbed,
+                             QImage stored)
     : kind_(options.picture),
       path_(QString::fromStdString(options.picturePath)),
       fit_(options.fit),
       picks_(seed),
-      grabbed_(std::move(grabbed)) {
+      grabbed_(std::move(grabbed)),
+      stored_(std::move(stored)) {
     if (kind_ == SaverPicture::Grab && grabbed_.isNull()) {
         throw SaverUsageError("--grab: the desktop cannot be read");
     }
@@ -49,7 +51,7 @@ PictureSource::PictureSource(const SaverOptions& options, uint32_t seed, QImage 
 QImage PictureSource::Next(QSize size) {
     switch (kind_) {
         case SaverPicture::Stored:
-            return {};
+            return stored_.isNull() ? QImage() : FitPicture(stored_, size, fit_);
         case SaverPicture::Grab:
             return FitPicture(grabbed_, size, fit_);
         case SaverPicture::File:

@@ -17,8 +17,9 @@
 class PictureSource {
 public:
     // A missing file or folder, or a folder without files, throws
-    // SaverUsageError. grabbed: the desktop, for --grab.
-    PictureSource(const SaverOptions& options, uint32_t seed, QImage grabbed);
+    // SaverUsageError. grabbed: the desktop, for --grab; stored: the build's
+    // own picture, fitted like any other (null: played as it is).
+    PictureSource(const SaverOptions& options, uint32_t seed, QImage grabbed, QImage stored = {});
 
     // The next effect's picture at size, Grayscale8 or RGB32; null for the
     // stored picture as it is. A file of a folder that cannot be read gets one
@@ -38,5 +39,6 @@ private:
     bool found_ = false;                // a file of the folder could be read
     std::vector<std::string> skipped_;  // said once one could
     QImage grabbed_;
+    QImage stored_;
     QImage last_;
 };

@@ -1,10 +1,10 @@
 #include "saver/SaverRun.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "app/ApplicationPort.h"
 #include "app/StopRequested.h"
-#include "core/PictureSize.h"
 #include "saver/EffectPlay.h"
 #include "saver/PictureSource.h"
 #include "saver/PlayPictureOf.h"
@@ -15,6 +15,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// TfrmVorlume::SetPicture's largest side.
+constexpr int LargestPlayedSide = 32767;
 
 // The effects' message processing: the window's events, the signals, and the
 // cycle's end, which stops a running effect as a close would.
@@ -66,9 +69,13 @@ private:
 
 }  // namespace
 
-QSize PlaySize(QSize /*area*/, int /*pixelSize*/) {
-    // The effects play at the stored picture's size.
-    return {PictureWidth, PictureHeight};
+QSize PlaySize(QSize area, int pixelSize) {
+    // Whole blocks, and a partial last one that the area crops; the scenes'
+    // coordinates are 16-bit.
+    const auto blocks = [pixelSize](int side) {
+        return std::clamp((side + pixelSize - 1) / pixelSize, 1, LargestPlayedSide);
+    };
+    return {blocks(area.width()), blocks(area.height())};
 }
 
 int RunSaver(const BuildVariant& build, const SaverOptions& options, uint32_t seed,

@@ -5,8 +5,8 @@
     saver_test.py --list
 
 Every case starts its own Xvfb and saver, and judges the screen, the saver's
-standard error and its exit status. The effects play at the stored picture's
-size, 276 x 185, centred in the area with black around.
+standard error and its exit status. The effects play on a picture of the
+area's size (of 1/N of it in N x N blocks), which fills the area.
 """
 
 import argparse
@@ -105,7 +105,8 @@ class SaverSession(XSession):
                    if any(any(data[(y * width + x) * 3:(y * width + x) * 3 + 3]) for y in rows)]
         return (columns[0], rows[0], columns[-1] - columns[0] + 1, rows[-1] - rows[0] + 1)
 
-    def wait_for_picture_centred_in(self, width, height, size=PICTURE):
+    def wait_for_picture_centred_in(self, width, height, size=None):
+        size = size or (width, height)
         expected = ((width - size[0]) // 2, (height - size[1]) // 2) + size
         last = []
 
@@ -184,7 +185,7 @@ def case_xscreensaver_window(args):
         window = s.make_window(500, 400)
         s.start_saver("--root", "--effects", "rain", env={"XSCREENSAVER_WINDOW": window})
         s.wait_for_picture_centred_in(500, 400)
-        check(s.picture_box(*SCREEN) == (112, 107) + PICTURE, "drawn outside the window")
+        check(s.picture_box(*SCREEN) == (0, 0, 500, 400), "drawn outside the window")
         s.tell_window("destroy")
         s.wait_ended("its window was destroyed")
 
@@ -213,12 +214,11 @@ def case_resize(args):
             window = s.make_window(400, 300)
             s.start_saver("--root", "--effects", effect, "--pixel-size", "2", "--cycle", "600",
                           env={"XSCREENSAVER_WINDOW": window})
-            blocks = (PICTURE[0] * 2, PICTURE[1] * 2)
-            s.wait_for_picture_centred_in(400, 300, (400, 300))
+            s.wait_for_picture_centred_in(400, 300)
             time.sleep(2)
-            for width, height in ((900, 700), (600, 500)):
+            for width, height in ((900, 700), (601, 501)):
                 s.tell_window("resize %d %d" % (width, height))
-                s.wait_for_picture_centred_in(width, height, blocks)
+                s.wait_for_picture_centred_in(width, height)
 
 
 def case_cycle(args):
@@ -247,7 +247,7 @@ def ends_at(sig):
             window = s.make_window(640, 480)
             s.start_saver("--root", "--effects", "playwater", "--pixel-size", "2",
                           env={"XSCREENSAVER_WINDOW": window})
-            s.wait_for_picture_centred_in(640, 480, (552, 370))
+            s.wait_for_picture_centred_in(640, 480)
             time.sleep(1)
             s.app.send_signal(sig)
             s.wait_ended(signal.Signals(sig).name + " during a water scene")
@@ -383,11 +383,11 @@ def case_bad_input(args):
 
 # -- the recorder's frames ------------------------------------------------------------
 
-def recorded_crcs(args, workdir, effect, picture):
+def recorded_crcs(args, workdir, effect, picture, size, seed):
     script = os.path.join(workdir, "script.txt")
     with open(script, "w") as f:
         f.write("click Reset\nclick %s\nframes 1200\nclose\n" % effect)
-    command = [args.record, "--checksums"]
+    command = [args.record, "--checksums", "--size", "%dx%d" % size, "--seed", str(seed)]
     if picture:
         command += ["--picture", picture]
     out = subprocess.run(command + [script], check=True, capture_output=True, text=True,
@@ -401,20 +401,22 @@ def screen_crc(data, colour):
 
 def case_recorder_frames(args):
     """Every screenshot is one of the recorder's frames for the same effect,
-    seed and picture."""
+    seed and picture at the same size."""
     with SaverSession(args) as s:
         photo = make_picture(s, "photo.png")
-        for effect, button, picture in (("rain", "Rain", photo), ("distort", "Distort", None),
-                                        ("ink", "Ink", photo)):
-            expected = recorded_crcs(args, s.workdir, button, picture)
-            window = s.make_window(*PICTURE)
-            options = ["--root", "--effects", effect, "--seed", "0"]
+        for effect, button, picture, size, seed in (
+                ("rain", "Rain", photo, PICTURE, 0), ("distort", "Distort", None, PICTURE, 0),
+                ("ink", "Ink", photo, PICTURE, 0), ("rain", "Rain", photo, (331, 207), 7),
+                ("ink", "Ink", None, (301, 199), 12)):
+            expected = recorded_crcs(args, s.workdir, button, picture, size, seed)
+            window = s.make_window(*size)
+            options = ["--root", "--effects", effect, "--seed", str(seed)]
             if picture:
                 options += ["--picture", picture]
             s.start_saver(*options, env={"XSCREENSAVER_WINDOW": window})
-            s.wait_for_picture_centred_in(*PICTURE)
+            s.wait_for_picture_centred_in(*size)
             for _ in range(6):
-                crc = screen_crc(s.screen_shot(0, 0, *PICTURE), picture is not None)
+                crc = screen_crc(s.screen_shot(0, 0, *size), picture is not None)
                 check(crc in expected, "%s: a screenshot that the recorder never showed" % effect)
                 time.sleep(0.3)
             s.app.send_signal(signal.SIGTERM)
