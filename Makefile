@@ -2,6 +2,7 @@
 # make test  - the same set-up, then every test of both builds
 # make bench - the frame routines' benchmarks, medians of several runs
 # make bench-screen - CPU of rain on screen beside XScreenSaver's ripples
+# make bench-saver - CPU of the saver's rain on a whole screen beside ripples
 # make install [PREFIX=dir] - both builds, the recorders, desktop entry and icon
 # make check-sanitizers - the tests and a long run under ASan and UBSan
 # make web - the web page in build/web (open index.html, or make run-web)
@@ -20,7 +21,7 @@ WEB_DIR ?= $(BUILD_DIR)/web
 WEB_CMAKE_DIR ?= $(BUILD_DIR)/web-cmake
 BENCH_FLAGS ?= --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 
-.PHONY: all deps configure build run run-second web run-web test bench bench-screen install check-sanitizers fuzz lint clean
+.PHONY: all deps configure build run run-second web run-web test bench bench-screen bench-saver install check-sanitizers fuzz lint clean
 
 all: build
 
@@ -60,6 +61,10 @@ bench-screen: build
 	bench/cpu-side-by-side.py --vorlume $(BUILD_DIR)/first/vorlume \
 	  --send-close $(BUILD_DIR)/tests/e2e/vorlume-send-close --qt-path --large 1920x1080 \
 	  --floor $(BUILD_DIR)/bench/vorlume-present-floor
+
+bench-saver: build
+	@scripts/install-deps.sh xscreensaver-data
+	bench/saver-side-by-side.py --saver $(BUILD_DIR)/first/vorlume-saver
 
 install: build
 	cmake --install $(BUILD_DIR) $(if $(PREFIX),--prefix $(PREFIX))

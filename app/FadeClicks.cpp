@@ -4,19 +4,17 @@
 #include "app/TfrmVorlume.h"
 #include "app/WithImages.h"
 #include "app/WorkingImage.h"
-#include "core/PictureSize.h"
 #include "effects/Fades.h"
 
 namespace {
-constexpr int FadeWidth = PictureWidth;
-constexpr int FadeHeight = PictureHeight;
 constexpr int Fade1Step = 4;
 }  // namespace
 
 void TfrmVorlume::Fade1Click(TObject* /*Sender*/) {
     StartEffectRun();
-    WithImages([this](auto& image, const auto& /*picture*/) {
-        SizeTo(image, FadeWidth, FadeHeight);
+    WithImages([this](auto& image, const auto& picture) {
+        // The picture's size, not its depth: fade1 draws 8-bit levels.
+        SizeTo(image, picture.Width(), picture.Height());
         // 0, 4, ..., 252: the level stays below 255, so the last frame is a light grey.
         for (int level = 0; level < 255; level += Fade1Step) {
             FillImage(image, static_cast<uint8_t>(level));

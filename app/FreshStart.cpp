@@ -4,8 +4,8 @@
 #include "core/RandomBelow.h"
 #include "water/HeightField.h"
 
-void StartFresh() {
-    RandomState = 0;
+void StartFresh(uint32_t seed) {
+    RandomState = seed;
     // Both pages still, and the page numbers as a program starts with them.
     CurrentPage = 0;
     NextPage = 1;

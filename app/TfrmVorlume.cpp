@@ -5,6 +5,7 @@
 #include "app/StopRequested.h"
 #include "app/StoredForm.h"
 #include "core/DibReader.h"
+#include "water/HeightField.h"
 
 TfrmVorlume::TfrmVorlume(const BuildVariant& build, ApplicationPort& application)
     : build_(build), application_(application) {
@@ -17,12 +18,34 @@ TfrmVorlume::~TfrmVorlume() = default;
 void TfrmVorlume::CreateComponents() {
     DXDraw1.Name = "DXDraw1";
     LoadPackedDib(build_.picture, sizeof build_.picture, Background.DIB);
+    // A window made after another played a picture of its own starts on its
+    // stored picture's field again.
+    HeightField.FitPicture(Background.DIB.Width(), Background.DIB.Height());
     Panel1.Name = "Panel1";
     for (const StoredForm::ButtonSetting& setting : StoredForm::Buttons()) {
         TButton& button = this->*setting.member;
         button.Name = setting.name;
         button.Caption = setting.caption != nullptr ? setting.caption : build_.playWaterCaption;
     }
+}
+
+void TfrmVorlume::SetPicture(const TDIB& grey) {
+    BackgroundPlanes = {};
+    Background.DIB.Assign(grey);
+    HeightField.FitPicture(PlayedWidth(), PlayedHeight());
+}
+
+void TfrmVorlume::SetPicture(const ColourPlanes& colour) {
+    BackgroundPlanes = colour;
+    HeightField.FitPicture(PlayedWidth(), PlayedHeight());
+}
+
+int TfrmVorlume::PlayedWidth() const {
+    return PlaysInColour() ? BackgroundPlanes.Width() : Background.DIB.Width();
+}
+
+int TfrmVorlume::PlayedHeight() const {
+    return PlaysInColour() ? BackgroundPlanes.Height() : Background.DIB.Height();
 }
 
 TButton* TfrmVorlume::ButtonNamed(std::string_view name) {

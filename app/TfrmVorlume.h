@@ -43,11 +43,23 @@ public:
     // A colour picture in place of the stored one, for the programs that show
     // people's own pictures (the window itself stays grey): while it is set,
     // every effect plays on its three planes in WorkingPlanes, by the grey
-    // rules applied to each plane. Set it before any input, at the stored
-    // picture's size.
+    // rules applied to each plane. Set it with SetPicture.
     ColourPlanes BackgroundPlanes;
     ColourPlanes WorkingPlanes;
     bool PlaysInColour() const { return !BackgroundPlanes.Empty(); }
+
+    // The picture the effects play on in place of the stored one, of any
+    // size, set before any input: 8-bit grey (in Background, its palette
+    // kept) or colour (in BackgroundPlanes). The effects play at its size,
+    // the rain, the walls and the pointer's area follow it, and the height
+    // field becomes one cell larger each way. Sides from 1 to 32767, as the
+    // scenes' coordinates are 16-bit. The display area keeps the size the
+    // platform gives it.
+    void SetPicture(const TDIB& grey);
+    void SetPicture(const ColourPlanes& colour);
+    // The size of the picture the effects play on.
+    int PlayedWidth() const;
+    int PlayedHeight() const;
 
     // Event handlers.
     void Fade1Click(TObject* Sender);

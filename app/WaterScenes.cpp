@@ -33,6 +33,8 @@ void TfrmVorlume::StartWaterScene() {
     WithImages([this](auto& image, const auto& /*picture*/) {
         SizeTo(image, DXDraw1.DisplayWidth(), DXDraw1.DisplayHeight());
     });
+    // Already so unless BackgroundPlanes was set without SetPicture.
+    HeightField.FitPicture(PlayedWidth(), PlayedHeight());
     CurrentPage = 0;
     NextPage = 1;
 }
@@ -44,12 +46,12 @@ void TfrmVorlume::WaterClick(TObject* /*Sender*/) {
 
 void TfrmVorlume::RainClick(TObject* /*Sender*/) {
     StartWaterScene();
-    RunWaterScene(StampRainDrop);
+    RunWaterScene(RainDrops(PlayedWidth(), PlayedHeight()));
 }
 
 void TfrmVorlume::PlayWaterClick(TObject* /*Sender*/) {
     StartWaterScene();
-    PlayWaterDrops drops(Background.DIB.Width(), Background.DIB.Height());
+    PlayWaterDrops drops(PlayedWidth(), PlayedHeight());
     RunWaterScene(drops);
 }
 
@@ -61,7 +63,7 @@ void TfrmVorlume::DXDraw1MouseDown(TObject* /*Sender*/, TMouseButton /*Button*/,
 
 // NOLINTNEXTLINE(readability-make-member-function-const): a bound handler
 void TfrmVorlume::DXDraw1MouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int X, int Y) {
-    if (X > 0 && X < MoveAreaWidth && Y > 0 && Y < MoveAreaHeight) {
+    if (X > 0 && X < PlayedWidth() && Y > 0 && Y < PlayedHeight()) {
         StampDrop(X, Y, build_.mouseMoveDropRadius, MouseMoveStrength);
     }
 }

@@ -85,8 +85,7 @@ int main() {
     Restore(twelve);
     PropagateRipplesTwelve(CodeForm::Plain);
     WaterSurface stepped;
-    stepped.pages.assign(&HeightField[0][0][0],
-                         &HeightField[0][0][0] + std::ptrdiff_t{2} * PageCells);
+    stepped.pages.assign(HeightField.Cells(0), HeightField.Cells(0) + 2 * HeightField.PageCells());
     stepped.currentPage = CurrentPage;
     stepped.nextPage = NextPage;
 

@@ -219,13 +219,17 @@ void BM_StampDrop(benchmark::State& state) {
 }
 BENCHMARK(BM_StampDrop)->UseManualTime();
 
-constexpr std::size_t TwoPagesBytes = sizeof HeightField;  // 206,088
+// Both pages of the window's field: 206,088 bytes. A function, as the field is
+// made at start-up in another file.
+std::size_t TwoPagesBytes() {
+    return 2 * HeightField.PageCells() * sizeof(int16_t);
+}
 
 void BM_PropagateRipples(benchmark::State& state, RippleNeighbourhood neighbourhood) {
     const WaterSurface& rain = Rain(neighbourhood);
     const CodeForm form = FormOf(state);
     TimeBesideCopy(
-        state, TwoPagesBytes, [&] { Restore(rain); },
+        state, TwoPagesBytes(), [&] { Restore(rain); },
         [&] {
             if (neighbourhood == RippleNeighbourhood::Twelve) {
                 PropagateRipplesTwelve(form);
@@ -245,7 +249,7 @@ void BM_RenderWater(benchmark::State& state) {
     PropagateRipplesTwelve();  // page NextPage is what RenderWater draws
     TDIB image = WorkingImage();
     const CodeForm form = FormOf(state);
-    TimeBesideCopy(state, sizeof HeightField[0],
+    TimeBesideCopy(state, HeightField.PageCells() * sizeof(int16_t),
                    [&] { RenderWater(Picture(), image, WaterRefraction, form); });
 }
 BENCHMARK(BM_RenderWater)->Apply(BothForms);
@@ -257,7 +261,7 @@ void BM_RenderColourWater(benchmark::State& state) {
     const ColourPlanes& picture = ColourPictureOfSize(Picture().Width(), Picture().Height());
     ColourPlanes image = picture;
     const CodeForm form = FormOf(state);
-    TimeBesideCopy(state, sizeof HeightField[0],
+    TimeBesideCopy(state, HeightField.PageCells() * sizeof(int16_t),
                    [&] { RenderWater(picture, image, WaterRefraction, form); });
 }
 BENCHMARK(BM_RenderColourWater)->Apply(BothForms);
@@ -268,7 +272,7 @@ void BM_WaterFrame(benchmark::State& state) {
     const WaterSurface& rain = Rain(RippleNeighbourhood::Twelve);
     TDIB image = WorkingImage();
     TimeBesideCopy(
-        state, TwoPagesBytes, [&] { Restore(rain); },
+        state, TwoPagesBytes(), [&] { Restore(rain); },
         [&] {
             PropagateRipples(RippleNeighbourhood::Twelve);
             RenderWater(Picture(), image);
@@ -282,7 +286,7 @@ void BM_ColourWaterFrame(benchmark::State& state) {
     const ColourPlanes& picture = ColourPictureOfSize(Picture().Width(), Picture().Height());
     ColourPlanes image = picture;
     TimeBesideCopy(
-        state, TwoPagesBytes, [&] { Restore(rain); },
+        state, TwoPagesBytes(), [&] { Restore(rain); },
         [&] {
             PropagateRipples(RippleNeighbourhood::Twelve);
             RenderWater(picture, image);
@@ -298,7 +302,7 @@ void BM_RainRunning(benchmark::State& state) {
     Restore(Rain(RippleNeighbourhood::Twelve));
     TDIB image = WorkingImage();
     const CodeForm form = FormOf(state);
-    TimeBesideCopy(state, TwoPagesBytes, [&] {
+    TimeBesideCopy(state, TwoPagesBytes(), [&] {
         StampRainDrop();
         PropagateRipplesTwelve(form);
         RenderWater(Picture(), image, WaterRefraction, form);

@@ -22,7 +22,7 @@ TDIB LoadStoredPicture() {
 
 WaterSurface RecordRain(int frames, RippleNeighbourhood neighbourhood) {
     BuildTables();
-    std::fill_n(&HeightField[0][0][0], 2 * PageCells, int16_t{0});
+    std::fill_n(&HeightField[0][0][0], 2 * HeightField.PageCells(), int16_t{0});
     CurrentPage = 0;
     NextPage = 1;
     RandomState = 0;
@@ -34,14 +34,15 @@ WaterSurface RecordRain(int frames, RippleNeighbourhood neighbourhood) {
     }
     WaterSurface surface;
     surface.pages.assign(&HeightField[0][0][0],
-                         &HeightField[0][0][0] + std::ptrdiff_t{2} * PageCells);
+                         &HeightField[0][0][0] + 2 * HeightField.PageCells());
     surface.currentPage = CurrentPage;
     surface.nextPage = NextPage;
     return surface;
 }
 
 void Restore(const WaterSurface& surface) {
-    std::memcpy(&HeightField[0][0][0], surface.pages.data(), sizeof HeightField);
+    std::memcpy(&HeightField[0][0][0], surface.pages.data(),
+                2 * HeightField.PageCells() * sizeof(int16_t));
     CurrentPage = surface.currentPage;
     NextPage = surface.nextPage;
 }

@@ -15,7 +15,7 @@ TDIB LoadStoredPicture();
 
 // Both pages of the height field, as a water scene leaves them between frames.
 struct WaterSurface {
-    std::vector<int16_t> pages;  // HeightField's 2 x PageCells heights
+    std::vector<int16_t> pages;  // HeightField's 2 x HeightField.PageCells() heights
     uint8_t currentPage = 0;
     uint8_t nextPage = 1;
 };

@@ -1,7 +1,9 @@
 #include "effects/Ink.h"
 
+#include <algorithm>
 #include <cstdint>
 
+#include "core/PictureSize.h"
 #include "core/RandomBelow.h"
 #include "effects/DarkenPixel.h"
 #include "effects/InkAvx2.h"
@@ -18,7 +20,8 @@ template <typename Blacken>
 void DrawSpots(int pictureWidth, int pictureHeight, Blacken blacken) {
     const uint32_t rowBound = SpotBound(pictureHeight);
     const uint32_t columnBound = SpotBound(pictureWidth);
-    for (int spot = 0; spot < InkSpots; ++spot) {
+    const int spots = InkSpotsFor(pictureWidth, pictureHeight);
+    for (int spot = 0; spot < spots; ++spot) {
         const auto y = static_cast<int>(RandomBelow(rowBound));  // drawn first
         const auto x = static_cast<int>(RandomBelow(columnBound));
         blacken(x, y);
@@ -26,6 +29,13 @@ void DrawSpots(int pictureWidth, int pictureHeight, Blacken blacken) {
 }
 
 }  // namespace
+
+int InkSpotsFor(int pictureWidth, int pictureHeight) {
+    constexpr int64_t windowArea = int64_t{PictureWidth} * PictureHeight;
+    const int64_t area = int64_t{std::max(pictureWidth, 0)} * std::max(pictureHeight, 0);
+    const int64_t inProportion = (area * InkSpots * 2 + windowArea) / (windowArea * 2);
+    return static_cast<int>(std::max<int64_t>(InkSpots, inProportion));
+}
 
 void DropInkSpots(TDIB& image, int pictureWidth, int pictureHeight) {
     DrawSpots(pictureWidth, pictureHeight, [&](int x, int y) { image.SetPixel(x, y, 0); });

@@ -73,26 +73,44 @@ QSize WindowRemote::StoredPictureSize(const BuildVariant& build) {
 }
 
 QSize WindowRemote::PictureSize() const {
-    const TDIB& picture = window_.Form().Background.DIB;
-    return {picture.Width(), picture.Height()};
+    const TfrmVorlume& form = window_.Form();
+    return {form.PlayedWidth(), form.PlayedHeight()};
+}
+
+QImage WindowRemote::StoredPicture(const BuildVariant& build) {
+    TDIB stored;
+    LoadPackedDib(build.picture, sizeof build.picture, stored);
+    QImage picture(stored.Width(), stored.Height(), QImage::Format_Grayscale8);
+    for (int y = 0; y < stored.Height(); ++y) {
+        std::copy_n(stored.ScanLine(y), stored.Width(), picture.scanLine(y));
+    }
+    return picture;
 }
 
 bool WindowRemote::ReplacePicture(const QImage& picture) {
+    const TDIB& stored = window_.Form().Background.DIB;
+    return picture.width() == stored.Width() && picture.height() == stored.Height() &&
+           SetPicture(picture);
+}
+
+bool WindowRemote::SetPicture(const QImage& picture) {
     TfrmVorlume& form = window_.Form();
-    TDIB& stored = form.Background.DIB;
     const QImage::Format format = picture.format();
-    if (picture.width() != stored.Width() || picture.height() != stored.Height() ||
+    if (picture.isNull() ||
         (format != QImage::Format_Grayscale8 && format != QImage::Format_RGB32)) {
         return false;
     }
     if (format == QImage::Format_Grayscale8) {
-        stored.ColorTable() = GreyRampPalette();
-        for (int y = 0; y < stored.Height(); ++y) {
-            std::copy_n(picture.constScanLine(y), picture.width(), stored.ScanLine(y));
+        TDIB grey;
+        grey.SetSize(picture.width(), picture.height(), 8);
+        grey.ColorTable() = GreyRampPalette();
+        for (int y = 0; y < grey.Height(); ++y) {
+            std::copy_n(picture.constScanLine(y), picture.width(), grey.ScanLine(y));
         }
+        form.SetPicture(grey);
         return true;
     }
-    ColourPlanes& planes = form.BackgroundPlanes;
+    ColourPlanes planes;
     planes.SetSize(picture.width(), picture.height());
     for (int y = 0; y < picture.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
@@ -102,5 +120,6 @@ bool WindowRemote::ReplacePicture(const QImage& picture) {
             planes[Channel::Blue].ScanLine(y)[x] = static_cast<uint8_t>(qBlue(row[x]));
         }
     }
+    form.SetPicture(planes);
     return true;
 }

@@ -31,13 +31,19 @@ public:
     // The size of the picture the effects play on.
     QSize PictureSize() const;
     // The size of the stored picture of a build's window, before it is made:
-    // what a replacing picture must be fitted to.
+    // what a replacing picture is fitted to unless asked otherwise.
     static QSize StoredPictureSize(const BuildVariant& build);
+    // The stored picture itself, 8-bit grey (its palette is the grey ramp).
+    static QImage StoredPicture(const BuildVariant& build);
     // The picture the effects play on instead of the stored one, before any
-    // input, of the stored picture's size, so that the display, the rain
-    // area and the walls keep their geometry: 8-bit grey (Format_Grayscale8),
-    // or colour (Format_RGB32), on whose planes the effects then play. False,
-    // and nothing changed, for any other image.
+    // input, of any size (TfrmVorlume::SetPicture): 8-bit grey
+    // (Format_Grayscale8), or colour (Format_RGB32), on whose planes the
+    // effects then play. The display area keeps its size. False, and nothing
+    // changed, for an empty image or any other format.
+    bool SetPicture(const QImage& picture);
+    // SetPicture for a picture of the stored picture's size only, so that
+    // the display, the rain area and the walls keep their geometry; false,
+    // and nothing changed, for any other.
     bool ReplacePicture(const QImage& picture);
 
     // Told of every image the display shows.

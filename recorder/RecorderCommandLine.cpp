@@ -1,6 +1,8 @@
 #include "recorder/RecorderCommandLine.h"
 
 #include <QCommandLineParser>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/DecimalInteger.h"
@@ -50,6 +52,26 @@ QString NameIn(const QString& argument) {
     throw UsageError(parser.errorText().toStdString());
 }
 
+// Up to 8K on both sides: a colour picture of 8192 x 8192 already takes
+// 256 MB, and its working planes and the display as much again.
+constexpr int64_t MaxPlaySide = 8192;
+
+// "WxH", two whole numbers joined by a lower-case x.
+PlaySize ParsePlaySize(const std::string& text) {
+    const std::size_t x = text.find('x');
+    const auto side = [&](std::size_t from, std::size_t length) {
+        return x == std::string::npos ? std::nullopt
+                                      : DecimalInteger(text.substr(from, length), 1, MaxPlaySide);
+    };
+    const std::optional<int64_t> width = side(0, x);
+    const std::optional<int64_t> height = side(x + 1, std::string::npos);
+    if (!width || !height) {
+        throw UsageError("--size needs WIDTHxHEIGHT, each from 1 to " +
+                         std::to_string(MaxPlaySide) + ", not '" + text + "'");
+    }
+    return {static_cast<int>(*width), static_cast<int>(*height)};
+}
+
 }  // namespace
 
 RecorderOptions ParseRecorderOptions(const QStringList& arguments) {
@@ -71,9 +93,11 @@ RecorderOptions ParseRecorderOptions(const QStringList& arguments) {
     const QCommandLineOption fit = valued("fit", "cover|contain");
     const QCommandLineOption scale = valued("scale", "N");
     const QCommandLineOption maxFrames = valued("max-frames", "N");
-    const QList<QCommandLineOption> all = {help, version, checksums, show,      frames,
-                                           gif,  webp,    quality,   video,     picture,
-                                           fit,  grey,    scale,     maxFrames, verbose};
+    const QCommandLineOption size = valued("size", "WxH");
+    const QCommandLineOption seed = valued("seed", "N");
+    const QList<QCommandLineOption> all = {help,  version, checksums, show,      frames, gif,
+                                           webp,  quality, video,     picture,   fit,    grey,
+                                           scale, size,    seed,      maxFrames, verbose};
 
     QCommandLineParser parser;
     // "-help" is --help, not -h -e -l -p.
@@ -139,6 +163,13 @@ RecorderOptions ParseRecorderOptions(const QStringList& arguments) {
     }
     if (parser.isSet(scale)) {
         options.scale = static_cast<int>(integer(scale, 1, 8, "an integer from 1 to 8"));
+    }
+    if (parser.isSet(size)) {
+        options.size = ParsePlaySize(value(size).toStdString());
+    }
+    if (parser.isSet(seed)) {
+        options.seed = static_cast<uint32_t>(
+            integer(seed, 0, UINT32_MAX, "an integer from 0 to " + std::to_string(UINT32_MAX)));
     }
     if (parser.isSet(maxFrames)) {
         options.maxFrames = integer(maxFrames, 1, int64_t{1} << 53, "a positive integer");

@@ -3,8 +3,8 @@
 std::string RecorderUsage() {
     return R"(Usage: vorlume-record [--checksums] [--frames DIR] [--gif FILE] [--webp FILE]
                       [--quality Q] [--video FILE] [--scale N] [--picture FILE]
-                      [--fit cover|contain] [--grey] [--max-frames N] [--show] [--verbose]
-                      SCRIPT
+                      [--fit cover|contain] [--grey] [--size WxH] [--seed N]
+                      [--max-frames N] [--show] [--verbose] SCRIPT
        vorlume-record --help | --version
 
 Runs Vorlume's main window without a screen, feeds it the user actions of
@@ -56,7 +56,8 @@ Picture:
                     grey plays as an 8-bit grey one; a 276 x 185 8-bit grey
                     picture is used as it is. Transparent parts lie over black.
                     The display, the rain area and the walls keep the stored
-                    picture's size. Up to 2^27 pixels (134 megapixels);
+                    picture's size unless --size is given. Up to 2^27 pixels
+                    (134 megapixels);
                     a JPEG beyond Qt's 128 MB image limit is decoded at 1/2,
                     1/4 or 1/8 of its size, other formats under a limit
                     raised to 1 GB
@@ -64,6 +65,17 @@ Picture:
                     the overhang cut off (the default)
   --fit contain     scale it to fit inside 276 x 185, centred on black
   --grey            turn a colour picture to 8-bit grey (Qt's conversion)
+  --size WxH        play the effects on a picture of W x H pixels (each from 1
+                    to 8192): the one --picture names, or the stored one,
+                    fitted to it as --fit says instead of to 276 x 185; the
+                    display area is W x H from the start, as if resized. The
+                    rain area, the walls, the sailer's circle and the number
+                    of ink spots follow the picture's size (README: "Pictures
+                    of any size")
+
+Random source:
+  --seed N          start the random source at N (0 to 4294967295) instead of
+                    0, the program's own start: other rain and other ink
 
 Running:
   --max-frames N    after every N calls of PresentFrame (shown or not) close

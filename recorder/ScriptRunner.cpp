@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "app/FreshStart.h"
 #include "app/script/ScriptPlayer.h"
 #include "platform/ErrorBox.h"
 #include "platform/FormWindow.h"
@@ -89,12 +90,19 @@ int RunScript(std::vector<ScriptAction> actions, const ScriptRunSettings& settin
     const auto write = settings.writeError ? settings.writeError : PrintError;
     SetErrorSink([write](const QString& message) { write(ErrorLine(message)); });
 
+    StartFresh(settings.seed);
     TApplication application;
     FormWindow form(*settings.build, application);
     application.SetMainForm(&form);
     WindowRemote window(form);
-    if (settings.picture != nullptr && !window.ReplacePicture(*settings.picture)) {
-        throw std::logic_error("the picture is not fitted to the stored picture's size");
+    if (settings.picture != nullptr) {
+        const QSize stored = window.PictureSize();
+        if (!window.SetPicture(*settings.picture)) {
+            throw std::logic_error("the picture is neither 8-bit grey nor RGB32");
+        }
+        if (settings.picture->size() != stored) {
+            window.ResizeDisplay(settings.picture->width(), settings.picture->height());
+        }
     }
 
     QueuedInput input(application, window, write);

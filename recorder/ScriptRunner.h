@@ -18,9 +18,11 @@ struct ScriptRunSettings {
     bool show = false;                    // a paced window that stays open after the script
     bool hidden = false;  // the window is never put on a screen, even where there is one
     int64_t maxPresentCalls = 100000;
-    // In place of the stored picture, of the stored picture's size: 8-bit
-    // grey, or RGB32 for a run in colour. Null keeps the stored one.
+    // In place of the stored picture, of any size: 8-bit grey, or RGB32 for a
+    // run in colour. Null keeps the stored one. The display area starts at
+    // the picture's size, as if resized to it before the script.
     const QImage* picture = nullptr;
+    uint32_t seed = 0;  // where the random source starts; 0 as the program
     // Where the program's error messages go, a line each; empty: standard error.
     std::function<void(const std::string& line)> writeError;
 };

@@ -119,18 +119,22 @@ int main(int argc, char** argv) {
         PrepareWindowApplication();
         QApplication qtApplication(qtArgc, argv);
         display.reset();  // Qt has its own connection now
+        // The size the effects play at: the stored picture's unless --size says.
+        const QSize area = options.size ? QSize(options.size->width, options.size->height)
+                                        : WindowRemote::StoredPictureSize(ThisBuild());
         QImage picture;
         if (!options.pictureFile.empty()) {
             try {
                 picture =
-                    LoadPictureFile(QString::fromStdString(options.pictureFile),
-                                    WindowRemote::StoredPictureSize(ThisBuild()), options.fit,
+                    LoadPictureFile(QString::fromStdString(options.pictureFile), area, options.fit,
                                     options.grey ? PictureColours::Grey : PictureColours::Keep);
             } catch (const PictureError& error) {
                 std::fprintf(stderr, "vorlume-record: --picture '%s': %s\n",
                              options.pictureFile.c_str(), error.what());
                 return ExitBadUsage;
             }
+        } else if (options.size) {
+            picture = FitPicture(WindowRemote::StoredPicture(ThisBuild()), area, options.fit);
         }
         // Every message of the run goes here, so that none lands on the progress line.
         ErrorStream errors;
@@ -141,6 +145,7 @@ int main(int argc, char** argv) {
             settings.build = &ThisBuild();
             settings.show = options.show;
             settings.maxPresentCalls = options.maxFrames;
+            settings.seed = options.seed;
             settings.writeError = [&errors](const std::string& line) { errors.Message(line); };
             if (!picture.isNull()) {
                 settings.picture = &picture;

@@ -4,6 +4,7 @@
 # skipping those already present. Uses sudo when not run as root.
 # ffmpeg is optional for vorlume-record (only --video needs it); the tests
 # use it when it is there. clang and libFuzzer are for make fuzz.
+# xscreensaver-data holds the settings descriptions the saver's is checked against.
 set -euo pipefail
 
 packages=(
@@ -18,6 +19,7 @@ packages=(
   man-db librsvg2-bin
   valgrind
   mate-backgrounds
+  xscreensaver-data
   emscripten chromium
 )
 packages+=("$@")

@@ -11,7 +11,7 @@ echo "clang-format: ${#all_files[@]} files"
 clang-format --dry-run --Werror "${all_files[@]}"
 
 mapfile -t product_files < <(git ls-files 'core/*.cpp' 'effects/*.cpp' 'water/*.cpp' 'app/*.cpp' \
-  'platform/*.cpp' 'recorder/*.cpp' 'tools/*.cpp')
+  'platform/*.cpp' 'recorder/*.cpp' 'saver/*.cpp' 'tools/*.cpp')
 echo "clang-tidy: ${#product_files[@]} files"
 report=$(mktemp)
 trap 'rm -f "$report"' EXIT

@@ -3,36 +3,40 @@
 #include <algorithm>
 #include <cmath>
 
-int16_t HeightField[2][FieldColumns][FieldRows];
+HeightFieldPages HeightField(PictureWidth + 1, PictureHeight + 1);
 uint8_t CurrentPage = 0;
 uint8_t NextPage = 0;
 
-namespace {
-
-// Last column and row of the field: the outermost ring sits on them and on 0.
-constexpr int32_t LastColumn = FieldColumns - 1;  // 276
-constexpr int32_t LastRow = FieldRows - 1;        // 185
-
-}  // namespace
+void HeightFieldPages::Resize(int columns, int rows) {
+    if (columns == columns_ && rows == rows_) {
+        return;
+    }
+    columns_ = std::max(columns, 1);
+    rows_ = std::max(rows, 1);
+    cells_.assign(2 * PageCells(), int16_t{0});
+}
 
 void ClearHeightField() {
-    std::fill_n(&HeightField[CurrentPage][0][0], PageCells, int16_t{0});
-    std::fill_n(&HeightField[NextPage][0][0], PageCells, int16_t{0});
+    std::fill_n(HeightField.Cells(CurrentPage), HeightField.PageCells(), int16_t{0});
+    std::fill_n(HeightField.Cells(NextPage), HeightField.PageCells(), int16_t{0});
 }
 
 void StampDrop(int32_t x, int32_t y, int32_t radius, int16_t strength) {
+    // Last column and row of the field: the outermost ring sits on them and on 0.
+    const int64_t lastColumn = HeightField.Columns() - 1;
+    const int64_t lastRow = HeightField.Rows() - 1;
     // Strict, so that the bounding square stays off the outermost ring; a drop
     // that does not fit is lost whole rather than clipped. Compared in 64 bits
     // only so that an absurd radius cannot overflow the bounds.
     const int64_t r = radius;
-    if (!(r < x && x < LastColumn - r && r < y && y < LastRow - r)) {
+    if (!(r < x && x < lastColumn - r && r < y && y < lastRow - r)) {
         return;
     }
     if (radius < 0) {
         return;  // empty bounding square; this also keeps the loop bounds in range
     }
 
-    auto& page = HeightField[CurrentPage];
+    const auto page = HeightField[CurrentPage];
     const int32_t radiusSquared = radius * radius;
     for (int32_t j = y - radius; j <= y + radius; ++j) {
         for (int32_t i = x - radius; i <= x + radius; ++i) {

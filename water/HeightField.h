@@ -1,17 +1,54 @@
 #pragma once
 // The water surface: two pages of 16-bit heights, [page][column][row], so the
 // cells of one column are adjacent. One page holds the newest surface, the
-// other the surface one step earlier.
+// other the surface one step earlier. The field has one cell more than the
+// picture it plays on each way; the window's is 277 x 186.
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/PictureSize.h"
 
-inline constexpr int FieldColumns = PictureWidth + 1;  // x = 0..276
-inline constexpr int FieldRows = PictureHeight + 1;    // y = 0..185
-inline constexpr int PageCells = FieldColumns * FieldRows;
+class HeightFieldPages {
+public:
+    // A page: [x] is column x, its rows adjacent.
+    template <typename Cell>
+    struct Page {
+        Cell* cells;
+        int rows;
+        Cell* operator[](int x) const { return cells + static_cast<std::ptrdiff_t>(x) * rows; }
+    };
 
-extern int16_t HeightField[2][FieldColumns][FieldRows];
+    HeightFieldPages(int columns, int rows) { Resize(columns, rows); }
+
+    // Makes the field this size; a field whose size changes starts still on
+    // both pages, one of the same size keeps its heights. Sides of at least 1.
+    void Resize(int columns, int rows);
+    // The field for a picture of this size: one cell more each way.
+    void FitPicture(int pictureWidth, int pictureHeight) {
+        Resize(pictureWidth + 1, pictureHeight + 1);
+    }
+
+    int Columns() const { return columns_; }
+    int Rows() const { return rows_; }
+    std::size_t PageCells() const { return static_cast<std::size_t>(columns_) * rows_; }
+
+    Page<int16_t> operator[](int page) { return {Cells(page), rows_}; }
+    Page<const int16_t> operator[](int page) const { return {Cells(page), rows_}; }
+    // Both pages lie one after the other: page 1 starts PageCells() after page 0.
+    int16_t* Cells(int page) { return cells_.data() + page * PageCells(); }
+    const int16_t* Cells(int page) const { return cells_.data() + page * PageCells(); }
+
+private:
+    int columns_ = 0;
+    int rows_ = 0;
+    std::vector<int16_t> cells_;
+};
+
+// The program's one field, at the window's size until a scene sizes it for
+// another picture.
+extern HeightFieldPages HeightField;
 extern uint8_t CurrentPage;
 extern uint8_t NextPage;
 

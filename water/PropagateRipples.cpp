@@ -2,6 +2,9 @@
 
 #include "water/PropagateRipples.h"
 
+#include <cstddef>
+#include <type_traits>
+
 #include "water/HeightField.h"
 #include "water/PropagateRipplesAvx2.h"
 #include "water/PropagateRipplesWasm.h"
@@ -35,29 +38,81 @@ constexpr int16_t NextHeight(int32_t twiceMean, int16_t previous) {
 // any order gives the same surface; columns outer walks adjacent heights. The
 // two pages always differ while water runs: saying so (restrict) lets the
 // compiler turn the inner loops into vector instructions.
-using ReadPage = const int16_t (*__restrict)[FieldRows];
-using WritePage = int16_t (*__restrict)[FieldRows];
+struct Pages {
+    const int16_t* now;
+    int16_t* next;
+    int columns;
+    int rows;
 
-// Every cell at least two cells inside the field: 2..274 x 2..183.
-void PropagateRipplesTwelvePlain(ReadPage now, WritePage next) {
-    for (int x = 2; x <= FieldColumns - 3; ++x) {
-        for (int y = 2; y <= FieldRows - 3; ++y) {
-            const int32_t sum = now[x - 1][y] + now[x - 2][y] + now[x + 1][y] + now[x + 2][y] +
-                                now[x][y - 1] + now[x][y - 2] + now[x][y + 1] + now[x][y + 2] +
-                                now[x - 1][y - 1] + now[x + 1][y - 1] + now[x - 1][y + 1] +
-                                now[x + 1][y + 1];
-            next[x][y] = NextHeight(sum / 6, next[x][y]);  // '/' truncates toward zero
-        }
+    [[nodiscard]] const int16_t* Now(int x) const {
+        return now + static_cast<std::ptrdiff_t>(x) * rows;
+    }
+    [[nodiscard]] int16_t* Next(int x) const {
+        return next + static_cast<std::ptrdiff_t>(x) * rows;
+    }
+};
+
+Pages FieldPages() {
+    return {HeightField.Cells(CurrentPage), HeightField.Cells(NextPage), HeightField.Columns(),
+            HeightField.Rows()};
+}
+
+// Cells y0 .. y0 + count - 1 of one column, from the columns beside it to the
+// left and right and its own. Parameters, so that the compiler takes them as
+// restrict; a count known when compiling, so that it makes vector code of
+// them at -O2 as well.
+template <int count>
+inline void TwelveCells(const int16_t* __restrict l2, const int16_t* __restrict l1,
+                        const int16_t* __restrict c, const int16_t* __restrict r1,
+                        const int16_t* __restrict r2, int16_t* __restrict next, int y0) {
+    for (int k = 0; k < count; ++k) {
+        const int y = y0 + k;
+        const int32_t sum = l1[y] + l2[y] + r1[y] + r2[y] + c[y - 1] + c[y - 2] + c[y + 1] +
+                            c[y + 2] + l1[y - 1] + r1[y - 1] + l1[y + 1] + r1[y + 1];
+        next[y] = NextHeight(sum / 6, next[y]);  // '/' truncates toward zero
     }
 }
 
-// Every cell inside the outermost ring: 1..275 x 1..184.
-void PropagateRipplesFourPlain(ReadPage now, WritePage next) {
-    for (int x = 1; x <= FieldColumns - 2; ++x) {
-        for (int y = 1; y <= FieldRows - 2; ++y) {
-            const int32_t sum = now[x - 1][y] + now[x + 1][y] + now[x][y - 1] + now[x][y + 1];
-            next[x][y] = NextHeight(sum / 2, next[x][y]);  // '/' truncates toward zero
-        }
+template <int count>
+inline void FourCells(const int16_t* __restrict l1, const int16_t* __restrict c,
+                      const int16_t* __restrict r1, int16_t* __restrict next, int y0) {
+    for (int k = 0; k < count; ++k) {
+        const int y = y0 + k;
+        const int32_t sum = l1[y] + r1[y] + c[y - 1] + c[y + 1];
+        next[y] = NextHeight(sum / 2, next[y]);  // '/' truncates toward zero
+    }
+}
+
+// Rows first to last of a column, 16 at a time, then one by one.
+constexpr int Run = 16;
+
+template <typename Cells>
+inline void ColumnRows(int first, int last, Cells cells) {
+    int y = first;
+    for (; y + Run <= last + 1; y += Run) {
+        cells(std::integral_constant<int, Run>{}, y);
+    }
+    for (; y <= last; ++y) {
+        cells(std::integral_constant<int, 1>{}, y);
+    }
+}
+
+// Every cell at least two cells inside the field: 2..274 x 2..183 in the window's.
+void PropagateRipplesTwelvePlain(const Pages& pages) {
+    for (int x = 2; x <= pages.columns - 3; ++x) {
+        ColumnRows(2, pages.rows - 3, [&](auto count, int y) {
+            TwelveCells<count()>(pages.Now(x - 2), pages.Now(x - 1), pages.Now(x), pages.Now(x + 1),
+                                 pages.Now(x + 2), pages.Next(x), y);
+        });
+    }
+}
+
+// Every cell inside the outermost ring: 1..275 x 1..184 in the window's.
+void PropagateRipplesFourPlain(const Pages& pages) {
+    for (int x = 1; x <= pages.columns - 2; ++x) {
+        ColumnRows(1, pages.rows - 2, [&](auto count, int y) {
+            FourCells<count()>(pages.Now(x - 1), pages.Now(x), pages.Now(x + 1), pages.Next(x), y);
+        });
     }
 }
 
@@ -73,34 +128,30 @@ void PropagateRipplesFour() {
 
 void PropagateRipplesTwelve([[maybe_unused]] CodeForm form) {
 #if defined(__x86_64__)
-    if (form == CodeForm::Avx2) {
-        PropagateRipplesTwelveAvx2();
+    if (form == CodeForm::Avx2 && PropagateRipplesTwelveAvx2()) {
         return;
     }
 #endif
 #if defined(__wasm_simd128__)
-    if (form == CodeForm::WasmSimd) {
-        PropagateRipplesTwelveWasm();
+    if (form == CodeForm::WasmSimd && PropagateRipplesTwelveWasm()) {
         return;
     }
 #endif
-    PropagateRipplesTwelvePlain(HeightField[CurrentPage], HeightField[NextPage]);
+    PropagateRipplesTwelvePlain(FieldPages());
 }
 
 void PropagateRipplesFour([[maybe_unused]] CodeForm form) {
 #if defined(__x86_64__)
-    if (form == CodeForm::Avx2) {
-        PropagateRipplesFourAvx2();
+    if (form == CodeForm::Avx2 && PropagateRipplesFourAvx2()) {
         return;
     }
 #endif
 #if defined(__wasm_simd128__)
-    if (form == CodeForm::WasmSimd) {
-        PropagateRipplesFourWasm();
+    if (form == CodeForm::WasmSimd && PropagateRipplesFourWasm()) {
         return;
     }
 #endif
-    PropagateRipplesFourPlain(HeightField[CurrentPage], HeightField[NextPage]);
+    PropagateRipplesFourPlain(FieldPages());
 }
 
 void PropagateRipples(RippleNeighbourhood neighbourhood) {

@@ -13,8 +13,10 @@ enum class RippleNeighbourhood { Twelve, Four };
 void PropagateRipples(RippleNeighbourhood neighbourhood);
 
 // The two neighbourhoods on their own.
-void PropagateRipplesTwelve();  // 12 neighbours / 6 over 2..274 x 2..183
-void PropagateRipplesFour();    // 4 neighbours / 2 over 1..275 x 1..184
+// Over the cells at least 2 (12 neighbours / 6) or 1 (4 neighbours / 2) inside
+// the field: 2..274 x 2..183 and 1..275 x 1..184 in the window's.
+void PropagateRipplesTwelve();
+void PropagateRipplesFour();
 // The same in the given form, which the processor must be able to run.
 void PropagateRipplesTwelve(CodeForm form);
 void PropagateRipplesFour(CodeForm form);

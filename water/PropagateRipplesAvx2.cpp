@@ -20,7 +20,8 @@
 
 namespace {
 
-using Page = int16_t[FieldColumns][FieldRows];
+// A page of the field: [x] is column x.
+using Page = HeightFieldPages::Page<int16_t>;
 
 // A run of 16 cells is computed whole before it is stored, and nothing else is
 // read from the page being written; so the last run of a column, which
@@ -29,8 +30,8 @@ using Page = int16_t[FieldColumns][FieldRows];
 constexpr int Run = 16;
 
 // The first row of the run that ends on the column's last updated row.
-constexpr int LastRunStart(int border) {
-    return FieldRows - border - Run;
+constexpr int LastRunStart(int rows, int border) {
+    return rows - border - Run;
 }
 
 // The 32-bit sums of a run's cells 0-3 and 8-11 (low) and 4-7 and 12-15
@@ -101,18 +102,18 @@ VORLUME_AVX2 inline __m256i TwelveRun(const Page& now, const Page& next, int x, 
 // mouse keep far below that; a page with a larger height takes the path above.
 constexpr int NarrowHeightLimit = INT16_MAX / 12;
 
-VORLUME_AVX2 bool HeightsWithinNarrowLimit(const Page& page) {
-    const int16_t* cells = &page[0][0];
+VORLUME_AVX2 bool HeightsWithinNarrowLimit(const int16_t* cells) {
+    const std::size_t pageCells = HeightField.PageCells();
     // Magnitudes as unsigned lanes: -32768 is 32768, beyond the limit.
     __m256i largest = _mm256_setzero_si256();
     std::size_t k = 0;
-    for (; k + Run <= std::size_t{PageCells}; k += Run) {
+    for (; k + Run <= pageCells; k += Run) {
         largest = _mm256_max_epu16(largest, _mm256_abs_epi16(LoadRun(cells + k)));
     }
     uint16_t lanes[Run];
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), largest);
     int magnitude = *std::max_element(lanes, lanes + Run);
-    for (; k < std::size_t{PageCells}; ++k) {
+    for (; k < pageCells; ++k) {
         magnitude = std::max(magnitude, std::abs(int{cells[k]}));
     }
     return magnitude <= NarrowHeightLimit;
@@ -146,13 +147,18 @@ VORLUME_AVX2 inline __m256i FourRun(const Page& now, const Page& next, int x, in
     return NextHeights(HalfOf(sum.low), HalfOf(sum.high), &next[x][y]);
 }
 
-// Every cell that lies at least `border` cells inside the field.
+// Every cell that lies at least `border` cells inside the field; false when a
+// column has fewer than a run's cells to update.
 template <int border, auto computeRun>
-VORLUME_AVX2 void StepColumns() {
-    const Page& now = HeightField[CurrentPage];
-    Page& next = HeightField[NextPage];
-    constexpr int lastRun = LastRunStart(border);
-    for (int x = border; x < FieldColumns - border; ++x) {
+VORLUME_AVX2 bool StepColumns() {
+    const Page now = HeightField[CurrentPage];
+    const Page next = HeightField[NextPage];
+    const int columns = HeightField.Columns();
+    const int lastRun = LastRunStart(HeightField.Rows(), border);
+    if (lastRun < border) {
+        return false;
+    }
+    for (int x = border; x < columns - border; ++x) {
         const __m256i tail = computeRun(now, next, x, lastRun);
         for (int y = border; y < lastRun; y += Run) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(&next[x][y]),
@@ -160,18 +166,18 @@ VORLUME_AVX2 void StepColumns() {
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(&next[x][lastRun]), tail);
     }
+    return true;
 }
 
 }  // namespace
 
-VORLUME_AVX2 void PropagateRipplesTwelveAvx2() {
-    if (HeightsWithinNarrowLimit(HeightField[CurrentPage])) {
-        StepColumns<2, TwelveRunNarrow>();
-    } else {
-        StepColumns<2, TwelveRun>();
+VORLUME_AVX2 bool PropagateRipplesTwelveAvx2() {
+    if (HeightsWithinNarrowLimit(HeightField.Cells(CurrentPage))) {
+        return StepColumns<2, TwelveRunNarrow>();
     }
+    return StepColumns<2, TwelveRun>();
 }
 
-VORLUME_AVX2 void PropagateRipplesFourAvx2() {
-    StepColumns<1, FourRun>();
+VORLUME_AVX2 bool PropagateRipplesFourAvx2() {
+    return StepColumns<1, FourRun>();
 }

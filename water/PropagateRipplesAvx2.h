@@ -4,5 +4,7 @@
 
 #include "core/Avx2Target.h"
 
-VORLUME_AVX2 void PropagateRipplesTwelveAvx2();
-VORLUME_AVX2 void PropagateRipplesFourAvx2();
+// False, and nothing done, for a field too short for a run of 16 cells; the
+// plain form then takes the step.
+VORLUME_AVX2 bool PropagateRipplesTwelveAvx2();
+VORLUME_AVX2 bool PropagateRipplesFourAvx2();

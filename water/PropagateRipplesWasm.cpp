@@ -18,15 +18,16 @@
 
 namespace {
 
-using Page = int16_t[FieldColumns][FieldRows];
+// A page of the field: [x] is column x.
+using Page = HeightFieldPages::Page<int16_t>;
 
 // A run of 8 cells is computed whole before it is stored, and nothing else is
 // read from the page being written; so the last run of a column, which
 // overlaps the one before it, is computed first and stored last.
 constexpr int Run = 8;
 
-constexpr int LastRunStart(int border) {
-    return FieldRows - border - Run;
+constexpr int LastRunStart(int rows, int border) {
+    return rows - border - Run;
 }
 
 inline v128_t LoadRun(const int16_t* cells) {
@@ -89,18 +90,18 @@ inline v128_t TwelveRun(const Page& now, const Page& next, int x, int y) {
 // 12 x 2730 = 32760: below this limit no sum of twelve leaves 16 bits.
 constexpr int NarrowHeightLimit = INT16_MAX / 12;
 
-bool HeightsWithinNarrowLimit(const Page& page) {
-    const int16_t* cells = &page[0][0];
+bool HeightsWithinNarrowLimit(const int16_t* cells) {
+    const std::size_t pageCells = HeightField.PageCells();
     // Magnitudes as unsigned lanes: -32768 is 32768, beyond the limit.
     v128_t largest = wasm_i16x8_splat(0);
     std::size_t k = 0;
-    for (; k + Run <= std::size_t{PageCells}; k += Run) {
+    for (; k + Run <= pageCells; k += Run) {
         largest = wasm_u16x8_max(largest, wasm_i16x8_abs(LoadRun(cells + k)));
     }
     uint16_t lanes[Run];
     wasm_v128_store(lanes, largest);
     int magnitude = *std::max_element(lanes, lanes + Run);
-    for (; k < std::size_t{PageCells}; ++k) {
+    for (; k < pageCells; ++k) {
         magnitude = std::max(magnitude, std::abs(int{cells[k]}));
     }
     return magnitude <= NarrowHeightLimit;
@@ -139,31 +140,36 @@ inline v128_t FourRun(const Page& now, const Page& next, int x, int y) {
     return DampedDifference(LowHalves(HalfOf(sum.low), HalfOf(sum.high)), &next[x][y]);
 }
 
-// Every cell that lies at least `border` cells inside the field.
+// Every cell that lies at least `border` cells inside the field; false when a
+// column has fewer than a run's cells to update.
 template <int border, auto computeRun>
-void StepColumns() {
-    const Page& now = HeightField[CurrentPage];
-    Page& next = HeightField[NextPage];
-    constexpr int lastRun = LastRunStart(border);
-    for (int x = border; x < FieldColumns - border; ++x) {
+bool StepColumns() {
+    const Page now = HeightField[CurrentPage];
+    const Page next = HeightField[NextPage];
+    const int columns = HeightField.Columns();
+    const int lastRun = LastRunStart(HeightField.Rows(), border);
+    if (lastRun < border) {
+        return false;
+    }
+    for (int x = border; x < columns - border; ++x) {
         const v128_t tail = computeRun(now, next, x, lastRun);
         for (int y = border; y < lastRun; y += Run) {
             wasm_v128_store(&next[x][y], computeRun(now, next, x, y));
         }
         wasm_v128_store(&next[x][lastRun], tail);
     }
+    return true;
 }
 
 }  // namespace
 
-void PropagateRipplesTwelveWasm() {
-    if (HeightsWithinNarrowLimit(HeightField[CurrentPage])) {
-        StepColumns<2, TwelveRunNarrow>();
-    } else {
-        StepColumns<2, TwelveRun>();
+bool PropagateRipplesTwelveWasm() {
+    if (HeightsWithinNarrowLimit(HeightField.Cells(CurrentPage))) {
+        return StepColumns<2, TwelveRunNarrow>();
     }
+    return StepColumns<2, TwelveRun>();
 }
 
-void PropagateRipplesFourWasm() {
-    StepColumns<1, FourRun>();
+bool PropagateRipplesFourWasm() {
+    return StepColumns<1, FourRun>();
 }

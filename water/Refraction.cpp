@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "water/HeightField.h"
+#include "core/PictureSize.h"
 
 Refraction WaterRefraction;
 
@@ -27,10 +27,13 @@ Refraction PrepareRefraction(const uint8_t (&table)[SlopeCount]) {
         r.quarterShift[m] = table[SlopeOffset + 4 * m];
     }
     // A sample's offset from its row's start in the bordered picture, x plus
-    // both shifts, must fit in 16 bits.
-    const int stride = FieldColumns + 2 * r.largestShift;
+    // both shifts, must fit in 16 bits across the window's field; wider
+    // fields pack the two shifts instead, which needs them below 128, as
+    // they then are.
+    constexpr int windowColumns = PictureWidth + 1;
+    const int stride = windowColumns + 2 * r.largestShift;
     r.byQuarters = r.quarterShift[0] == 0 &&
-                   r.largestShift * stride + r.largestShift + FieldColumns <= INT16_MAX;
+                   r.largestShift * stride + r.largestShift + windowColumns <= INT16_MAX;
     for (int slope = -SlopeOffset; r.byQuarters && slope <= HighestSlope; ++slope) {
         r.byQuarters =
             entry(slope) == r.quarterShift[std::min(std::abs(slope) >> 2, QuarterEntries - 1)];

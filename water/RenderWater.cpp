@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <utility>
 
 #include "core/PlaneChecks.h"
 #include "water/HeightField.h"
@@ -37,22 +38,29 @@ inline int Shift(const Refraction& refraction, int16_t slope) {
     return refraction.shift[inTable + SlopeOffset];
 }
 
-using Surface = const int16_t (*)[FieldRows];
+// Page NextPage, copied into locals so that the pixel writes, which may alias
+// anything, do not make the loops read the field's size again.
+struct Surface {
+    HeightFieldPages::Page<const int16_t> page;
+    int columns;
+
+    static Surface Shown() { return {std::as_const(HeightField)[NextPage], HeightField.Columns()}; }
+};
 
 inline RefractedPosition Refracted(const Refraction& refraction, Surface surface, int x, int y) {
     // Beyond the last column and row the surface counts as still, as the
     // outermost ring is.
-    const int16_t here = surface[x][y];
-    const int16_t right = x + 1 < FieldColumns ? surface[x + 1][y] : int16_t{0};
-    const int16_t below = y + 1 < FieldRows ? surface[x][y + 1] : int16_t{0};
+    const int16_t here = surface.page[x][y];
+    const int16_t right = x + 1 < surface.columns ? surface.page[x + 1][y] : int16_t{0};
+    const int16_t below = y + 1 < surface.page.rows ? surface.page[x][y + 1] : int16_t{0};
     return {x + Shift(refraction, Wrap16(right - here)),
             y + Shift(refraction, Wrap16(below - here))};
 }
 
 void RenderWaterPlain(const TDIB& picture, TDIB& target, const Refraction& refraction) {
-    const Surface surface = HeightField[NextPage];
-    const int columns = std::min(target.Width(), FieldColumns);
-    const int rows = std::min(target.Height(), FieldRows);
+    const Surface surface = Surface::Shown();
+    const int columns = std::min(target.Width(), surface.columns);
+    const int rows = std::min(target.Height(), surface.page.rows);
     for (int y = 0; y < rows; ++y) {
         uint8_t* out = target.ScanLine(y);
         for (int x = 0; x < columns; ++x) {
@@ -66,9 +74,9 @@ void RenderWaterPlain(const TDIB& picture, TDIB& target, const Refraction& refra
 // rule reads it.
 void RenderWaterPlain(const ColourPlanes& picture, ColourPlanes& target,
                       const Refraction& refraction) {
-    const Surface surface = HeightField[NextPage];
-    const int columns = std::min(target.Width(), FieldColumns);
-    const int rows = std::min(target.Height(), FieldRows);
+    const Surface surface = Surface::Shown();
+    const int columns = std::min(target.Width(), surface.columns);
+    const int rows = std::min(target.Height(), surface.page.rows);
     for (int y = 0; y < rows; ++y) {
         std::array<uint8_t*, ChannelCount> out{};
         for (std::size_t c = 0; c < ChannelCount; ++c) {
@@ -86,7 +94,7 @@ void RenderWaterPlain(const ColourPlanes& picture, ColourPlanes& target,
 }  // namespace
 
 RefractedPosition RefractedSource(const Refraction& refraction, int x, int y) {
-    return Refracted(refraction, HeightField[NextPage], x, y);
+    return Refracted(refraction, Surface::Shown(), x, y);
 }
 
 uint8_t RefractedPixel(const TDIB& picture, const Refraction& refraction, int x, int y) {
@@ -103,14 +111,14 @@ void RenderWater(const TDIB& picture, TDIB& target, const Refraction& refraction
 #if defined(__x86_64__)
     // The vector form looks the shifts up by quarters of the slope; a table of
     // another shape, which only a test makes, is drawn by the rule.
-    if (form == CodeForm::Avx2 && refraction.byQuarters) {
-        RenderWaterAvx2(picture, target, refraction);
+    if (form == CodeForm::Avx2 && refraction.byQuarters &&
+        RenderWaterAvx2(picture, target, refraction)) {
         return;
     }
 #endif
 #if defined(__wasm_simd128__)
-    if (form == CodeForm::WasmSimd && refraction.byQuarters) {
-        RenderWaterWasm(picture, target, refraction);
+    if (form == CodeForm::WasmSimd && refraction.byQuarters &&
+        RenderWaterWasm(picture, target, refraction)) {
         return;
     }
 #endif
@@ -126,14 +134,14 @@ void RenderWater(const ColourPlanes& picture, ColourPlanes& target, const Refrac
     RequireLikePlanes(picture, "picture");
     RequireLikePlanes(target, "working image");
 #if defined(__x86_64__)
-    if (form == CodeForm::Avx2 && refraction.byQuarters) {
-        RenderWaterAvx2(picture, target, refraction);
+    if (form == CodeForm::Avx2 && refraction.byQuarters &&
+        RenderWaterAvx2(picture, target, refraction)) {
         return;
     }
 #endif
 #if defined(__wasm_simd128__)
-    if (form == CodeForm::WasmSimd && refraction.byQuarters) {
-        RenderWaterWasm(picture, target, refraction);
+    if (form == CodeForm::WasmSimd && refraction.byQuarters &&
+        RenderWaterWasm(picture, target, refraction)) {
         return;
     }
 #endif

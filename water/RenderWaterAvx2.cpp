@@ -9,12 +9,15 @@
 // row then takes its samples 16 at a time: most pixels of rippling water are
 // not shifted at all, and 16 of those in a row are one plain copy of the
 // picture; any other 16 read their samples one by one (a gather is no faster
-// here). A colour frame works the offsets out once for its three planes,
-// which it keeps in one bordered copy of 32-bit pixels, so that 16 samples
-// are two gathers whatever their shifts, then parted into the planes. The
-// tests draw random, extreme and wrapping surfaces, with tables of
-// several shapes, into targets of odd sizes through this form and the plain
-// one and compare every byte of the target, row padding included.
+// here). The offsets fit 16 bits as they are while the field is narrow; a
+// wider one (a full HD picture's) packs the two shifts into them instead, to
+// be unpacked to 32 bits where a run is sampled. A colour frame works the
+// offsets out once for its three planes, which it keeps in one bordered copy
+// of 32-bit pixels, so that 16 samples are two gathers whatever their shifts,
+// then parted into the planes. The tests draw random, extreme and wrapping
+// surfaces, with tables of several shapes, into targets of odd sizes and
+// fields of many sizes through this form and the plain one and compare every
+// byte of the target, row padding included.
 
 #include "water/RenderWaterAvx2.h"
 
@@ -25,6 +28,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/Avx2Target.h"
@@ -35,32 +40,40 @@
 
 namespace {
 
-using Surface = const int16_t (*)[FieldRows];
+using Surface = HeightFieldPages::Page<const int16_t>;
 
 // A copy of the picture inside a border of zeros wide enough for the largest
-// shift. The copy lives from frame to frame; only its border must stay 0, so
-// it is cleared only when its geometry changes.
+// shift, as wide as the field and its border. The copy lives from frame to
+// frame; only its border must stay 0, so it is cleared only when its geometry
+// changes.
 template <typename Pixel>
 class BorderedCopy {
 public:
     // Pixel (0, 0) of the copy, for a picture of this size.
     Pixel* Origin(int border, int width, int height) {
+        const int columns = HeightField.Columns();
+        const int rows = HeightField.Rows();
         const int stride = Stride(border);
-        if (border_ != border || width_ != width || height_ != height) {
-            pixels_.assign(static_cast<std::size_t>(stride) * (FieldRows + 2 * border), Pixel{0});
+        if (border_ != border || width_ != width || height_ != height || columns_ != columns ||
+            rows_ != rows) {
+            pixels_.assign(static_cast<std::size_t>(stride) * (rows + 2 * border), Pixel{0});
             border_ = border;
             width_ = width;
             height_ = height;
+            columns_ = columns;
+            rows_ = rows;
         }
         return pixels_.data() + static_cast<std::ptrdiff_t>(border) * stride + border;
     }
-    static int Stride(int border) { return FieldColumns + 2 * border; }
+    static int Stride(int border) { return HeightField.Columns() + 2 * border; }
 
 private:
     std::vector<Pixel> pixels_;
     int border_ = -1;
     int width_ = -1;
     int height_ = -1;
+    int columns_ = -1;
+    int rows_ = -1;
 };
 
 struct Bordered {
@@ -75,8 +88,8 @@ Bordered BorderedPicture(const TDIB& picture, const Refraction& refraction) {
     uint8_t* origin = copy.Origin(border, picture.Width(), picture.Height());
     // Only the part of the picture that a sample can reach. The picture seldom
     // changes between frames: comparing a row costs less than rewriting it.
-    const int copyWidth = std::min(picture.Width(), FieldColumns + border);
-    const int copyRows = std::min(picture.Height(), FieldRows + border);
+    const int copyWidth = std::min(picture.Width(), HeightField.Columns() + border);
+    const int copyRows = std::min(picture.Height(), HeightField.Rows() + border);
     for (int v = 0; v < copyRows; ++v) {
         uint8_t* row = origin + static_cast<std::ptrdiff_t>(v) * stride;
         const uint8_t* source = picture.ScanLine(v);
@@ -89,8 +102,45 @@ Bordered BorderedPicture(const TDIB& picture, const Refraction& refraction) {
 
 constexpr int Band = 16;
 constexpr int Block = 16;
-constexpr int OffsetRowLength = (FieldColumns + Block - 1) / Block * Block;
-using BandOffsets = int16_t[Band][OffsetRowLength];
+
+// A band's sample offsets, row by row, for a field of the given columns.
+class BandOffsets {
+public:
+    explicit BandOffsets(int columns) : rowLength_((columns + Block - 1) / Block * Block) {
+        thread_local std::vector<int16_t> offsets;
+        offsets.resize(static_cast<std::size_t>(Band) * rowLength_);
+        offsets_ = offsets.data();
+    }
+    int16_t* operator[](int row) const {
+        return offsets_ + static_cast<std::ptrdiff_t>(row) * rowLength_;
+    }
+
+private:
+    int rowLength_;
+    int16_t* offsets_;
+};
+
+// How a sample's place is held in 16 bits. Near: its offset from the row's
+// start, x plus the row shift times the stride plus the column shift, which
+// fits while the field is narrow. Packed, for wider fields: the row shift
+// times 256 plus the column shift, relative to x, unpacked to 32 bits when
+// sampled; that needs shifts below 128.
+enum class Offsets { Near, Packed };
+constexpr int PackedRow = 256;
+
+// Which offsets fit a field of these columns, if any.
+std::optional<Offsets> OffsetsFor(const Refraction& refraction, int columns) {
+    const int64_t shift = refraction.largestShift;
+    const int64_t stride = columns + 2 * shift;
+    if (shift * stride + shift + columns <= INT16_MAX) {
+        return Offsets::Near;
+    }
+    // The row shift and the unpacking's weight each within 16 bits.
+    if (shift < 128 && stride - PackedRow <= INT16_MAX) {
+        return Offsets::Packed;
+    }
+    return std::nullopt;
+}
 
 VORLUME_AVX2 inline __m256i LoadCells(const int16_t* cells) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cells));
@@ -141,9 +191,11 @@ VORLUME_AVX2 inline __m256i QuarterIndices(__m256i across, __m256i down) {
                            _mm256_set1_epi8(QuarterEntries - 1));
 }
 
-// The sample offsets of column x, rows firstRow to firstRow + 15.
+// The sample offsets of column x, rows firstRow to firstRow + 15: the row
+// shift times stride, plus the column shift, plus column.
 VORLUME_AVX2 inline __m256i ColumnOffsets(const QuarterTables& tables, __m256i sixteenthsBelow,
-                                          __m256i stride, Surface surface, int firstRow, int x) {
+                                          __m256i stride, Surface surface, int firstRow, int x,
+                                          int column) {
     const __m256i here = LoadCells(&surface[x][firstRow]);
     const __m256i across = _mm256_sub_epi16(LoadCells(&surface[x + 1][firstRow]), here);
     const __m256i down = _mm256_sub_epi16(LoadCells(&surface[x][firstRow + 1]), here);
@@ -169,7 +221,7 @@ VORLUME_AVX2 inline __m256i ColumnOffsets(const QuarterTables& tables, __m256i s
         rowShift = _mm256_sign_epi16(_mm256_unpackhi_epi8(shifts, _mm256_setzero_si256()), down);
     }
     return _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(rowShift, stride), columnShift),
-                            _mm256_set1_epi16(static_cast<int16_t>(x)));
+                            _mm256_set1_epi16(static_cast<int16_t>(column)));
 }
 
 // v[j] holds lane r of column j; afterwards v[r] holds lane j of row r. Three
@@ -221,10 +273,12 @@ inline int BlockStart(int x, int columns) {
     return std::min(x, columns - Block);
 }
 
+template <Offsets form>
 VORLUME_AVX2 void BandOffsetsAvx2(const Refraction& refraction, const QuarterTables& tables,
                                   int32_t rowStride, Surface surface, int firstRow, int columns,
-                                  BandOffsets& offsets) {
-    const __m256i stride = _mm256_set1_epi16(static_cast<int16_t>(rowStride));
+                                  const BandOffsets& offsets) {
+    const __m256i stride =
+        _mm256_set1_epi16(static_cast<int16_t>(form == Offsets::Near ? rowStride : PackedRow));
     const __m256i sixteenthsBelow =
         _mm256_set1_epi16(static_cast<int16_t>(refraction.sixteenthsBelow));
     for (int blockColumn = 0; blockColumn < columns; blockColumn += Block) {
@@ -232,7 +286,8 @@ VORLUME_AVX2 void BandOffsetsAvx2(const Refraction& refraction, const QuarterTab
         __m256i block[Block];
 #pragma GCC unroll 16
         for (int j = 0; j < Block; ++j) {
-            block[j] = ColumnOffsets(tables, sixteenthsBelow, stride, surface, firstRow, x + j);
+            block[j] = ColumnOffsets(tables, sixteenthsBelow, stride, surface, firstRow, x + j,
+                                     form == Offsets::Near ? x + j : 0);
         }
         TransposeBlock(block);
 #pragma GCC unroll 16
@@ -243,7 +298,11 @@ VORLUME_AVX2 void BandOffsetsAvx2(const Refraction& refraction, const QuarterTab
 }
 
 // Whether the 16 offsets from x on are those of unshifted pixels.
+template <Offsets form>
 VORLUME_AVX2 inline bool Unshifted(const int16_t* offsets, int x) {
+    if constexpr (form == Offsets::Packed) {
+        return _mm256_testz_si256(LoadCells(offsets + x), LoadCells(offsets + x)) != 0;
+    }
     const __m256i unshifted =
         _mm256_add_epi16(_mm256_set1_epi16(static_cast<int16_t>(x)),
                          _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
@@ -251,7 +310,31 @@ VORLUME_AVX2 inline bool Unshifted(const int16_t* offsets, int x) {
     return _mm256_movemask_epi8(same) == -1;
 }
 
+// Packed offsets of 16 pixels from x on as 32-bit offsets of their samples
+// from pixel x of the row, pixels 0-7 and 8-15: the row shift is
+// (p + 128) >> 8, and the sample lies the pixel's place in the run, plus p,
+// plus the row shift times (stride - 256), from pixel x.
+struct Unpacked {
+    __m256i first;
+    __m256i second;
+};
+
+VORLUME_AVX2 inline Unpacked Unpack(const int16_t* offsets, int x, int32_t stride) {
+    const __m256i packed = LoadCells(offsets + x);
+    const __m256i row = _mm256_srai_epi16(_mm256_add_epi16(packed, _mm256_set1_epi16(128)), 8);
+    // Quarters 0, 2, 1, 3, so that interleaving within the halves keeps the pixels in order.
+    const __m256i p = _mm256_permute4x64_epi64(packed, 0xD8);
+    const __m256i r = _mm256_permute4x64_epi64(row, 0xD8);
+    const __m256i weights = _mm256_set1_epi32(
+        static_cast<int32_t>((static_cast<uint32_t>(stride - PackedRow) << 16) | 1U));
+    return {_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(p, r), weights),
+                             _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)),
+            _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(p, r), weights),
+                             _mm256_setr_epi32(8, 9, 10, 11, 12, 13, 14, 15))};
+}
+
 // The grey picture's samples, row by row.
+template <Offsets form>
 struct GreySamples {
     const TDIB& picture;
     TDIB& target;
@@ -267,7 +350,7 @@ struct GreySamples {
     // Samples 16 pixels of the row; an unshifted run is a copy of the
     // picture's row.
     VORLUME_AVX2 void SampleBlock(const int16_t* offsets, int x) const {
-        if (Unshifted(offsets, x)) {
+        if (Unshifted<form>(offsets, x)) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(sourceRow + x)));
             return;
@@ -276,9 +359,20 @@ struct GreySamples {
         // would then be read again after every pixel.
         uint8_t* const to = out;
         const uint8_t* const from = sourceRow;
+        if constexpr (form == Offsets::Packed) {
+            const Unpacked unpacked = Unpack(offsets, x, bordered.stride);
+            alignas(32) int32_t at[Block];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at), unpacked.first);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(at + 8), unpacked.second);
 #pragma GCC unroll 16
-        for (int k = x; k < x + Block; ++k) {
-            to[k] = from[offsets[k]];
+            for (int k = 0; k < Block; ++k) {
+                to[x + k] = from[x + at[k]];
+            }
+        } else {
+#pragma GCC unroll 16
+            for (int k = x; k < x + Block; ++k) {
+                to[k] = from[offsets[k]];
+            }
         }
     }
 
@@ -299,8 +393,8 @@ BorderedPixels BorderedColourPicture(const ColourPlanes& picture, const Refracti
     const int border = refraction.largestShift;
     const int stride = BorderedCopy<uint32_t>::Stride(border);
     uint32_t* origin = copy.Origin(border, picture.Width(), picture.Height());
-    const int copyWidth = std::min(picture.Width(), FieldColumns + border);
-    const int copyRows = std::min(picture.Height(), FieldRows + border);
+    const int copyWidth = std::min(picture.Width(), HeightField.Columns() + border);
+    const int copyRows = std::min(picture.Height(), HeightField.Rows() + border);
     for (int v = 0; v < copyRows; ++v) {
         WidenColourRow(picture[Channel::Red].ScanLine(v), picture[Channel::Green].ScanLine(v),
                        picture[Channel::Blue].ScanLine(v),
@@ -311,6 +405,7 @@ BorderedPixels BorderedColourPicture(const ColourPlanes& picture, const Refracti
 }
 
 // The colour picture's samples, row by row, the same offsets for every plane.
+template <Offsets form>
 struct ColourSamples {
     const ColourPlanes& picture;
     ColourPlanes& target;
@@ -330,9 +425,13 @@ struct ColourSamples {
     VORLUME_AVX2 void SampleBlock(const int16_t* offsets, int x) const {
         __m256i first;
         __m256i second;
-        if (Unshifted(offsets, x)) {
+        if (Unshifted<form>(offsets, x)) {
             first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sourceRow + x));
             second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sourceRow + x + 8));
+        } else if constexpr (form == Offsets::Packed) {
+            const Unpacked at = Unpack(offsets, x, bordered.stride);
+            first = _mm256_i32gather_epi32(sourceRow + x, at.first, 4);
+            second = _mm256_i32gather_epi32(sourceRow + x, at.second, 4);
         } else {
             const __m256i at = LoadCells(offsets + x);
             first = _mm256_i32gather_epi32(sourceRow,
@@ -361,27 +460,27 @@ struct ColourSamples {
     }
 };
 
-// The field's last column and row have neighbours outside it, and a target
-// narrower than a block has no block to draw: those pixels take the rule.
-constexpr int InnerColumns = FieldColumns - 1;
-constexpr int InnerRows = FieldRows - 1;
-
-// Every pixel of a target of the given size, through the samples' rows.
-template <typename Samples>
+// Every pixel of a target of the given size, through the samples' rows. The
+// field's last column and row have neighbours outside it, and a target
+// narrower than a block or a field shorter than a band has no block to draw:
+// those pixels take the rule.
+template <Offsets form, typename Samples>
 VORLUME_AVX2 void RenderSamples(Samples& samples, int targetWidth, int targetHeight, int32_t stride,
                                 const Refraction& refraction) {
-    const int columns = std::min(targetWidth, FieldColumns);
-    const int rows = std::min(targetHeight, FieldRows);
+    const int innerColumns = HeightField.Columns() - 1;
+    const int innerRows = HeightField.Rows() - 1;
+    const int columns = std::min(targetWidth, HeightField.Columns());
+    const int rows = std::min(targetHeight, HeightField.Rows());
     const int blockColumns =
-        std::min(columns, InnerColumns) >= Block ? std::min(columns, InnerColumns) : 0;
-    const int blockRows = blockColumns > 0 ? std::min(rows, InnerRows) : 0;
+        std::min(columns, innerColumns) >= Block ? std::min(columns, innerColumns) : 0;
+    const int blockRows = blockColumns > 0 && innerRows >= Band ? std::min(rows, innerRows) : 0;
     const QuarterTables tables = MakeQuarterTables(refraction);
-    const Surface surface = HeightField[NextPage];
-    BandOffsets offsets;
+    const Surface surface = std::as_const(HeightField)[NextPage];
+    const BandOffsets offsets(blockColumns);
     for (int bandRow = 0; bandRow < blockRows; bandRow += Band) {
         // The last band overlaps the one before, so that it stays in the field.
-        const int firstRow = std::min(bandRow, InnerRows - Band);
-        BandOffsetsAvx2(refraction, tables, stride, surface, firstRow, blockColumns, offsets);
+        const int firstRow = std::min(bandRow, innerRows - Band);
+        BandOffsetsAvx2<form>(refraction, tables, stride, surface, firstRow, blockColumns, offsets);
         for (int y = bandRow; y < std::min(bandRow + Band, blockRows); ++y) {
             samples.Row(y);
             const int16_t* rowOffsets = offsets[y - firstRow];
@@ -403,13 +502,39 @@ VORLUME_AVX2 void RenderSamples(Samples& samples, int targetWidth, int targetHei
 
 }  // namespace
 
-VORLUME_AVX2 void RenderWaterAvx2(const TDIB& picture, TDIB& target, const Refraction& refraction) {
-    GreySamples samples{picture, target, BorderedPicture(picture, refraction)};
-    RenderSamples(samples, target.Width(), target.Height(), samples.bordered.stride, refraction);
+VORLUME_AVX2 bool RenderWaterAvx2(const TDIB& picture, TDIB& target, const Refraction& refraction) {
+    const std::optional<Offsets> offsets = OffsetsFor(refraction, HeightField.Columns());
+    if (!offsets) {
+        return false;
+    }
+    const Bordered bordered = BorderedPicture(picture, refraction);
+    if (*offsets == Offsets::Near) {
+        GreySamples<Offsets::Near> samples{picture, target, bordered};
+        RenderSamples<Offsets::Near>(samples, target.Width(), target.Height(), bordered.stride,
+                                     refraction);
+    } else {
+        GreySamples<Offsets::Packed> samples{picture, target, bordered};
+        RenderSamples<Offsets::Packed>(samples, target.Width(), target.Height(), bordered.stride,
+                                       refraction);
+    }
+    return true;
 }
 
-VORLUME_AVX2 void RenderWaterAvx2(const ColourPlanes& picture, ColourPlanes& target,
+VORLUME_AVX2 bool RenderWaterAvx2(const ColourPlanes& picture, ColourPlanes& target,
                                   const Refraction& refraction) {
-    ColourSamples samples{picture, target, BorderedColourPicture(picture, refraction)};
-    RenderSamples(samples, target.Width(), target.Height(), samples.bordered.stride, refraction);
+    const std::optional<Offsets> offsets = OffsetsFor(refraction, HeightField.Columns());
+    if (!offsets) {
+        return false;
+    }
+    const BorderedPixels bordered = BorderedColourPicture(picture, refraction);
+    if (*offsets == Offsets::Near) {
+        ColourSamples<Offsets::Near> samples{picture, target, bordered};
+        RenderSamples<Offsets::Near>(samples, target.Width(), target.Height(), bordered.stride,
+                                     refraction);
+    } else {
+        ColourSamples<Offsets::Packed> samples{picture, target, bordered};
+        RenderSamples<Offsets::Packed>(samples, target.Width(), target.Height(), bordered.stride,
+                                       refraction);
+    }
+    return true;
 }

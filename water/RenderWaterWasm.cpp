@@ -6,7 +6,9 @@
 // 8 columns into 8 rows. wasm has no gather, so a run of 8 shifted pixels is
 // read one by one; an unshifted run, the most common on rippling water, is one
 // copy. The colour form keeps a bordered copy of each plane and reads all
-// three at the same offsets.
+// three at the same offsets. The offsets fit 16 bits as they are while the
+// field is narrow; a wider one packs the two shifts into them instead, the
+// AVX2 form's way, to be unpacked where a shifted run is read.
 
 #include "water/RenderWaterWasm.h"
 
@@ -17,6 +19,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "water/HeightField.h"
@@ -24,29 +28,34 @@
 
 namespace {
 
-using Surface = const int16_t (*)[FieldRows];
+using Surface = HeightFieldPages::Page<const int16_t>;
 
 // A copy of one picture plane inside a border of zeros wide enough for the
-// largest shift. It lives from frame to frame; only its border must stay 0,
-// so it is cleared only when its geometry changes.
+// largest shift, as wide as the field and its border. It lives from frame to frame; only its border
+// must stay 0, so it is cleared only when its geometry changes.
 class BorderedCopy {
 public:
-    static int Stride(int border) { return FieldColumns + 2 * border; }
+    static int Stride(int border) { return HeightField.Columns() + 2 * border; }
 
     // Pixel (0, 0) of the copy, brought up to date with the plane.
     const uint8_t* Update(const TDIB& plane, int border) {
+        const int columns = HeightField.Columns();
+        const int rows = HeightField.Rows();
         const int stride = Stride(border);
-        if (border_ != border || width_ != plane.Width() || height_ != plane.Height()) {
-            pixels_.assign(static_cast<std::size_t>(stride) * (FieldRows + 2 * border), 0);
+        if (border_ != border || width_ != plane.Width() || height_ != plane.Height() ||
+            columns_ != columns || rows_ != rows) {
+            pixels_.assign(static_cast<std::size_t>(stride) * (rows + 2 * border), 0);
             border_ = border;
             width_ = plane.Width();
             height_ = plane.Height();
+            columns_ = columns;
+            rows_ = rows;
         }
         uint8_t* origin = pixels_.data() + static_cast<std::ptrdiff_t>(border) * stride + border;
         // Only the part that a sample can reach, rewritten every frame:
         // emscripten's memcmp and memcpy go byte by byte, vectors do not.
-        const int copyWidth = std::min(plane.Width(), FieldColumns + border);
-        const int copyRows = std::min(plane.Height(), FieldRows + border);
+        const int copyWidth = std::min(plane.Width(), columns + border);
+        const int copyRows = std::min(plane.Height(), rows + border);
         for (int v = 0; v < copyRows; ++v) {
             CopyRow(plane.ScanLine(v), origin + static_cast<std::ptrdiff_t>(v) * stride, copyWidth);
         }
@@ -71,12 +80,49 @@ private:
     int border_ = -1;
     int width_ = -1;
     int height_ = -1;
+    int columns_ = -1;
+    int rows_ = -1;
 };
 
 constexpr int Band = 8;
 constexpr int Block = 8;
-constexpr int OffsetRowLength = (FieldColumns + Block - 1) / Block * Block;
-using BandOffsets = int16_t[Band][OffsetRowLength];
+
+// A band's sample offsets, row by row, for a field of the given columns.
+class BandOffsets {
+public:
+    explicit BandOffsets(int columns) : rowLength_((columns + Block - 1) / Block * Block) {
+        thread_local std::vector<int16_t> offsets;
+        offsets.resize(static_cast<std::size_t>(Band) * rowLength_);
+        offsets_ = offsets.data();
+    }
+    int16_t* operator[](int row) const {
+        return offsets_ + static_cast<std::ptrdiff_t>(row) * rowLength_;
+    }
+
+private:
+    int rowLength_;
+    int16_t* offsets_;
+};
+
+// How a sample's place is held in 16 bits. Near: its offset from the row's
+// start, x plus the row shift times the stride plus the column shift, which
+// fits while the field is narrow. Packed, for wider fields: the row shift
+// times 256 plus the column shift, relative to x; that needs shifts below 128.
+enum class Offsets { Near, Packed };
+constexpr int PackedRow = 256;
+
+// Which offsets fit a field of these columns, if any.
+std::optional<Offsets> OffsetsFor(const Refraction& refraction, int columns) {
+    const int64_t shift = refraction.largestShift;
+    const int64_t stride = columns + 2 * shift;
+    if (shift * stride + shift + columns <= INT16_MAX) {
+        return Offsets::Near;
+    }
+    if (shift < 128) {
+        return Offsets::Packed;
+    }
+    return std::nullopt;
+}
 
 // The table's 64 quarter entries in four vectors of 16. A swizzle gives 0 for
 // an index beyond 15, so reading index - 16p from every part and joining the
@@ -109,9 +155,10 @@ inline v128_t WithSign(v128_t magnitude, v128_t slope) {
     return wasm_i16x8_sub(wasm_v128_xor(magnitude, negative), negative);
 }
 
-// The sample offsets of column x, rows firstRow to firstRow + 7.
+// The sample offsets of column x, rows firstRow to firstRow + 7: the row
+// shift times stride, plus the column shift, plus column.
 inline v128_t ColumnOffsets(const QuarterTables& tables, v128_t sixteenthsBelow, v128_t stride,
-                            Surface surface, int firstRow, int x) {
+                            Surface surface, int firstRow, int x, int column) {
     const v128_t here = wasm_v128_load(&surface[x][firstRow]);
     const v128_t across = wasm_i16x8_sub(wasm_v128_load(&surface[x + 1][firstRow]), here);
     const v128_t down = wasm_i16x8_sub(wasm_v128_load(&surface[x][firstRow + 1]), here);
@@ -137,7 +184,7 @@ inline v128_t ColumnOffsets(const QuarterTables& tables, v128_t sixteenthsBelow,
         rowShift = WithSign(wasm_u16x8_extend_high_u8x16(shifts), down);
     }
     return wasm_i16x8_add(wasm_i16x8_add(wasm_i16x8_mul(rowShift, stride), columnShift),
-                          wasm_i16x8_splat(static_cast<int16_t>(x)));
+                          wasm_i16x8_splat(static_cast<int16_t>(column)));
 }
 
 // v[j] holds lane r of column j; afterwards v[r] holds lane j of row r:
@@ -172,16 +219,19 @@ inline int BlockStart(int x, int columns) {
     return std::min(x, columns - Block);
 }
 
+template <Offsets form>
 void BandOffsetsWasm(const Refraction& refraction, const QuarterTables& tables, int32_t rowStride,
-                     Surface surface, int firstRow, int columns, BandOffsets& offsets) {
-    const v128_t stride = wasm_i16x8_splat(static_cast<int16_t>(rowStride));
+                     Surface surface, int firstRow, int columns, const BandOffsets& offsets) {
+    const v128_t stride =
+        wasm_i16x8_splat(static_cast<int16_t>(form == Offsets::Near ? rowStride : PackedRow));
     const v128_t sixteenthsBelow =
         wasm_i16x8_splat(static_cast<int16_t>(refraction.sixteenthsBelow));
     for (int blockColumn = 0; blockColumn < columns; blockColumn += Block) {
         const int x = BlockStart(blockColumn, columns);
         v128_t block[Block];
         for (int j = 0; j < Block; ++j) {
-            block[j] = ColumnOffsets(tables, sixteenthsBelow, stride, surface, firstRow, x + j);
+            block[j] = ColumnOffsets(tables, sixteenthsBelow, stride, surface, firstRow, x + j,
+                                     form == Offsets::Near ? x + j : 0);
         }
         TransposeBlock(block);
         for (int row = 0; row < Band; ++row) {
@@ -191,14 +241,25 @@ void BandOffsetsWasm(const Refraction& refraction, const QuarterTables& tables, 
 }
 
 // Whether the 8 offsets from x on are those of unshifted pixels.
+template <Offsets form>
 inline bool Unshifted(const int16_t* offsets, int x) {
+    if constexpr (form == Offsets::Packed) {
+        return !wasm_v128_any_true(wasm_v128_load(offsets + x));
+    }
     const v128_t unshifted = wasm_i16x8_add(wasm_i16x8_splat(static_cast<int16_t>(x)),
                                             wasm_i16x8_make(0, 1, 2, 3, 4, 5, 6, 7));
     return wasm_i16x8_all_true(wasm_i16x8_eq(wasm_v128_load(offsets + x), unshifted));
 }
 
+// The sample of pixel x from packed offset p: the row shift is (p + 128) >> 8,
+// and the sample lies p plus the row shift times (stride - 256) from pixel x.
+inline std::ptrdiff_t UnpackedOffset(int16_t p, int x, int32_t stride) {
+    const int row = (p + 128) >> 8;
+    return x + p + static_cast<std::ptrdiff_t>(row) * (stride - PackedRow);
+}
+
 // The samples of one or three planes, row by row, at the same offsets.
-template <std::size_t planeCount>
+template <Offsets form, std::size_t planeCount>
 struct Samples {
     std::array<const TDIB*, planeCount> picture;
     std::array<TDIB*, planeCount> target;
@@ -215,7 +276,7 @@ struct Samples {
     }
 
     void SampleBlock(const int16_t* offsets, int x) const {
-        if (Unshifted(offsets, x)) {
+        if (Unshifted<form>(offsets, x)) {
             for (std::size_t c = 0; c < planeCount; ++c) {
                 wasm_v128_store64_lane(out[c] + x, wasm_v128_load64_zero(sourceRow[c] + x), 0);
             }
@@ -225,8 +286,14 @@ struct Samples {
             // Locals, not the members: a byte store may alias a member.
             uint8_t* const to = out[c];
             const uint8_t* const from = sourceRow[c];
-            for (int k = x; k < x + Block; ++k) {
-                to[k] = from[offsets[k]];
+            if constexpr (form == Offsets::Packed) {
+                for (int k = x; k < x + Block; ++k) {
+                    to[k] = from[UnpackedOffset(offsets[k], k, stride)];
+                }
+            } else {
+                for (int k = x; k < x + Block; ++k) {
+                    to[k] = from[offsets[k]];
+                }
             }
         }
     }
@@ -239,27 +306,27 @@ struct Samples {
     }
 };
 
-// The field's last column and row have neighbours outside it, and a target
-// narrower than a block has no block to draw: those pixels take the rule.
-constexpr int InnerColumns = FieldColumns - 1;
-constexpr int InnerRows = FieldRows - 1;
-
-template <std::size_t planeCount>
-void RenderSamples(Samples<planeCount>& samples, int targetWidth, int targetHeight,
+// Every pixel of a target of the given size. The field's last column and row
+// have neighbours outside it, and a target narrower than a block or a field
+// shorter than a band has no block to draw: those pixels take the rule.
+template <Offsets form, std::size_t planeCount>
+void RenderSamples(Samples<form, planeCount>& samples, int targetWidth, int targetHeight,
                    const Refraction& refraction) {
-    const int columns = std::min(targetWidth, FieldColumns);
-    const int rows = std::min(targetHeight, FieldRows);
+    const int innerColumns = HeightField.Columns() - 1;
+    const int innerRows = HeightField.Rows() - 1;
+    const int columns = std::min(targetWidth, HeightField.Columns());
+    const int rows = std::min(targetHeight, HeightField.Rows());
     const int blockColumns =
-        std::min(columns, InnerColumns) >= Block ? std::min(columns, InnerColumns) : 0;
-    const int blockRows = blockColumns > 0 ? std::min(rows, InnerRows) : 0;
+        std::min(columns, innerColumns) >= Block ? std::min(columns, innerColumns) : 0;
+    const int blockRows = blockColumns > 0 && innerRows >= Band ? std::min(rows, innerRows) : 0;
     const QuarterTables tables = MakeQuarterTables(refraction);
-    const Surface surface = HeightField[NextPage];
-    BandOffsets offsets;
+    const Surface surface = std::as_const(HeightField)[NextPage];
+    const BandOffsets offsets(blockColumns);
     for (int bandRow = 0; bandRow < blockRows; bandRow += Band) {
         // The last band overlaps the one before, so that it stays in the field.
-        const int firstRow = std::min(bandRow, InnerRows - Band);
-        BandOffsetsWasm(refraction, tables, samples.stride, surface, firstRow, blockColumns,
-                        offsets);
+        const int firstRow = std::min(bandRow, innerRows - Band);
+        BandOffsetsWasm<form>(refraction, tables, samples.stride, surface, firstRow, blockColumns,
+                              offsets);
         for (int y = bandRow; y < std::min(bandRow + Band, blockRows); ++y) {
             samples.Row(y);
             const int16_t* rowOffsets = offsets[y - firstRow];
@@ -279,25 +346,53 @@ void RenderSamples(Samples<planeCount>& samples, int targetWidth, int targetHeig
     }
 }
 
-}  // namespace
-
-void RenderWaterWasm(const TDIB& picture, TDIB& target, const Refraction& refraction) {
-    thread_local BorderedCopy copy;
-    Samples<1> samples{{&picture},
-                       {&target},
-                       {copy.Update(picture, refraction.largestShift)},
-                       BorderedCopy::Stride(refraction.largestShift)};
-    RenderSamples(samples, target.Width(), target.Height(), refraction);
+template <Offsets form, std::size_t planeCount>
+void RenderPlanes(const std::array<const TDIB*, planeCount>& picture,
+                  const std::array<TDIB*, planeCount>& target,
+                  const std::array<const uint8_t*, planeCount>& origin, int32_t stride,
+                  const Refraction& refraction) {
+    Samples<form, planeCount> samples{picture, target, origin, stride};
+    RenderSamples(samples, target[0]->Width(), target[0]->Height(), refraction);
 }
 
-void RenderWaterWasm(const ColourPlanes& picture, ColourPlanes& target,
+// Draws the planes with the offsets that fit the field; false where none do.
+template <std::size_t planeCount>
+bool RenderPlanesFitting(const std::array<const TDIB*, planeCount>& picture,
+                         const std::array<TDIB*, planeCount>& target,
+                         std::array<BorderedCopy, planeCount>& copies,
+                         const Refraction& refraction) {
+    const std::optional<Offsets> offsets = OffsetsFor(refraction, HeightField.Columns());
+    if (!offsets) {
+        return false;
+    }
+    std::array<const uint8_t*, planeCount> origin{};
+    for (std::size_t c = 0; c < planeCount; ++c) {
+        origin[c] = copies[c].Update(*picture[c], refraction.largestShift);
+    }
+    const int32_t stride = BorderedCopy::Stride(refraction.largestShift);
+    if (*offsets == Offsets::Near) {
+        RenderPlanes<Offsets::Near>(picture, target, origin, stride, refraction);
+    } else {
+        RenderPlanes<Offsets::Packed>(picture, target, origin, stride, refraction);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool RenderWaterWasm(const TDIB& picture, TDIB& target, const Refraction& refraction) {
+    thread_local std::array<BorderedCopy, 1> copy;
+    return RenderPlanesFitting<1>({&picture}, {&target}, copy, refraction);
+}
+
+bool RenderWaterWasm(const ColourPlanes& picture, ColourPlanes& target,
                      const Refraction& refraction) {
     thread_local std::array<BorderedCopy, ChannelCount> copies;
-    Samples<ChannelCount> samples{{}, {}, {}, BorderedCopy::Stride(refraction.largestShift)};
+    std::array<const TDIB*, ChannelCount> pictures{};
+    std::array<TDIB*, ChannelCount> targets{};
     for (std::size_t c = 0; c < ChannelCount; ++c) {
-        samples.picture[c] = &picture.planes[c];
-        samples.target[c] = &target.planes[c];
-        samples.origin[c] = copies[c].Update(picture.planes[c], refraction.largestShift);
+        pictures[c] = &picture.planes[c];
+        targets[c] = &target.planes[c];
     }
-    RenderSamples(samples, target.Width(), target.Height(), refraction);
+    return RenderPlanesFitting<ChannelCount>(pictures, targets, copies, refraction);
 }

@@ -6,10 +6,12 @@
 #include "core/TDIB.h"
 #include "water/Refraction.h"
 
-// RenderWater through a refraction prepared byQuarters.
-void RenderWaterWasm(const TDIB& picture, TDIB& target, const Refraction& refraction);
+// RenderWater through a refraction prepared byQuarters. False, and nothing
+// drawn, for a field too wide for the sample offsets: the plain form then
+// draws it.
+bool RenderWaterWasm(const TDIB& picture, TDIB& target, const Refraction& refraction);
 
 // The colour RenderWater through a refraction prepared byQuarters; the planes
 // of each are alike.
-void RenderWaterWasm(const ColourPlanes& picture, ColourPlanes& target,
+bool RenderWaterWasm(const ColourPlanes& picture, ColourPlanes& target,
                      const Refraction& refraction);

@@ -5,22 +5,26 @@
 
 #include <cstdint>
 
+#include "water/SceneDrops.h"
+
 struct DropPlace {
     int16_t x = 0;
     int16_t y = 0;
     bool operator==(const DropPlace&) const = default;
 };
 
-// Circles (cx, cy) through the corner (80, 80), one table step of 8 a frame.
-// The sine and cosine tables must be filled.
+// Circles (cx, cy) through the corner, one table step of 8 a frame. The sine
+// and cosine tables must be filled.
 class SailerPath {
 public:
-    SailerPath(int16_t cx, int16_t cy) : cx_(cx), cy_(cy) {}
+    SailerPath(int16_t cx, int16_t cy, SceneDrops::DropCorner corner)
+        : cx_(cx), cy_(cy), corner_(corner) {}
     DropPlace Next();
 
 private:
     int16_t cx_;
     int16_t cy_;
+    SceneDrops::DropCorner corner_;
     int16_t angle_ = 0;  // a table index before masking
 };
 
@@ -28,9 +32,11 @@ private:
 // turns only after overshooting a wall by one step.
 class BouncerPath {
 public:
+    explicit BouncerPath(SceneDrops::BouncerWalls walls) : walls_(walls) {}
     DropPlace Next();
 
 private:
+    SceneDrops::BouncerWalls walls_;
     int16_t x_ = 4;
     int16_t y_ = 4;
     int16_t vx_ = 4;

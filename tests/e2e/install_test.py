@@ -5,7 +5,7 @@
 
 Installs the build B into a fresh prefix (with a space in it, and under a
 DESTDIR, as packagers do) and checks the programs, the recorders, the desktop
-entry, the icon and the licence there.
+entry, the icon, the licence and the saver there.
 """
 
 import argparse
@@ -14,6 +14,7 @@ import shlex
 import subprocess
 import sys
 import tempfile
+from xml.etree import ElementTree
 
 # No bytecode cache in the source tree.
 sys.dont_write_bytecode = True
@@ -115,6 +116,91 @@ def check_manuals(installed, root):
         check(option.split("=")[0] in record, "the manual does not describe %s" % option)
 
 
+# Debian's xscreensaver-data: the descriptions the settings dialog reads.
+DEBIAN_DESCRIPTIONS = "/usr/share/xscreensaver/config"
+
+
+def description_vocabulary():
+    """Each element of Debian's descriptions with every attribute it takes there."""
+    vocabulary = {}
+    for name in sorted(os.listdir(DEBIAN_DESCRIPTIONS)):
+        if name.endswith(".xml"):
+            for element in ElementTree.parse(os.path.join(DEBIAN_DESCRIPTIONS, name)).iter():
+                vocabulary.setdefault(element.tag, set()).update(element.attrib)
+    return vocabulary
+
+
+def description_commands(root):
+    """The option sets the settings dialog can give the program: every
+    option of a select or boolean, every number at its ends and default, and
+    a folder for a file."""
+    commands = []
+    for element in root.iter():
+        if element.tag in ("command", "option", "boolean") and "arg-set" in element.attrib:
+            commands.append(element.get("arg-set"))
+        elif element.tag == "command":
+            commands.append(element.get("arg"))
+        elif element.tag == "number":
+            commands += [element.get("arg").replace("%", element.get(value))
+                         for value in ("low", "high", "default")]
+        elif element.tag == "file":
+            commands.append(element.get("arg").replace("%", "/tmp"))
+    return commands
+
+
+def check_saver(installed, root, prefix):
+    """The saver where XScreenSaver looks for it, its settings description in
+    the dialog's format taking only options the program takes, its desktop
+    entry and its manual."""
+    program = installed("libexec/xscreensaver/vorlume-saver")
+    check(os.access(program, os.X_OK), "the saver is not executable")
+    description = ElementTree.parse(installed("share/xscreensaver/config/vorlume-saver.xml"))
+    top = description.getroot()
+    check(top.tag == "screensaver" and top.get("name") == "vorlume-saver",
+          "the description is of %s %r" % (top.tag, top.get("name")))
+    check(top.find("command").get("arg") == "--root", "the description's command lacks --root")
+    check(top.find("_description") is not None, "the description has no _description")
+    if os.path.isdir(DEBIAN_DESCRIPTIONS):
+        vocabulary = description_vocabulary()
+        for element in top.iter():
+            check(element.tag in vocabulary, "<%s> is in no description of Debian's" % element.tag)
+            unknown = set(element.attrib) - vocabulary[element.tag]
+            check(not unknown, "<%s> takes %s in no description of Debian's"
+                  % (element.tag, sorted(unknown)))
+    for command in description_commands(top):
+        result = subprocess.run([program, *shlex.split(command), "--help"], capture_output=True,
+                                text=True, timeout=60)
+        check(result.returncode == 0, "the saver refuses %r: %s" % (command, result.stderr))
+
+    entry_path = installed("share/applications/screensavers/vorlume-saver.desktop")
+    validate = subprocess.run(["desktop-file-validate", entry_path], capture_output=True,
+                              text=True, timeout=60)
+    # Screensaver is no main category: every screensaver's entry gets that hint.
+    complaints = [line for line in validate.stdout.splitlines()
+                  if not line.startswith(entry_path + ": hint: ")]
+    check(validate.returncode == 0 and not complaints,
+          "desktop-file-validate: %s%s" % (validate.stdout, validate.stderr))
+    main = desktop_entry(entry_path).get("Desktop Entry", {})
+    saver = os.path.join(prefix, "libexec/xscreensaver/vorlume-saver")
+    check(shlex.split(main.get("Exec", "")) == [saver, "--root"],
+          "the saver's entry runs %r" % main.get("Exec"))
+    check(main.get("TryExec") == saver, "the saver's entry tries %r" % main.get("TryExec"))
+    check("Screensaver" in main.get("Categories", "").split(";"),
+          "the saver's entry is not in the Screensaver category")
+
+    installed("share/man/man6/vorlume-saver.6")
+    result = subprocess.run(["man", "--warnings", "6", "vorlume-saver"], capture_output=True,
+                            text=True, timeout=60,
+                            env=dict(os.environ, MANWIDTH="200",
+                                     MANPATH=os.path.join(root, "share/man")))
+    check(result.returncode == 0 and not result.stderr.strip(),
+          "man vorlume-saver: %s" % result.stderr)
+    usage = subprocess.run([program, "--help"], capture_output=True, text=True,
+                           timeout=60).stdout
+    for option in sorted(set(word for word in usage.split() if word.startswith("--"))):
+        check(option in result.stdout, "the saver's manual does not describe %s" % option)
+
+
 def run(args):
     with tempfile.TemporaryDirectory(prefix="vorlume-install-") as workdir:
         destdir = os.path.join(workdir, "dest")
@@ -151,6 +237,7 @@ def run(args):
         check(rgba(icon) == rgba(args.ico), "the installed icon is not the window's icon")
         check_launcher_icons(installed, workdir)
         check_manuals(installed, root)
+        check_saver(installed, root, prefix)
         with open(installed("share/doc/vorlume/LICENSE"), "rb") as copy, \
                 open(args.licence, "rb") as licence:
             check(copy.read() == licence.read(), "the installed licence is not LICENSE")

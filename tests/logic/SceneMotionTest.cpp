@@ -17,7 +17,7 @@ TEST(SceneMotion, SailerCirclesTheMiddleThroughTheCornerAndComesRoundAfter64Fram
     BuildTables();
     const int16_t cx = PictureWidth / 2;   // 138
     const int16_t cy = PictureHeight / 2;  // 92
-    SailerPath sailer(cx, cy);
+    SailerPath sailer(cx, cy, SailerCornerFor(PictureWidth, PictureHeight));
     std::vector<DropPlace> places;
     for (int i = 0; i <= 64; ++i) {
         places.push_back(sailer.Next());
@@ -36,7 +36,8 @@ TEST(SceneMotion, SailerCirclesTheMiddleThroughTheCornerAndComesRoundAfter64Fram
 }
 
 TEST(SceneMotion, BouncerTurnsOnlyAfterOvershootingAWallByOneStep) {
-    BouncerPath bouncer;
+    const BouncerWalls walls = BouncerWallsFor(PictureWidth, PictureHeight);
+    BouncerPath bouncer(walls);
     EXPECT_EQ(bouncer.Next(), (DropPlace{4, 4}));  // stamped where it starts
     EXPECT_EQ(bouncer.Next(), (DropPlace{8, 7}));
     int16_t lowX = 4;
@@ -51,8 +52,8 @@ TEST(SceneMotion, BouncerTurnsOnlyAfterOvershootingAWallByOneStep) {
         highY = std::max(highY, p.y);
     }
     // Steps of 4 across and 3 down: one step beyond each wall, never more.
-    EXPECT_EQ(highX, BouncerRight + 4);
-    EXPECT_EQ(lowX, BouncerLow - 4);
-    EXPECT_EQ(highY, BouncerBottom + 3);
-    EXPECT_EQ(lowY, BouncerLow - 3);
+    EXPECT_EQ(highX, walls.right + 4);
+    EXPECT_EQ(lowX, walls.low - 4);
+    EXPECT_EQ(highY, walls.bottom + 3);
+    EXPECT_EQ(lowY, walls.low - 3);
 }

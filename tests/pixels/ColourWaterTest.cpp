@@ -38,7 +38,7 @@ int Between(std::mt19937& random, int low, int high) {
 }
 
 void FillBothPages(const std::function<int16_t()>& height) {
-    for (int16_t& h : std::span(&HeightField[0][0][0], std::size_t{2} * PageCells)) {
+    for (int16_t& h : std::span(&HeightField[0][0][0], std::size_t{2} * HeightField.PageCells())) {
         h = height();
     }
 }

@@ -81,8 +81,8 @@ TEST_F(StampDropTest, SmallDropWritesThirteenCellsOfTheCurrentPageOnly) {
             {{100, 100}, 20}, {{99, 100}, 10}, {{101, 100}, 10}, {{100, 99}, 10}, {{100, 101}, 10},
             {{99, 99}, 0},    {{101, 99}, 0},  {{99, 101}, 0},   {{101, 101}, 0}, {{98, 100}, 0},
             {{102, 100}, 0},  {{100, 98}, 0},  {{100, 102}, 0}};
-        for (int x = 0; x < FieldColumns; ++x) {
-            for (int y = 0; y < FieldRows; ++y) {
+        for (int x = 0; x < HeightField.Columns(); ++x) {
+            for (int y = 0; y < HeightField.Rows(); ++y) {
                 int16_t expected = Marker;
                 for (const auto& [cell, value] : written) {
                     if (cell.x == x && cell.y == y) {
@@ -109,8 +109,8 @@ TEST_F(StampDropTest, DepthFallsByOneForEachWholeStepFromTheCentre) {
         FillPage(CurrentPage, Marker);
         StampDrop(drop.x, drop.y, drop.radius, drop.strength);
         EXPECT_EQ(HeightField[CurrentPage][drop.x][drop.y], drop.radius * drop.strength);
-        for (int x = 0; x < FieldColumns; ++x) {
-            for (int y = 0; y < FieldRows; ++y) {
+        for (int x = 0; x < HeightField.Columns(); ++x) {
+            for (int y = 0; y < HeightField.Rows(); ++y) {
                 const int d2 = (x - drop.x) * (x - drop.x) + (y - drop.y) * (y - drop.y);
                 const int expected = d2 <= drop.radius * drop.radius
                                          ? (drop.radius - CeilRoot(d2)) * drop.strength
@@ -125,24 +125,22 @@ TEST_F(StampDropTest, ReplacesTheSurfaceInsideTheDiscIncludingItsRim) {
     StampDrop(100, 100, 10, 25);
     ASSERT_EQ(HeightField[0][102][100], 200);
     ASSERT_EQ(HeightField[0][102][102], 175);
-    int16_t bump[FieldColumns][FieldRows];
-    std::memcpy(bump, HeightField[0], sizeof bump);
+    const HeightFieldPages bump = HeightField;
 
     StampDrop(100, 100, 2, 10);
-    int16_t once[FieldColumns][FieldRows];
-    std::memcpy(once, HeightField[0], sizeof once);
+    const HeightFieldPages once = HeightField;
     StampDrop(100, 100, 2, 10);
 
     EXPECT_EQ(HeightField[0][100][100], 20);
     EXPECT_EQ(HeightField[0][101][100], 10);
     EXPECT_EQ(HeightField[0][101][101], 0);
     EXPECT_EQ(HeightField[0][102][100], 0);  // rim of the small drop: the bump is flattened
-    for (int x = 0; x < FieldColumns; ++x) {
-        for (int y = 0; y < FieldRows; ++y) {
-            ASSERT_EQ(HeightField[0][x][y], once[x][y]) << "cell " << x << ", " << y;
+    for (int x = 0; x < HeightField.Columns(); ++x) {
+        for (int y = 0; y < HeightField.Rows(); ++y) {
+            ASSERT_EQ(HeightField[0][x][y], once[0][x][y]) << "cell " << x << ", " << y;
             const int d2 = (x - 100) * (x - 100) + (y - 100) * (y - 100);
             if (d2 > 4) {
-                ASSERT_EQ(HeightField[0][x][y], bump[x][y]) << "cell " << x << ", " << y;
+                ASSERT_EQ(HeightField[0][x][y], bump[0][x][y]) << "cell " << x << ", " << y;
             }
         }
     }
@@ -167,21 +165,23 @@ TEST_F(StampDropTest, RefusesWholeEveryDropThatWouldReachTheOutermostRing) {
         FillPage(CurrentPage, Marker);
         StampDrop(c.x, c.y, c.radius, 3);
         if (!c.admitted) {
-            for (int x = 0; x < FieldColumns; ++x) {
-                for (int y = 0; y < FieldRows; ++y) {
+            for (int x = 0; x < HeightField.Columns(); ++x) {
+                for (int y = 0; y < HeightField.Rows(); ++y) {
                     ASSERT_EQ(HeightField[CurrentPage][x][y], Marker);
                 }
             }
             continue;
         }
         EXPECT_EQ(HeightField[CurrentPage][c.x][c.y], 3 * c.radius);
-        for (int x = 0; x < FieldColumns; ++x) {
+        for (int x = 0; x < HeightField.Columns(); ++x) {
             ASSERT_EQ(HeightField[CurrentPage][x][0], Marker) << "column " << x;
-            ASSERT_EQ(HeightField[CurrentPage][x][FieldRows - 1], Marker) << "column " << x;
+            ASSERT_EQ(HeightField[CurrentPage][x][HeightField.Rows() - 1], Marker)
+                << "column " << x;
         }
-        for (int y = 0; y < FieldRows; ++y) {
+        for (int y = 0; y < HeightField.Rows(); ++y) {
             ASSERT_EQ(HeightField[CurrentPage][0][y], Marker) << "row " << y;
-            ASSERT_EQ(HeightField[CurrentPage][FieldColumns - 1][y], Marker) << "row " << y;
+            ASSERT_EQ(HeightField[CurrentPage][HeightField.Columns() - 1][y], Marker)
+                << "row " << y;
         }
     }
 }
@@ -227,8 +227,8 @@ TEST_P(PropagateRipplesTest, LoneHeightReachesExactlyItsNeighbours) {
 
         c.n.step(GetParam());
 
-        for (int x = 0; x < FieldColumns; ++x) {
-            for (int y = 0; y < FieldRows; ++y) {
+        for (int x = 0; x < HeightField.Columns(); ++x) {
+            for (int y = 0; y < HeightField.Rows(); ++y) {
                 const int16_t expected =
                     IsOffset(c.n, x - 100, y - 100) ? c.neighbours : int16_t{0};
                 ASSERT_EQ(HeightField[NextPage][x][y], expected) << "cell " << x << ", " << y;
@@ -292,10 +292,10 @@ TEST_P(PropagateRipplesTest, WritesItsRegionOfTheNextPageAndNothingElse) {
         n->step(GetParam());
 
         // Inside: 2 * 100 - 7 = 193, less 193 >> 4 = 12.
-        for (int x = 0; x < FieldColumns; ++x) {
-            for (int y = 0; y < FieldRows; ++y) {
-                const bool inside = x >= n->border && x <= FieldColumns - 1 - n->border &&
-                                    y >= n->border && y <= FieldRows - 1 - n->border;
+        for (int x = 0; x < HeightField.Columns(); ++x) {
+            for (int y = 0; y < HeightField.Rows(); ++y) {
+                const bool inside = x >= n->border && x <= HeightField.Columns() - 1 - n->border &&
+                                    y >= n->border && y <= HeightField.Rows() - 1 - n->border;
                 ASSERT_EQ(HeightField[NextPage][x][y], inside ? 181 : 7)
                     << "cell " << x << ", " << y;
                 ASSERT_EQ(HeightField[CurrentPage][x][y], 100) << "cell " << x << ", " << y;
@@ -359,7 +359,7 @@ TEST_F(ClearHeightFieldTest, ZeroesThePagesTheIndicesName) {
     EXPECT_TRUE(PageIsZero(0));
     EXPECT_EQ(HeightField[1][138][92], Marker);
     EXPECT_EQ(HeightField[1][0][0], Marker);
-    EXPECT_EQ(HeightField[1][FieldColumns - 1][FieldRows - 1], Marker);
+    EXPECT_EQ(HeightField[1][HeightField.Columns() - 1][HeightField.Rows() - 1], Marker);
 
     FillPage(0, Marker);
     CurrentPage = 1;

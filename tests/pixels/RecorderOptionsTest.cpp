@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/DecimalInteger.h"
@@ -111,6 +113,56 @@ TEST(RecorderOptions, RefusesEachBadValueNamingTheOption) {
             ADD_FAILURE() << "accepted";
         } catch (const UsageError& error) {
             EXPECT_EQ(std::string(error.what()).rfind(c.message, 0), 0U) << error.what();
+        }
+    }
+}
+
+TEST(RecorderOptions, SizeAndSeedTakeTheirWholeRangeAndRefuseTheRest) {
+    const RecorderOptions plain = Parse({"--checksums", "s"});
+    EXPECT_FALSE(plain.size.has_value());
+    EXPECT_EQ(plain.seed, 0U);
+    struct Good {
+        QStringList arguments;
+        int width;
+        int height;
+        uint32_t seed;
+    };
+    for (const Good& g :
+         {Good{{"--size", "1920x1080", "--seed", "7"}, 1920, 1080, 7},
+          Good{{"--size=1x1", "--seed=0"}, 1, 1, 0},
+          Good{{"--size", "8192x31", "--seed", "4294967295"}, 8192, 31, UINT32_MAX}}) {
+        const RecorderOptions options = Parse(g.arguments + QStringList{"--checksums", "s"});
+        ASSERT_TRUE(options.size.has_value()) << g.arguments.join(' ').toStdString();
+        EXPECT_EQ(options.size->width, g.width);
+        EXPECT_EQ(options.size->height, g.height);
+        EXPECT_EQ(options.seed, g.seed);
+    }
+    const std::string sizeWanted = "--size needs WIDTHxHEIGHT, each from 1 to 8192, not ";
+    const std::string seedWanted = "--seed needs an integer from 0 to 4294967295, not ";
+    const std::vector<std::pair<QStringList, std::string>> bad = {
+        {{"--size", "0x5"}, sizeWanted + "'0x5'"},
+        {{"--size", "5x0"}, sizeWanted + "'5x0'"},
+        {{"--size", "8193x10"}, sizeWanted + "'8193x10'"},
+        {{"--size", "640"}, sizeWanted + "'640'"},
+        {{"--size", "640x"}, sizeWanted + "'640x'"},
+        {{"--size", "x480"}, sizeWanted + "'x480'"},
+        {{"--size", "640X480"}, sizeWanted + "'640X480'"},
+        {{"--size", "640x480x2"}, sizeWanted + "'640x480x2'"},
+        {{"--size", "-640x480"}, sizeWanted + "'-640x480'"},
+        {{"--size", "640 x 480"}, sizeWanted + "'640 x 480'"},
+        {{"--size="}, "--size needs a value"},
+        {{"--seed", "-1"}, seedWanted + "'-1'"},
+        {{"--seed", "4294967296"}, seedWanted + "'4294967296'"},
+        {{"--seed", "0x10"}, seedWanted + "'0x10'"},
+        {{"--seed="}, "--seed needs a value"},
+    };
+    for (const auto& [arguments, message] : bad) {
+        SCOPED_TRACE(message);
+        try {
+            Parse(arguments + QStringList{"--checksums", "s"});
+            ADD_FAILURE() << "accepted";
+        } catch (const UsageError& error) {
+            EXPECT_EQ(std::string(error.what()), message);
         }
     }
 }

@@ -175,7 +175,7 @@ TEST_P(RenderWaterTest, LargerTargetGetsZeroInTheFieldsLastColumnAndRowAndNothin
             int expected = Untouched;
             if (x < PictureWidth && y < PictureHeight) {
                 expected = picture_.Pixel(x, y);
-            } else if (x < FieldColumns && y < FieldRows) {
+            } else if (x < HeightField.Columns() && y < HeightField.Rows()) {
                 expected = 0;
             }
             ASSERT_EQ(target.Pixel(x, y), expected) << "pixel " << x << ", " << y;
@@ -187,8 +187,8 @@ TEST_P(RenderWaterTest, LargerTargetGetsZeroInTheFieldsLastColumnAndRowAndNothin
 // see still water there. Heights are put on the outer ring here only to make
 // those slopes visible.
 TEST_P(RenderWaterTest, BeyondTheFieldTheSurfaceCountsAsStill) {
-    HeightField[NextPage][FieldColumns - 1][50] = 100;
-    HeightField[NextPage][100][FieldRows - 1] = 100;
+    HeightField[NextPage][HeightField.Columns() - 1][50] = 100;
+    HeightField[NextPage][100][HeightField.Rows() - 1] = 100;
     TDIB target = MakeTarget(300, 200, 0xEE);
     Render(target);
     EXPECT_EQ(target.Pixel(276, 50), picture_.Pixel(270, 44));

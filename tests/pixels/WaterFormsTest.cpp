@@ -31,11 +31,11 @@ namespace {
 using Pages = std::vector<int16_t>;  // both pages, as HeightField holds them
 
 Pages SavePages() {
-    return {&HeightField[0][0][0], &HeightField[0][0][0] + std::ptrdiff_t{2} * PageCells};
+    return {&HeightField[0][0][0], &HeightField[0][0][0] + 2 * HeightField.PageCells()};
 }
 
 void LoadPages(const Pages& pages) {
-    std::memcpy(&HeightField[0][0][0], pages.data(), sizeof HeightField);
+    std::memcpy(&HeightField[0][0][0], pages.data(), 2 * HeightField.PageCells() * sizeof(int16_t));
 }
 
 // Kinds of surface: each fills every cell of both pages, the outer rings too.
@@ -80,7 +80,7 @@ const std::vector<Surface>& Surfaces() {
 }
 
 void FillBothPages(const Surface& surface, std::mt19937& random) {
-    for (int16_t& h : std::span(&HeightField[0][0][0], std::size_t{2} * PageCells)) {
+    for (int16_t& h : std::span(&HeightField[0][0][0], std::size_t{2} * HeightField.PageCells())) {
         h = surface.height(random);
     }
 }
@@ -178,8 +178,8 @@ TEST_F(WaterFormsTest, StepDividesEverySumExactly) {
     for (const Step* step : {&Twelve, &Four}) {
         const int spacing = 2 * step->border + 1;
         std::vector<std::pair<int, int>> cells;
-        for (int x = step->border; x <= FieldColumns - 1 - step->border; x += spacing) {
-            for (int y = step->border; y <= FieldRows - 1 - step->border; y += spacing) {
+        for (int x = step->border; x <= HeightField.Columns() - 1 - step->border; x += spacing) {
+            for (int y = step->border; y <= HeightField.Rows() - 1 - step->border; y += spacing) {
                 cells.emplace_back(x, y);
             }
         }
@@ -203,7 +203,7 @@ TEST_F(WaterFormsTest, StepDividesEverySumExactly) {
                         heights[k] = static_cast<int16_t>(share + (rest < 0 ? -1 : 1));
                     }
                     int k = 0;
-                    auto& now = HeightField[CurrentPage];
+                    const auto now = HeightField[CurrentPage];
                     for (int dx = -2; dx <= 2; ++dx) {
                         for (int dy = -2; dy <= 2; ++dy) {
                             const int distance = (dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy);
@@ -377,8 +377,8 @@ TEST_F(WaterFormsTest, RenderSeesAChangeAtThePicturesLastRowAndColumn) {
                     for (int y = 0; change.lastColumn && y <= lastRow; ++y) {
                         shown.SetPixel(lastColumn, y, 0);
                     }
-                    for (int x = 0; change.surfaceToo && x < FieldColumns; ++x) {
-                        for (int y = 0; y < FieldRows; ++y) {
+                    for (int x = 0; change.surfaceToo && x < HeightField.Columns(); ++x) {
+                        for (int y = 0; y < HeightField.Rows(); ++y) {
                             if (x >= lastColumn || y >= lastRow) {
                                 HeightField[NextPage][x][y] = 60;
                             }

@@ -101,8 +101,8 @@ TEST_P(MouseDropsOfEachBuild, MouseOutsideTheAdmittedAreaMakesNoDrop) {
     SendMouse(window->Display(), QEvent::MouseMove, 276, 50);
     SendMouse(window->Display(), QEvent::MouseMove, 5, 5);  // only the smaller drop fits here
     int changed = 0;
-    for (int x = 0; x < FieldColumns; ++x) {
-        for (int y = 0; y < FieldRows; ++y) changed += HeightField[0][x][y] != 0;
+    for (int x = 0; x < HeightField.Columns(); ++x) {
+        for (int y = 0; y < HeightField.Rows(); ++y) changed += HeightField[0][x][y] != 0;
     }
     EXPECT_EQ(changed != 0, Expect() == 4);
 }

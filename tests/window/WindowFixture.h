@@ -31,7 +31,7 @@ protected:
         RandomState = 0;
         CurrentPage = 0;
         NextPage = 0;
-        std::fill_n(&HeightField[0][0][0], 2 * PageCells, int16_t{0});
+        std::fill_n(&HeightField[0][0][0], 2 * HeightField.PageCells(), int16_t{0});
         SetErrorSink([this](const QString& message) { errors.push_back(message); });
         application = std::make_unique<TApplication>();
         window = std::make_unique<FormWindow>(*build, *application);

@@ -1,0 +1,220 @@
+#include "saver/SaverOptions.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
+#include "core/DecimalInteger.h"
+
+namespace {
+
+constexpr int MostCycleSeconds = 24 * 60 * 60;
+constexpr int MostFps = 240;
+constexpr int MostPixelSize = 8;
+constexpr int64_t MostSeed = 0xFFFFFFFF;
+
+std::string Quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+int NumberIn(std::string_view option, std::string_view text, int lowest, int highest) {
+    const std::optional<int64_t> value = DecimalInteger(text, lowest, highest);
+    if (!value) {
+        throw SaverUsageError(std::string(option) + " " + Quoted(text) +
+                              ": not a whole number from " + std::to_string(lowest) + " to " +
+                              std::to_string(highest));
+    }
+    return static_cast<int>(*value);
+}
+
+// XScreenSaver and xwininfo write window ids in hexadecimal, xdotool in decimal.
+uint32_t WindowIdIn(std::string_view text) {
+    std::string_view digits = text;
+    int base = 10;
+    if (digits.starts_with("0x") || digits.starts_with("0X")) {
+        digits.remove_prefix(2);
+        base = 16;
+    }
+    uint64_t value = 0;
+    const auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
+        value == 0 || value > MostSeed) {
+        throw SaverUsageError("--window-id " + Quoted(text) + ": not a window id");
+    }
+    return static_cast<uint32_t>(value);
+}
+
+std::vector<std::string> EffectsIn(std::string_view text) {
+    std::vector<std::string> buttons;
+    while (true) {
+        const std::size_t comma = text.find(',');
+        const std::string_view name = text.substr(0, comma);
+        const auto& known = SaverEffects();
+        const auto effect =
+            std::ranges::find_if(known, [name](const SaverEffect& e) { return name == e.name; });
+        if (effect == known.end()) {
+            throw SaverUsageError("--effects: unknown effect " + Quoted(name));
+        }
+        buttons.emplace_back(effect->button);
+        if (comma == std::string_view::npos) {
+            return buttons;
+        }
+        text.remove_prefix(comma + 1);
+    }
+}
+
+}  // namespace
+
+const std::vector<SaverEffect>& SaverEffects() {
+    static const std::vector<SaverEffect> effects{
+        {"rain", "Rain"},       {"playwater", "PlayWater"}, {"water", "Water"},
+        {"distort", "Distort"}, {"distort2", "Distort2"},   {"rotate", "Rotate"},
+        {"ink", "Ink"},         {"fade2", "Fade2"},         {"fade3", "Fade3"},
+        {"fade1", "Fade1"}};
+    return effects;
+}
+
+SaverOptions ParseSaverOptions(const std::vector<std::string>& arguments) {
+    SaverOptions options;
+    for (const SaverEffect& effect : SaverEffects()) {
+        if (std::string_view(effect.name) != "fade1") {
+            options.effects.emplace_back(effect.button);
+        }
+    }
+    bool picked = false;
+    bool targeted = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string_view argument = arguments[i];
+        // XScreenSaver's own programs take one dash; both are taken here.
+        std::string_view name = argument;
+        if (name.starts_with("--")) {
+            name.remove_prefix(2);
+        } else if (name.starts_with("-") && name.size() > 1) {
+            name.remove_prefix(1);
+        } else {
+            throw SaverUsageError("unexpected argument " + Quoted(argument));
+        }
+        std::optional<std::string_view> attached;
+        if (const std::size_t equals = name.find('='); equals != std::string_view::npos) {
+            attached = name.substr(equals + 1);
+            name = name.substr(0, equals);
+        }
+        const std::string option = "--" + std::string(name);
+        const auto value = [&]() -> std::string_view {
+            if (attached) {
+                return *attached;
+            }
+            if (i + 1 == arguments.size()) {
+                throw SaverUsageError(option + " needs a value");
+            }
+            return arguments[++i];
+        };
+        const auto flag = [&] {
+            if (attached) {
+                throw SaverUsageError(option + " takes no value");
+            }
+        };
+        const auto oneTarget = [&] {
+            if (targeted) {
+                throw SaverUsageError(option + ": only one of --root, --window-id and --window");
+            }
+            targeted = true;
+        };
+        const auto onePicture = [&] {
+            if (picked) {
+                throw SaverUsageError(option + ": only one of --picture and --grab");
+            }
+            picked = true;
+        };
+        if (name == "help" || name == "h") {
+            flag();
+            options.help = true;
+        } else if (name == "root") {
+            flag();
+            oneTarget();
+            options.target = SaverTarget::Root;
+        } else if (name == "window") {
+            flag();
+            oneTarget();
+            options.target = SaverTarget::OwnWindow;
+        } else if (name == "window-id") {
+            oneTarget();
+            options.target = SaverTarget::WindowId;
+            options.windowId = WindowIdIn(value());
+        } else if (name == "fullscreen") {
+            flag();
+            options.fullscreen = true;
+        } else if (name == "picture") {
+            onePicture();
+            options.picture = SaverPicture::File;
+            options.picturePath = value();
+            if (options.picturePath.empty()) {
+                throw SaverUsageError("--picture needs a file or folder");
+            }
+        } else if (name == "grab") {
+            flag();
+            onePicture();
+            options.picture = SaverPicture::Grab;
+        } else if (name == "fit") {
+            const std::string_view fit = value();
+            if (fit == "cover") {
+                options.fit = PictureFit::Cover;
+            } else if (fit == "contain") {
+                options.fit = PictureFit::Contain;
+            } else {
+                throw SaverUsageError("--fit " + Quoted(fit) + ": cover or contain");
+            }
+        } else if (name == "effects") {
+            options.effects = EffectsIn(value());
+        } else if (name == "cycle") {
+            options.cycleSeconds = NumberIn(option, value(), 1, MostCycleSeconds);
+        } else if (name == "pixel-size") {
+            options.pixelSize = NumberIn(option, value(), 1, MostPixelSize);
+        } else if (name == "fps") {
+            options.fps = NumberIn(option, value(), 1, MostFps);
+        } else if (name == "seed") {
+            const std::string_view text = value();
+            const std::optional<int64_t> seed = DecimalInteger(text, 0, MostSeed);
+            if (!seed) {
+                throw SaverUsageError("--seed " + Quoted(text) +
+                                      ": not a whole number from 0 to 4294967295");
+            }
+            options.seed = static_cast<uint32_t>(*seed);
+        } else {
+            throw SaverUsageError("unknown option " + Quoted(argument));
+        }
+    }
+    if (options.fullscreen && options.target != SaverTarget::OwnWindow) {
+        throw SaverUsageError("--fullscreen: only in a window of its own");
+    }
+    return options;
+}
+
+const char* SaverUsage() {
+    return R"(Usage: vorlume-saver [OPTION]...
+Vorlume's picture effects on a whole screen, one after another.
+
+Where:
+  --root               XScreenSaver's window (XSCREENSAVER_WINDOW), else the
+                       desktop's background
+  --window-id ID       the X window ID (decimal or 0x hexadecimal)
+  --window             a window of its own (the default); Escape closes it
+  --fullscreen         a window of its own covering the screen
+What:
+  --picture FILE|DIR   that picture, or a random one of the folder's for each
+                       effect
+  --grab               the desktop as it was at the start
+  --fit cover|contain  cover the area (default) or fit inside it on black
+How:
+  --effects LIST       comma-separated, from rain, playwater, water, distort,
+                       distort2, rotate, ink, fade2, fade3, fade1 (default:
+                       all but fade1)
+  --cycle SECONDS      each effect's time, 1 to 86400 (default 30)
+  --pixel-size N       effects on 1/N of the size, shown as N x N blocks, 1 to 8
+  --fps N              frames a second, 1 to 240 (default 60)
+  --seed N             the random source's start, 0 to 4294967295 (default:
+                       from the clock)
+  --help               this text
+)";
+}

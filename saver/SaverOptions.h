@@ -1,0 +1,54 @@
+#pragma once
+// What vorlume-saver's command line asks for, as a plain struct; no Qt, no X.
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "recorder/RecorderOptions.h"
+
+// Where the frames go.
+enum class SaverTarget {
+    OwnWindow,  // a window of its own
+    Root,       // XScreenSaver's window when it hands one over, else the root window
+    WindowId,   // the window --window-id names
+};
+
+enum class SaverPicture { Stored, File, Grab };
+
+struct SaverOptions {
+    bool help = false;
+    SaverTarget target = SaverTarget::OwnWindow;
+    uint32_t windowId = 0;
+    bool fullscreen = false;
+    SaverPicture picture = SaverPicture::Stored;
+    std::string picturePath;  // a file or a folder
+    PictureFit fit = PictureFit::Cover;
+    std::vector<std::string> effects;  // buttons' names, in playing order
+    int cycleSeconds = 30;
+    int pixelSize = 1;
+    int fps = 60;
+    std::optional<uint32_t> seed;  // none: from the clock
+};
+
+class SaverUsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The options in arguments (without the program's name). Throws
+// SaverUsageError with one line naming what is wrong.
+SaverOptions ParseSaverOptions(const std::vector<std::string>& arguments);
+
+// The effects' names as the command line spells them, in their default order,
+// fade1 last; and the button each names.
+struct SaverEffect {
+    const char* name;
+    const char* button;
+};
+const std::vector<SaverEffect>& SaverEffects();
+
+// What --help prints.
+const char* SaverUsage();

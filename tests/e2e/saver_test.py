@@ -1,0 +1,459 @@
+#!/usr/bin/env python3
+"""vorlume-saver under an Xvfb of its own, as XScreenSaver and people run it.
+
+    saver_test.py --program P --record R --test-window T --send-close S CASE
+    saver_test.py --list
+
+Every case starts its own Xvfb and saver, and judges the screen, the saver's
+standard error and its exit status. The effects play on a picture of the
+area's size (of 1/N of it in N x N blocks), which fills the area.
+"""
+
+import argparse
+import os
+import signal
+import subprocess
+import sys
+import time
+import zlib
+
+# No bytecode cache in the source tree.
+sys.dont_write_bytecode = True
+
+from xsession import TestFailure, XSession, check, run_case, wait_for
+
+SCREEN = (1024, 768)
+PICTURE = (276, 185)
+# Generous: a loaded two-core machine. What the saver takes is printed.
+EXIT_WITHIN = 5.0
+
+
+class SaverSession(XSession):
+    """Xvfb with one saver in it, started with the given arguments."""
+
+    def __init__(self, args, screen=SCREEN):
+        super().__init__(args.program, args.send_close, screen=screen)
+        self.args = args
+        self.window_tool = None
+
+    def __exit__(self, *exc):
+        if self.window_tool is not None:
+            self.window_tool.kill()
+            self.window_tool.wait()
+        return super().__exit__(*exc)
+
+    def start_saver(self, *options, env=None):
+        full_env = dict(self.env)
+        full_env.update(env or {})
+        self.stderr_path = os.path.join(self.workdir, "saver.err")
+        for attempt in range(2):
+            self.app = subprocess.Popen([self.program, *options], env=full_env, cwd=self.workdir,
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=open(self.stderr_path, "w"))
+            # Now and then a fresh Xvfb refuses a client on a loaded machine:
+            # that is the test's X server, and the saver gets one more start.
+            time.sleep(0.3)
+            if attempt == 0 and self.app.poll() == 1 and \
+                    "cannot connect" in self.stderr_text():
+                print("the X server refused the saver's connection; starting it again")
+                continue
+            break
+        return self.app
+
+    def saver_window(self):
+        def found():
+            check(self.running(), "the saver ended with status %s; stderr: %s"
+                  % (self.app.returncode, self.stderr_text()[-300:]))
+            return self.find_window("vorlume-saver")
+        return wait_for("the saver's window", found)
+
+    def run_saver(self, *options, env=None, timeout=30):
+        """Runs a saver that is to end by itself: (status, standard error)."""
+        self.start_saver(*options, env=env)
+        status = self.exit_status(timeout)
+        check(status is not None, "%s did not end" % " ".join(options))
+        return status, self.stderr_text()
+
+    def make_window(self, width, height):
+        """A plain window at the top-left corner; its id."""
+        self.window_tool = subprocess.Popen([self.args.test_window, str(width), str(height)],
+                                            env=self.env, stdin=subprocess.PIPE,
+                                            stdout=subprocess.PIPE, text=True)
+        return self.window_tool.stdout.readline().strip()
+
+    def tell_window(self, command):
+        self.window_tool.stdin.write(command + "\n")
+        self.window_tool.stdin.flush()
+        check(self.window_tool.stdout.readline().strip() == "ok", "the window did not " + command)
+
+    def screen_shot(self, left, top, width, height):
+        data = subprocess.run(
+            ["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (width, height, left, top),
+             "-depth", "8", "rgb:-"],
+            check=True, capture_output=True, env=self.env, timeout=20).stdout
+        check(len(data) == width * height * 3, "screenshot of %d bytes" % len(data))
+        return data
+
+    def picture_box(self, width, height):
+        """(left, top, width, height) of what is not black in the screen's
+        top-left width x height, or None."""
+        data = self.screen_shot(0, 0, width, height)
+        rows = [y for y in range(height) if any(data[y * width * 3:(y + 1) * width * 3])]
+        if not rows:
+            return None
+        columns = [x for x in range(width)
+                   if any(any(data[(y * width + x) * 3:(y * width + x) * 3 + 3]) for y in rows)]
+        return (columns[0], rows[0], columns[-1] - columns[0] + 1, rows[-1] - rows[0] + 1)
+
+    def wait_for_picture_centred_in(self, width, height, size=None):
+        size = size or (width, height)
+        expected = ((width - size[0]) // 2, (height - size[1]) // 2) + size
+        last = []
+
+        def centred():
+            last[:] = [self.picture_box(width, height)]
+            return last[0] == expected
+
+        try:
+            wait_for("the picture centred in %dx%d" % (width, height), centred, timeout=30,
+                     interval=0.2)
+        except TestFailure:
+            raise TestFailure("the picture lies at %s, not %s" % (last[0], expected))
+
+    def wait_ended(self, what):
+        started = time.monotonic()
+        status = self.exit_status(30)
+        took = time.monotonic() - started
+        check(status is not None, "the saver still runs after " + what)
+        check(status == 0, "the saver ended with status %d after %s; stderr: %s"
+              % (status, what, self.stderr_text()[-300:]))
+        print("ended %.0f ms after %s" % (took * 1000, what))
+        check(took < EXIT_WITHIN, "the saver took %.1f s to end after %s" % (took, what))
+
+
+def make_picture(session, name, size="600x400"):
+    path = os.path.join(session.workdir, name)
+    subprocess.run(["convert", "-size", size, "-define", "gradient:angle=45", "gradient:red-blue",
+                    "-fill", "yellow", "-draw", "circle 300,200 300,120", path],
+                   check=True, timeout=30)
+    return path
+
+
+# -- where it draws ----------------------------------------------------------
+
+def case_own_window(args):
+    """Its own window shows the picture in the middle; Escape ends it."""
+    with SaverSession(args) as s:
+        s.start_saver("--effects", "water", "--seed", "3")
+        s.window_id = s.saver_window()
+        s.wait_for_picture_centred_in(800, 600)
+        # The pointer does nothing: clicks and moves over still water stir nothing.
+        still = s.screen_shot(262, 207, *PICTURE)
+        for x, y in ((400, 300), (300, 250), (500, 350), (410, 290)):
+            s.x_tool("xdotool", "mousemove", "--sync", str(x), str(y), "click", "1")
+        time.sleep(0.5)
+        check(s.screen_shot(262, 207, *PICTURE) == still, "the pointer stirred the water")
+        check(s.running(), "the saver ended at a click")
+        # Typed on the keyboard, to the window under the pointer (with --window,
+        # xdotool may fail when the window goes before it is done with it).
+        s.x_tool("xdotool", "key", "Escape")
+        s.wait_ended("Escape")
+
+
+def case_own_window_close(args):
+    with SaverSession(args) as s:
+        s.start_saver("--effects", "rain")
+        s.window_id = s.saver_window()
+        s.wait_for_picture_centred_in(800, 600)
+        s.send_close()
+        s.wait_ended("the close request")
+
+
+def case_fullscreen(args):
+    with SaverSession(args) as s:
+        s.start_saver("--fullscreen", "--effects", "fade2")
+        s.window_id = s.saver_window()
+        s.read_geometry()
+        check((s.width, s.height) == SCREEN, "a window of %dx%d" % (s.width, s.height))
+        s.wait_for_picture_centred_in(*SCREEN)
+
+
+def case_xscreensaver_window(args):
+    """XScreenSaver's window, handed over in XSCREENSAVER_WINDOW with --root;
+    the saver ends when the window goes."""
+    with SaverSession(args) as s:
+        window = s.make_window(500, 400)
+        s.start_saver("--root", "--effects", "rain", env={"XSCREENSAVER_WINDOW": window})
+        s.wait_for_picture_centred_in(500, 400)
+        check(s.picture_box(*SCREEN) == (0, 0, 500, 400), "drawn outside the window")
+        s.tell_window("destroy")
+        s.wait_ended("its window was destroyed")
+
+
+def case_window_id(args):
+    with SaverSession(args) as s:
+        window = s.make_window(300, 600)
+        s.start_saver("--window-id", str(int(window, 16)), "--effects", "ink")
+        s.wait_for_picture_centred_in(300, 600)
+
+
+def case_root(args):
+    """--root without XScreenSaver: the desktop's background."""
+    with SaverSession(args) as s:
+        s.start_saver("--root", "--effects", "water")
+        s.wait_for_picture_centred_in(*SCREEN)
+        s.app.send_signal(signal.SIGTERM)
+        s.wait_ended("SIGTERM")
+
+
+def case_resize(args):
+    """Size changes of the window are followed, during rain and while a
+    rotation that has ended (64 frames, about a second) holds its last frame."""
+    for effect in ("rain", "rotate"):
+        with SaverSession(args) as s:
+            window = s.make_window(400, 300)
+            s.start_saver("--root", "--effects", effect, "--pixel-size", "2", "--cycle", "600",
+                          env={"XSCREENSAVER_WINDOW": window})
+            s.wait_for_picture_centred_in(400, 300)
+            time.sleep(2)
+            for width, height in ((900, 700), (601, 501)):
+                s.tell_window("resize %d %d" % (width, height))
+                s.wait_for_picture_centred_in(width, height)
+
+
+def case_cycle(args):
+    """The water scene that never ends is stopped at its cycle's end and the
+    next effect plays, fade1's uniform field; then the sequence starts again."""
+    with SaverSession(args) as s:
+        window = s.make_window(*PICTURE)
+        s.start_saver("--root", "--effects", "rain,fade1", "--cycle", "2",
+                      env={"XSCREENSAVER_WINDOW": window})
+        s.wait_for_picture_centred_in(*PICTURE)
+
+        def uniform(shot):
+            return shot == shot[:3] * (len(shot) // 3)
+
+        for what, wanted in (("fade1's uniform field", True), ("rain again", False)):
+            wait_for(what, lambda: uniform(s.screen_shot(0, 0, *PICTURE)) == wanted,
+                     timeout=15, interval=0.1)
+        check(s.running(), "the saver ended")
+
+
+# -- signals -------------------------------------------------------------------
+
+def ends_at(sig):
+    def case(args):
+        with SaverSession(args) as s:
+            window = s.make_window(640, 480)
+            s.start_saver("--root", "--effects", "playwater", "--pixel-size", "2",
+                          env={"XSCREENSAVER_WINDOW": window})
+            s.wait_for_picture_centred_in(640, 480)
+            time.sleep(1)
+            s.app.send_signal(sig)
+            s.wait_ended(signal.Signals(sig).name + " during a water scene")
+    return case
+
+
+# -- pictures --------------------------------------------------------------------
+
+def case_folder(args):
+    """A random picture of the folder for each effect, subfolders too; each
+    unreadable file named once, the rest played."""
+    with SaverSession(args) as s:
+        folder = os.path.join(s.workdir, "pictures")
+        os.makedirs(os.path.join(folder, "sub"))
+        make_picture(s, "pictures/good.png")
+        make_picture(s, "pictures/sub/good.jpg", "300x500")
+        bad = {"notes.txt": b"not a picture\n", "sub/cut.png": open(
+            os.path.join(folder, "good.png"), "rb").read()[:200], "sub/empty.gif": b""}
+        for name, data in bad.items():
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
+        window = s.make_window(400, 300)
+        s.start_saver("--root", "--effects", "fade3", "--cycle", "1", "--seed", "11",
+                      "--picture", folder, env={"XSCREENSAVER_WINDOW": window})
+        s.wait_for_picture_centred_in(400, 300)
+        time.sleep(8)
+        check(s.running(), "the saver ended; stderr: " + s.stderr_text())
+        # The colour of the pictures, not the stored grey one.
+        data = s.screen_shot(200, 150, 1, 1)
+        check(not data[0] == data[1] == data[2], "a grey pixel at the centre")
+        lines = s.stderr_text().splitlines()
+        for name in bad:
+            named = [line for line in lines if os.path.join(folder, name) in line]
+            check(len(named) <= 1, "%s named %d times" % (name, len(named)))
+        check(len(lines) >= 2, "after 8 effects, only %d of 3 bad files named: %s"
+              % (len(lines), lines))
+        check(all(any(name in line for name in bad) for line in lines),
+              "a line names no bad file: %s" % lines)
+
+
+GETIMAGE_FOLDER = "/usr/libexec/xscreensaver"
+BLUE = b"\x30\x80\xc0"
+
+
+def grab(args, helper):
+    """--grab shows the desktop, painted blue, in colour. XScreenSaver's
+    helper takes the desktop without the window in its top-left corner that
+    the saver draws in; the root window read directly holds that window,
+    black, in the top-left of the picture."""
+    with SaverSession(args) as s:
+        # Xvfb resets the desktop when its last client leaves: the window first.
+        window = s.make_window(300, 200)
+        s.x_tool("xsetroot", "-solid", "#3080c0")
+        path = s.env["PATH"]
+        if helper:
+            check(os.path.exists(os.path.join(GETIMAGE_FOLDER, "xscreensaver-getimage")),
+                  "no xscreensaver-getimage: install Debian's xscreensaver-data")
+            path = GETIMAGE_FOLDER + os.pathsep + path
+        s.start_saver("--root", "--grab", "--effects", "fade3",
+                      env={"XSCREENSAVER_WINDOW": window, "PATH": path})
+        s.wait_for_picture_centred_in(300, 200)
+        # Fade3 ends on the picture (and some pixels reach it before others).
+        corner = BLUE if helper else b"\0\0\0"
+        shots = []
+
+        def ended():
+            shots[:] = [s.screen_shot(150, 100, 1, 1), s.screen_shot(15, 10, 1, 1)]
+            return shots == [BLUE, corner]
+
+        try:
+            wait_for("the desktop's colour", ended, timeout=20, interval=0.2)
+        except TestFailure:
+            raise TestFailure("the picture's centre and top-left corner show %r" % shots)
+
+
+def case_grab(args):
+    grab(args, helper=False)
+
+
+def case_grab_helper(args):
+    grab(args, helper=True)
+
+
+# -- bad input ---------------------------------------------------------------------
+
+BAD_INPUT = [
+    # (arguments, what the line must name)
+    (["--effects", "rain,hail"], "'hail'"),
+    (["--cycle", "ten"], "--cycle 'ten'"),
+    (["--pixel-size", "9"], "--pixel-size '9'"),
+    (["--fps", "0"], "--fps '0'"),
+    (["--seed", "-4"], "--seed '-4'"),
+    (["--fit", "fill"], "--fit 'fill'"),
+    (["--sparkle"], "'--sparkle'"),
+    (["--picture", "{workdir}/missing.png"], "missing.png"),
+    (["--picture", "{workdir}/missing"], "missing"),
+    (["--picture", "{workdir}/unreadable"], "no picture in the folder can be read"),
+    (["--picture", "{workdir}/empty"], "holds no files"),
+    (["--picture", "{workdir}/unreadable/notes.txt"], "notes.txt"),
+    (["--window-id", "0x7fffff0"], "0x7fffff0"),
+    (["--root", "XSCREENSAVER_WINDOW=0x7fffff0"], "XSCREENSAVER_WINDOW 0x7fffff0"),
+    (["--root", "XSCREENSAVER_WINDOW=window"], "XSCREENSAVER_WINDOW 'window'"),
+]
+
+
+def case_bad_input(args):
+    """One line naming it, status 2, and nothing drawn: the desktop, painted
+    grey, stays grey."""
+    with SaverSession(args) as s:
+        os.makedirs(os.path.join(s.workdir, "unreadable", "sub"))
+        os.makedirs(os.path.join(s.workdir, "empty"))
+        for name in ("notes.txt", "sub/half.png"):
+            with open(os.path.join(s.workdir, "unreadable", name), "wb") as f:
+                f.write(b"\x89PNG\r\n\x1a\n" if name.endswith(".png") else b"words")
+        # Xvfb resets the desktop when its last client leaves: a window holds it.
+        s.make_window(10, 10)
+        s.x_tool("xsetroot", "-solid", "#404040")
+        before = s.screen_shot(0, 0, *SCREEN)
+        check(before[-3:] == b"\x40\x40\x40", "the desktop is not grey")
+        for options, named in BAD_INPUT:
+            options = [o.format(workdir=s.workdir) for o in options]
+            env = dict(o.split("=", 1) for o in options if not o.startswith("-") and "=" in o)
+            options = [o for o in options if o.startswith("-") or "=" not in o]
+            if "--window-id" not in options and "--root" not in options:
+                options.insert(0, "--root")
+            status, err = s.run_saver(*options, env=env)
+            check(status == 2, "%s: status %d" % (options, status))
+            check(err.count("\n") == 1 and err.startswith("vorlume-saver: ")
+                  and named.format(workdir=s.workdir) in err,
+                  "%s said %r" % (options, err))
+            check(s.screen_shot(0, 0, *SCREEN) == before, "%s drew on the screen" % options)
+
+
+# -- the recorder's frames ------------------------------------------------------------
+
+def recorded_crcs(args, workdir, effect, picture, size, seed):
+    script = os.path.join(workdir, "script.txt")
+    with open(script, "w") as f:
+        f.write("click Reset\nclick %s\nframes 1200\nclose\n" % effect)
+    command = [args.record, "--checksums", "--size", "%dx%d" % size, "--seed", str(seed)]
+    if picture:
+        command += ["--picture", picture]
+    out = subprocess.run(command + [script], check=True, capture_output=True, text=True,
+                         timeout=300, env=dict(os.environ, XDG_RUNTIME_DIR=workdir)).stdout
+    return {line.split()[2] for line in out.splitlines()}
+
+
+def screen_crc(data, colour):
+    return "%08x" % zlib.crc32(data if colour else data[0::3])
+
+
+def case_recorder_frames(args):
+    """Every screenshot is one of the recorder's frames for the same effect,
+    seed and picture at the same size."""
+    with SaverSession(args) as s:
+        photo = make_picture(s, "photo.png")
+        for effect, button, picture, size, seed in (
+                ("rain", "Rain", photo, PICTURE, 0), ("distort", "Distort", None, PICTURE, 0),
+                ("ink", "Ink", photo, PICTURE, 0), ("rain", "Rain", photo, (331, 207), 7),
+                ("ink", "Ink", None, (301, 199), 12)):
+            expected = recorded_crcs(args, s.workdir, button, picture, size, seed)
+            window = s.make_window(*size)
+            options = ["--root", "--effects", effect, "--seed", str(seed)]
+            if picture:
+                options += ["--picture", picture]
+            s.start_saver(*options, env={"XSCREENSAVER_WINDOW": window})
+            s.wait_for_picture_centred_in(*size)
+            for _ in range(6):
+                crc = screen_crc(s.screen_shot(0, 0, *size), picture is not None)
+                check(crc in expected, "%s: a screenshot that the recorder never showed" % effect)
+                time.sleep(0.3)
+            s.app.send_signal(signal.SIGTERM)
+            s.wait_ended("SIGTERM")
+            s.tell_window("destroy")
+            s.window_tool.stdin.close()
+            s.window_tool.wait()
+            s.window_tool = None
+
+
+CASES = {
+    "own-window": case_own_window,
+    "own-window-close": case_own_window_close,
+    "fullscreen": case_fullscreen,
+    "xscreensaver-window": case_xscreensaver_window,
+    "window-id": case_window_id,
+    "root": case_root,
+    "resize": case_resize,
+    "cycle": case_cycle,
+    "sigterm": ends_at(signal.SIGTERM),
+    "sigint": ends_at(signal.SIGINT),
+    "folder": case_folder,
+    "grab": case_grab,
+    "grab-helper": case_grab_helper,
+    "bad-input": case_bad_input,
+    "recorder-frames": case_recorder_frames,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program")
+    parser.add_argument("--record")
+    parser.add_argument("--test-window")
+    parser.add_argument("--send-close")
+    return run_case(parser, list(CASES), lambda args: CASES[args.case](args))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
