@@ -10,11 +10,19 @@ bool CanRun(CodeForm form) {
 #else
             return false;
 #endif
+        case CodeForm::WasmSimd:
+#if defined(__wasm_simd128__)
+            return true;
+#else
+            return false;
+#endif
     }
     return false;
 }
 
 CodeForm BestCodeForm() {
-    static const CodeForm best = CanRun(CodeForm::Avx2) ? CodeForm::Avx2 : CodeForm::Plain;
+    static const CodeForm best = CanRun(CodeForm::Avx2)       ? CodeForm::Avx2
+                                 : CanRun(CodeForm::WasmSimd) ? CodeForm::WasmSimd
+                                                              : CodeForm::Plain;
     return best;
 }

@@ -7,6 +7,7 @@
 
 #include "water/HeightField.h"
 #include "water/PropagateRipplesAvx2.h"
+#include "water/PropagateRipplesWasm.h"
 
 // One step of the wave equation h_tt = c^2 * Laplacian(h), central differences
 // in time and space:
@@ -131,12 +132,22 @@ void PropagateRipplesTwelve([[maybe_unused]] CodeForm form) {
         return;
     }
 #endif
+#if defined(__wasm_simd128__)
+    if (form == CodeForm::WasmSimd && PropagateRipplesTwelveWasm()) {
+        return;
+    }
+#endif
     PropagateRipplesTwelvePlain(FieldPages());
 }
 
 void PropagateRipplesFour([[maybe_unused]] CodeForm form) {
 #if defined(__x86_64__)
     if (form == CodeForm::Avx2 && PropagateRipplesFourAvx2()) {
+        return;
+    }
+#endif
+#if defined(__wasm_simd128__)
+    if (form == CodeForm::WasmSimd && PropagateRipplesFourWasm()) {
         return;
     }
 #endif

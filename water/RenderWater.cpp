@@ -8,6 +8,7 @@
 #include "core/PlaneChecks.h"
 #include "water/HeightField.h"
 #include "water/RenderWaterAvx2.h"
+#include "water/RenderWaterWasm.h"
 
 // Looking straight down through the water at the picture beneath, the ray
 // meets a surface tilted by the angle alpha whose tangent is the slope y. The
@@ -115,6 +116,12 @@ void RenderWater(const TDIB& picture, TDIB& target, const Refraction& refraction
         return;
     }
 #endif
+#if defined(__wasm_simd128__)
+    if (form == CodeForm::WasmSimd && refraction.byQuarters &&
+        RenderWaterWasm(picture, target, refraction)) {
+        return;
+    }
+#endif
     RenderWaterPlain(picture, target, refraction);
 }
 
@@ -129,6 +136,12 @@ void RenderWater(const ColourPlanes& picture, ColourPlanes& target, const Refrac
 #if defined(__x86_64__)
     if (form == CodeForm::Avx2 && refraction.byQuarters &&
         RenderWaterAvx2(picture, target, refraction)) {
+        return;
+    }
+#endif
+#if defined(__wasm_simd128__)
+    if (form == CodeForm::WasmSimd && refraction.byQuarters &&
+        RenderWaterWasm(picture, target, refraction)) {
         return;
     }
 #endif

@@ -9,7 +9,7 @@
 
 inline std::vector<CodeForm> RunnableForms() {
     std::vector<CodeForm> forms;
-    for (CodeForm form : {CodeForm::Plain, CodeForm::Avx2}) {
+    for (CodeForm form : {CodeForm::Plain, CodeForm::Avx2, CodeForm::WasmSimd}) {
         if (CanRun(form)) forms.push_back(form);
     }
     return forms;
@@ -23,5 +23,13 @@ inline std::vector<CodeForm> FastForms() {
 }
 
 inline std::string NameOf(CodeForm form) {
-    return form == CodeForm::Plain ? "plain" : "avx2";
+    switch (form) {
+        case CodeForm::Plain:
+            return "plain";
+        case CodeForm::Avx2:
+            return "avx2";
+        case CodeForm::WasmSimd:
+            return "wasm simd";
+    }
+    return "?";
 }
