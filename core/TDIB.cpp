@@ -1,7 +1,9 @@
 #include "core/TDIB.h"
 
+#include <atomic>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace {
 // Far beyond any display; larger requests are mistakes, not images.
@@ -18,6 +20,45 @@ TPalette GreyRampPalette() {
 }
 
 TDIB::TDIB() : palette_(GreyRampPalette()) {}
+
+TDIB::TDIB(TDIB&& other) noexcept
+    : width_(other.width_),
+      height_(other.height_),
+      bitCount_(other.bitCount_),
+      widthBytes_(other.widthBytes_),
+      bits_(std::move(other.bits_)),
+      palette_(other.palette_),
+      generation_(other.generation_) {
+    other.Touch();
+}
+
+TDIB& TDIB::operator=(TDIB&& other) noexcept {
+    if (&other != this) {
+        width_ = other.width_;
+        height_ = other.height_;
+        bitCount_ = other.bitCount_;
+        widthBytes_ = other.widthBytes_;
+        bits_ = std::move(other.bits_);
+        palette_ = other.palette_;
+        generation_ = other.generation_;
+        other.Touch();
+    }
+    return *this;
+}
+
+uint64_t TDIB::NewGeneration() {
+    // Each thread numbers from a block of its own, taken once, so that a
+    // write costs no atomic operation.
+    static std::atomic<uint64_t> blocks{0};
+    thread_local uint64_t next = 0;
+    thread_local uint64_t blockEnd = 0;
+    constexpr uint64_t BlockSize = uint64_t{1} << 32;
+    if (next == blockEnd) {
+        next = blocks.fetch_add(1, std::memory_order_relaxed) * BlockSize + 1;
+        blockEnd = next - 1 + BlockSize;
+    }
+    return next++;
+}
 
 void TDIB::SetSize(int width, int height, int bitCount) {
     if (width <= 0 || height <= 0) {
@@ -38,6 +79,7 @@ void TDIB::SetSize(int width, int height, int bitCount) {
         throw EDIBError("Image of " + std::to_string(width) + " x " + std::to_string(height) +
                         " pixels is too large");
     }
+    Touch();
     std::vector<uint8_t> fresh(static_cast<std::size_t>(total), 0);
     bits_.swap(fresh);
     width_ = width;
@@ -47,6 +89,7 @@ void TDIB::SetSize(int width, int height, int bitCount) {
 }
 
 uint8_t* TDIB::ScanLine(int y) {
+    Touch();
     return const_cast<uint8_t*>(static_cast<const TDIB&>(*this).ScanLine(y));
 }
 
@@ -68,4 +111,5 @@ void TDIB::Assign(const TDIB& source) {
     widthBytes_ = source.widthBytes_;
     bits_ = source.bits_;
     palette_ = source.palette_;
+    generation_ = source.generation_;
 }

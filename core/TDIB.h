@@ -29,6 +29,19 @@ TPalette GreyRampPalette();
 class TDIB {
 public:
     TDIB();
+    // A copy holds its source's pixels, and so its generation; the source of
+    // a move is left with other pixels, and so a generation of its own.
+    TDIB(const TDIB&) = default;
+    TDIB& operator=(const TDIB&) = default;
+    TDIB(TDIB&& other) noexcept;
+    TDIB& operator=(TDIB&& other) noexcept;
+    ~TDIB() = default;
+
+    // Names the pixels the image holds: no two different contents ever share
+    // a generation, in any image, and any access that may write pixels gives
+    // the image a new one. A routine that wrote an image can so tell whether
+    // anything has written it since.
+    uint64_t Generation() const { return generation_; }
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -49,7 +62,10 @@ public:
     const uint8_t* ScanLine(int y) const;
 
     // Start of the pixel block, which is the bottom row; null when empty.
-    uint8_t* PBits() { return bits_.empty() ? nullptr : bits_.data(); }
+    uint8_t* PBits() {
+        Touch();
+        return bits_.empty() ? nullptr : bits_.data();
+    }
     const uint8_t* PBits() const { return bits_.empty() ? nullptr : bits_.data(); }
 
     // Clipping access: reads give 0 and writes do nothing outside the image.
@@ -59,16 +75,23 @@ public:
     }
     void SetPixel(int x, int y, int value) {
         if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+        Touch();
         bits_[RowOffset(y) + static_cast<std::size_t>(x)] = static_cast<uint8_t>(value);
     }
 
     // Takes the other image's size, depth, palette and pixels (a deep copy).
     void Assign(const TDIB& source);
 
-    TPalette& ColorTable() { return palette_; }
+    TPalette& ColorTable() {
+        Touch();
+        return palette_;
+    }
     const TPalette& ColorTable() const { return palette_; }
 
 private:
+    void Touch() { generation_ = NewGeneration(); }
+    static uint64_t NewGeneration();
+
     std::size_t RowOffset(int y) const {
         return static_cast<std::size_t>(height_ - 1 - y) * static_cast<std::size_t>(widthBytes_);
     }
@@ -79,4 +102,5 @@ private:
     int widthBytes_ = 0;
     std::vector<uint8_t> bits_;
     TPalette palette_;
+    uint64_t generation_ = NewGeneration();
 };

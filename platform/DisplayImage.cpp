@@ -9,8 +9,6 @@
 
 #include "core/WidenPixels.h"
 
-namespace {
-
 bool IsGreyRamp(const TPalette& palette) {
     for (int i = 0; i < 256; ++i) {
         const TRGBQuad& entry = palette[i];
@@ -20,6 +18,8 @@ bool IsGreyRamp(const TPalette& palette) {
     }
     return true;
 }
+
+namespace {
 
 QList<QRgb> ColourTable(const TPalette& palette) {
     QList<QRgb> table;

@@ -29,6 +29,10 @@ inline ChangedRows Spanning(ChangedRows a, ChangedRows b) {
     return {first, std::max(a.first + a.count, b.first + b.count) - first};
 }
 
+// Whether entry v of the palette is grey v (the reserved bytes aside): such
+// an image is shown as Grayscale8.
+bool IsGreyRamp(const TPalette& palette);
+
 // Makes buffer the image as shown: the image's width and height, Grayscale8
 // when the palette is the grey ramp (value v is grey v), otherwise Indexed8
 // with the palette as its colour table. The image must not be empty. Reuses

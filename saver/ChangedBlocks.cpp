@@ -5,51 +5,105 @@
 
 namespace {
 
-// The first and one past the last differing pixel of a row; first == end when none.
-void ChangedSpan(const uint8_t* a, const uint8_t* b, int width, int bytesPerPixel, int& first,
-                 int& end) {
-    const auto pixel = static_cast<std::size_t>(bytesPerPixel);
-    first = 0;
-    while (first < width && std::memcmp(a + first * pixel, b + first * pixel, pixel) == 0) {
-        ++first;
+const uint8_t* Row(const uint8_t* first, std::ptrdiff_t stride, int y) {
+    return first + stride * y;
+}
+
+uint8_t* Row(uint8_t* first, std::ptrdiff_t stride, int y) {
+    return first + stride * y;
+}
+
+// Marks the tiles of one row of tiles in which any plane differs.
+void MarkChangedTiles(std::span<const PlaneBytes> planes, int width, int top, int rows,
+                      int tileWidth, std::span<const uint8_t> mayDiffer,
+                      std::vector<char>& changed) {
+    if (!mayDiffer.empty() &&
+        std::none_of(mayDiffer.begin(), mayDiffer.end(), [](uint8_t may) { return may != 0; })) {
+        return;
     }
-    end = width;
-    while (end > first && std::memcmp(a + (end - 1) * pixel, b + (end - 1) * pixel, pixel) == 0) {
-        --end;
+    const auto rowBytes = static_cast<std::size_t>(width);
+    for (const PlaneBytes& plane : planes) {
+        for (int y = top; y < top + rows; ++y) {
+            const uint8_t* now = Row(plane.current, plane.currentStride, y);
+            const uint8_t* before = Row(plane.shown, plane.shownStride, y);
+            // Most rows of still water are alike whole: one quick comparison.
+            if (std::memcmp(now, before, rowBytes) == 0) {
+                continue;
+            }
+            for (std::size_t tile = 0; tile < changed.size(); ++tile) {
+                const int x = static_cast<int>(tile) * tileWidth;
+                const auto bytes = static_cast<std::size_t>(std::min(tileWidth, width - x));
+                if (changed[tile] == 0 && (mayDiffer.empty() || mayDiffer[tile] != 0) &&
+                    std::memcmp(now + x, before + x, bytes) != 0) {
+                    changed[tile] = 1;
+                }
+            }
+        }
+    }
+}
+
+// Copies the rectangle of every plane into the record.
+void Record(std::span<const PlaneBytes> planes, BlockRect rect) {
+    for (const PlaneBytes& plane : planes) {
+        for (int y = rect.y; y < rect.y + rect.height; ++y) {
+            std::memcpy(Row(plane.shown, plane.shownStride, y) + rect.x,
+                        Row(plane.current, plane.currentStride, y) + rect.x,
+                        static_cast<std::size_t>(rect.width));
+        }
     }
 }
 
 }  // namespace
 
-std::vector<BlockRect> ChangedBlocks(const uint8_t* current, std::size_t currentStride,
-                                     uint8_t* previous, std::size_t previousStride, int width,
-                                     int bytesPerPixel, int first, int count, int stripRows) {
+std::vector<BlockRect> ChangedBlocks(std::span<const PlaneBytes> planes, int width, int height,
+                                     int tileWidth, int tileRows,
+                                     std::span<const uint8_t> mayDiffer) {
     std::vector<BlockRect> blocks;
-    const auto rowBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(bytesPerPixel);
-    const int last = first + count;
-    for (int strip = first / stripRows * stripRows; strip < last; strip += stripRows) {
-        int left = width;
-        int right = 0;
-        int top = -1;
-        int bottom = -1;
-        for (int y = std::max(strip, first); y < std::min(strip + stripRows, last); ++y) {
-            const uint8_t* now = current + static_cast<std::size_t>(y) * currentStride;
-            uint8_t* before = previous + static_cast<std::size_t>(y) * previousStride;
-            int from = 0;
-            int end = 0;
-            ChangedSpan(now, before, width, bytesPerPixel, from, end);
-            if (from == end) {
+    if (width <= 0 || height <= 0) {
+        return blocks;
+    }
+    const int tiles = (width + tileWidth - 1) / tileWidth;
+    std::vector<char> changed(static_cast<std::size_t>(tiles));
+    // The rectangles that end on the row of tiles above, left to right: a run
+    // below one of the same columns makes it taller instead of starting anew.
+    std::vector<std::size_t> open;
+    std::vector<std::size_t> nowOpen;
+    for (int top = 0; top < height; top += tileRows) {
+        const int rows = std::min(tileRows, height - top);
+        std::fill(changed.begin(), changed.end(), 0);
+        const std::span<const uint8_t> rowMayDiffer =
+            mayDiffer.empty() ? mayDiffer
+                              : mayDiffer.subspan(static_cast<std::size_t>(top / tileRows) *
+                                                      static_cast<std::size_t>(tiles),
+                                                  static_cast<std::size_t>(tiles));
+        MarkChangedTiles(planes, width, top, rows, tileWidth, rowMayDiffer, changed);
+        nowOpen.clear();
+        auto above = open.begin();
+        for (int tile = 0; tile < tiles;) {
+            if (changed[static_cast<std::size_t>(tile)] == 0) {
+                ++tile;
                 continue;
             }
-            std::memcpy(before, now, rowBytes);
-            left = std::min(left, from);
-            right = std::max(right, end);
-            top = top < 0 ? y : top;
-            bottom = y;
+            const int first = tile;
+            while (tile < tiles && changed[static_cast<std::size_t>(tile)] != 0) {
+                ++tile;
+            }
+            const int left = first * tileWidth;
+            const BlockRect run{left, top, std::min(tile * tileWidth, width) - left, rows};
+            Record(planes, run);
+            while (above != open.end() && blocks[*above].x < run.x) {
+                ++above;
+            }
+            if (above != open.end() && blocks[*above].x == run.x &&
+                blocks[*above].width == run.width) {
+                blocks[*above].height += rows;
+                nowOpen.push_back(*above);
+            } else {
+                nowOpen.push_back(blocks.size());
+                blocks.push_back(run);
+            }
         }
-        if (top >= 0) {
-            blocks.push_back({left, top, right - left, bottom - top + 1});
-        }
+        std::swap(open, nowOpen);
     }
     return blocks;
 }

@@ -1,10 +1,12 @@
 #pragma once
-// Where a frame differs from the one before: rectangles, one per strip of
-// rows, from the first to the last changed column there. What the screen
-// needs anew, and nothing of the still parts between ripples. No Qt.
+// Where a frame differs from the one the screen shows: rectangles made of
+// small tiles, so that rings of ripples far apart send their own pixels and
+// nothing of the still water between them. Compared on the effects' own
+// planes of bytes, before anything is widened for the screen. No Qt.
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 struct BlockRect {
@@ -15,10 +17,23 @@ struct BlockRect {
     bool operator==(const BlockRect&) const = default;
 };
 
-// Compares rows [first, first + count) of current with previous (both width
-// pixels of bytesPerPixel bytes a row), makes previous's rows those of
-// current, and returns the changed strips' rectangles, strips of stripRows
-// rows from row 0, top to bottom.
-std::vector<BlockRect> ChangedBlocks(const uint8_t* current, std::size_t currentStride,
-                                     uint8_t* previous, std::size_t previousStride, int width,
-                                     int bytesPerPixel, int first, int count, int stripRows);
+// One plane of a frame, and the record of that plane as the screen shows it;
+// row y starts at y * stride bytes from the first row (strides may be negative).
+struct PlaneBytes {
+    const uint8_t* current;
+    std::ptrdiff_t currentStride;
+    uint8_t* shown;
+    std::ptrdiff_t shownStride;
+};
+
+// The frame in tiles of tileWidth x tileRows pixels from its top-left corner,
+// the last ones cropped to width x height. A tile has changed when any byte of
+// it differs in any plane; the record takes the changed tiles of the frame.
+// Returns the changed tiles as rectangles, top to bottom and left to right: a
+// run of changed tiles side by side in one row of tiles, joined with the runs
+// below it that span the same columns.
+// Only tiles marked in mayDiffer (row of tiles by row, when not empty) are
+// compared: the others are known to be alike.
+std::vector<BlockRect> ChangedBlocks(std::span<const PlaneBytes> planes, int width, int height,
+                                     int tileWidth, int tileRows,
+                                     std::span<const uint8_t> mayDiffer = {});

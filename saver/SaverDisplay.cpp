@@ -1,18 +1,70 @@
 #include "saver/SaverDisplay.h"
 
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <span>
 #include <stdexcept>
+#include <type_traits>
 
+#include "core/WidenPixels.h"
 #include "platform/XcbPresenter.h"
 #include "saver/BlockEnlarge.h"
 #include "saver/BlockSender.h"
 #include "saver/ChangedBlocks.h"
 #include "saver/SaverWindow.h"
+#include "water/RenderWaterTiles.h"
 
 namespace {
 
-// Rows of the effects' picture compared as one strip: small enough to leave
-// out the still water between ripples, large enough to keep the puts few.
-constexpr int StripRows = 8;
+// Tiles of the effects' picture compared as one: small enough to leave out
+// the still water between rings of ripples, large enough to keep the puts
+// few; those the water draws in, so that its record of what it drew can
+// spare comparing the rest.
+constexpr int TileWidth = WaterTileSide;
+constexpr int TileRows = WaterTileSide;
+
+std::vector<const TDIB*> PlanesOf(const TDIB& image) {
+    return {&image};
+}
+
+std::vector<const TDIB*> PlanesOf(const ColourPlanes& image) {
+    return {&image[Channel::Red], &image[Channel::Green], &image[Channel::Blue]};
+}
+
+template <typename Image>
+std::array<uint64_t, ChannelCount> GenerationsOf(const Image& image) {
+    std::array<uint64_t, ChannelCount> generations{};
+    const std::vector<const TDIB*> planes = PlanesOf(image);
+    for (std::size_t c = 0; c < planes.size(); ++c) {
+        generations[c] = planes[c]->Generation();
+    }
+    return generations;
+}
+
+std::ptrdiff_t RowStride(const TDIB& plane) {
+    return plane.Height() > 1 ? plane.ScanLine(1) - plane.ScanLine(0) : 0;
+}
+
+// Rectangle `block` of the image into the converted frame, which has the
+// image's size.
+void Convert(const TDIB& image, const BlockRect& block, QImage& converted) {
+    uchar* const top = converted.bits();
+    for (int y = block.y; y < block.y + block.height; ++y) {
+        std::memcpy(top + y * converted.bytesPerLine() + block.x, image.ScanLine(y) + block.x,
+                    static_cast<std::size_t>(block.width));
+    }
+}
+
+void Convert(const ColourPlanes& image, const BlockRect& block, QImage& converted) {
+    uchar* const top = converted.bits();
+    for (int y = block.y; y < block.y + block.height; ++y) {
+        auto* out = reinterpret_cast<uint32_t*>(top + y * converted.bytesPerLine()) + block.x;
+        WidenColourRow(
+            image[Channel::Red].ScanLine(y) + block.x, image[Channel::Green].ScanLine(y) + block.x,
+            image[Channel::Blue].ScanLine(y) + block.x, out, static_cast<std::size_t>(block.width));
+    }
+}
 
 }  // namespace
 
@@ -31,34 +83,94 @@ SaverDisplay::SaverDisplay(SaverWindow& window, QSize pictureSize, int pixelSize
 SaverDisplay::~SaverDisplay() = default;
 
 void SaverDisplay::PutImage(const TDIB& image) {
-    ChangedRows changed;
-    if (!ConvertToDisplayImage(image, converted_, &changed)) {
-        throw std::bad_alloc();
-    }
-    Prepare(changed);
+    Put(image);
 }
 
 void SaverDisplay::PutImage(const ColourPlanes& image) {
-    ChangedRows changed;
-    if (!ConvertToDisplayImage(image, converted_, &changed)) {
-        throw std::bad_alloc();
-    }
-    Prepare(changed);
+    Put(image);
 }
 
-void SaverDisplay::Prepare(ChangedRows changed) {
-    const QPoint corner = Corner();
-    const QSize area = window_.Size();
-    sendBlocks_ = FindBlocks(changed, corner, area);
-    if (sendBlocks_) {
+template <typename Image>
+void SaverDisplay::Put(const Image& image) {
+    constexpr bool colour = std::is_same_v<Image, ColourPlanes>;
+    const QSize size(image.Width(), image.Height());
+    if constexpr (!colour) {
+        // An indexed frame's colours may change without its pixels.
+        if (!IsGreyRamp(image.ColorTable())) {
+            PutWhole(image);
+            return;
+        }
+    }
+    if (image.Empty() || !ScreenShows(size, colour)) {
+        PutWhole(image);
         return;
     }
+    const std::vector<const TDIB*> planes = PlanesOf(image);
+    std::vector<PlaneBytes> bytes;
+    for (std::size_t c = 0; c < planes.size(); ++c) {
+        bytes.push_back(
+            {planes[c]->ScanLine(0), RowStride(*planes[c]), record_[c].data(), size.width()});
+    }
+    // When the water drew this frame over the one the screen shows, only the
+    // tiles it wrote can differ.
+    const WaterTilesDrawn& drawn = LastWaterTilesDrawn();
+    const std::array<uint64_t, ChannelCount> generations = GenerationsOf(image);
+    std::span<const uint8_t> mayDiffer;
+    if (static_cast<std::size_t>(drawn.planes) == planes.size() && drawn.width == size.width() &&
+        drawn.height == size.height() && drawn.after == generations &&
+        drawn.before == recordGenerations_) {
+        mayDiffer = drawn.written;
+    }
+    recordGenerations_ = generations;
+    for (const BlockRect& block :
+         ChangedBlocks(bytes, size.width(), size.height(), TileWidth, TileRows, mayDiffer)) {
+        Convert(image, block, converted_);
+        pending_.emplace_back(block.x, block.y, block.width, block.height);
+        pendingPixels_ += static_cast<long long>(block.width) * block.height;
+    }
+    // A whole frame already prepared is prepared anew; much of the frame is
+    // better sent whole, through shared memory.
+    if (wholePending_ ||
+        pendingPixels_ * 2 > static_cast<long long>(size.width()) * size.height()) {
+        PrepareWhole();
+    }
+}
+
+template <typename Image>
+void SaverDisplay::PutWhole(const Image& image) {
+    if (!ConvertToDisplayImage(image, converted_)) {
+        throw std::bad_alloc();
+    }
+    const std::vector<const TDIB*> planes = PlanesOf(image);
+    const auto width = static_cast<std::size_t>(image.Width());
+    record_.resize(planes.size());
+    for (std::size_t c = 0; c < planes.size(); ++c) {
+        record_[c].resize(width * static_cast<std::size_t>(image.Height()));
+        for (int y = 0; y < image.Height(); ++y) {
+            std::memcpy(record_[c].data() + width * static_cast<std::size_t>(y),
+                        planes[c]->ScanLine(y), width);
+        }
+    }
+    recordGenerations_ = GenerationsOf(image);
+    recordColour_ = std::is_same_v<Image, ColourPlanes>;
+    recordSize_ = QSize(image.Width(), image.Height());
+    screenKnown_ = converted_.format() != QImage::Format_Indexed8;
+    knownCorner_ = Corner();
+    knownArea_ = window_.Size();
+    PrepareWhole();
+}
+
+bool SaverDisplay::ScreenShows(QSize size, bool colour) const {
+    return screenKnown_ && recordSize_ == size && recordColour_ == colour &&
+           converted_.size() == size && Corner() == knownCorner_ && window_.Size() == knownArea_;
+}
+
+void SaverDisplay::PrepareWhole() {
     Enlarge();
-    previous_ = converted_.copy();
-    presenter_->Prepare(Shown(), corner, area, {0, Shown().height()});
-    screenKnown_ = true;
-    knownCorner_ = corner;
-    knownArea_ = area;
+    presenter_->Prepare(Shown(), knownCorner_, knownArea_, {0, Shown().height()});
+    wholePending_ = true;
+    pending_.clear();
+    pendingPixels_ = 0;
 }
 
 void SaverDisplay::Enlarge() {
@@ -66,7 +178,6 @@ void SaverDisplay::Enlarge() {
     if (n == 1 || converted_.isNull()) {
         return;
     }
-    // Frames sent in blocks are enlarged as they are sent: the whole frame anew.
     const QSize size = converted_.size() * n;
     if (shown_.size() != size || shown_.format() != converted_.format()) {
         shown_ = QImage(size, converted_.format());
@@ -79,28 +190,6 @@ void SaverDisplay::Enlarge() {
                 converted_.depth() / 8, n, 0, converted_.height());
 }
 
-bool SaverDisplay::FindBlocks(ChangedRows changed, QPoint corner, QSize area) {
-    const QImage::Format format = converted_.format();
-    // An indexed frame's colours may change without its pixels.
-    if (!screenKnown_ || corner != knownCorner_ || area != knownArea_ ||
-        previous_.size() != converted_.size() || previous_.format() != format ||
-        format == QImage::Format_Indexed8) {
-        return false;
-    }
-    const std::vector<BlockRect> blocks = ChangedBlocks(
-        converted_.constBits(), static_cast<std::size_t>(converted_.bytesPerLine()),
-        previous_.bits(), static_cast<std::size_t>(previous_.bytesPerLine()), converted_.width(),
-        converted_.depth() / 8, changed.first, changed.count, StripRows);
-    long long pixels = 0;
-    blocks_.clear();
-    for (const BlockRect& block : blocks) {
-        pixels += static_cast<long long>(block.width) * block.height;
-        blocks_.emplace_back(block.x, block.y, block.width, block.height);
-    }
-    // Much of the frame is better sent whole, through shared memory.
-    return pixels * 2 <= static_cast<long long>(converted_.width()) * converted_.height();
-}
-
 QPoint SaverDisplay::Corner() const {
     // Centred; a picture larger than the area (its last blocks partial) starts at its corner.
     const QSize area = window_.Size();
@@ -111,11 +200,14 @@ QPoint SaverDisplay::Corner() const {
 
 void SaverDisplay::Flip() {
     pacer_.Wait();
-    if (sendBlocks_) {
-        blockSender_->Send(converted_, pixelSize_, knownCorner_, knownArea_, blocks_);
-    } else {
+    if (wholePending_) {
         presenter_->Show();
+    } else {
+        blockSender_->Send(converted_, pixelSize_, knownCorner_, knownArea_, pending_);
     }
+    wholePending_ = false;
+    pending_.clear();
+    pendingPixels_ = 0;
 }
 
 void SaverDisplay::Reshown() {
@@ -124,7 +216,9 @@ void SaverDisplay::Reshown() {
     knownCorner_ = Corner();
     knownArea_ = window_.Size();
     presenter_->Repaint(Shown(), knownCorner_, knownArea_, {});
-    previous_ = converted_.copy();
-    screenKnown_ = !previous_.isNull();
-    sendBlocks_ = false;
+    // The repaint showed every change not yet flipped.
+    screenKnown_ = !converted_.isNull() && converted_.format() != QImage::Format_Indexed8;
+    wholePending_ = false;
+    pending_.clear();
+    pendingPixels_ = 0;
 }

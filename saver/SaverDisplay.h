@@ -1,11 +1,14 @@
 #pragma once
-// The display the effects draw on: each frame converted, enlarged to crisp
-// blocks and sent straight to the X window, only its changed rows, at a
-// steady rate.
+// The display the effects draw on: each frame compared with what the screen
+// shows, and only its changed tiles widened, enlarged to crisp blocks and sent
+// straight to the X window, at a steady rate.
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -42,12 +45,18 @@ public:
     void ShutDown() { shutDown_ = true; }
 
 private:
-    void Prepare(ChangedRows changed);
+    // Either kind of frame: its changed tiles, or the whole of it when the
+    // screen's content is not known or much has changed.
+    template <typename Image>
+    void Put(const Image& image);
+    template <typename Image>
+    void PutWhole(const Image& image);
     // Makes the enlarged frame the converted one in blocks.
     void Enlarge();
-    // The changed blocks of a frame that follows the one on the screen, at
-    // the same place, in screen pixels; false when the whole frame must go.
-    bool FindBlocks(ChangedRows changed, QPoint corner, QSize area);
+    // Whether a frame of this kind and size can go as changed tiles.
+    bool ScreenShows(QSize size, bool colour) const;
+    // From now on the whole converted frame goes at the next flip.
+    void PrepareWhole();
     QPoint Corner() const;
     // Blocks of one pixel are the converted frame itself: a copy would be
     // shared with it and so make every conversion a whole new frame.
@@ -59,16 +68,23 @@ private:
     int pixelSize_;
     FramePacer pacer_;
     bool shutDown_ = false;
-    QImage converted_;  // the frame as the effects made it
+    QImage converted_;  // the last frame put, as the screen takes it
     QImage shown_;      // the same in blocks, when they are larger than a pixel
 
-    // What the screen shows: the frame `previous_` (as converted) at this
-    // place in an area of this size, when known.
-    std::unique_ptr<BlockSender> blockSender_;
+    // What the screen shows after the next flip: the last frame put, plane
+    // by plane as the effects made it (rows top first), at this place in an
+    // area of this size, when known.
     bool screenKnown_ = false;
-    QImage previous_;
+    bool recordColour_ = false;
+    QSize recordSize_;
+    std::vector<std::vector<uint8_t>> record_;
+    std::array<uint64_t, ChannelCount> recordGenerations_{};  // of the frame's planes when put
     QPoint knownCorner_;
     QSize knownArea_;
-    std::vector<QRect> blocks_;  // empty: the whole frame goes
-    bool sendBlocks_ = false;
+    // What the next flip sends: the whole frame, or the rectangles that
+    // changed since the last flip (of converted_, in its pixels).
+    std::unique_ptr<BlockSender> blockSender_;
+    bool wholePending_ = false;
+    std::vector<QRect> pending_;
+    long long pendingPixels_ = 0;
 };

@@ -57,13 +57,13 @@ inline RefractedPosition Refracted(const Refraction& refraction, Surface surface
             y + Shift(refraction, Wrap16(below - here))};
 }
 
-void RenderWaterPlain(const TDIB& picture, TDIB& target, const Refraction& refraction) {
+// The pixels [left, right) x [top, bottom), by the rule.
+void RenderRectPlain(const TDIB& picture, TDIB& target, const Refraction& refraction,
+                     const PixelRect& rect) {
     const Surface surface = Surface::Shown();
-    const int columns = std::min(target.Width(), surface.columns);
-    const int rows = std::min(target.Height(), surface.page.rows);
-    for (int y = 0; y < rows; ++y) {
+    for (int y = rect.top; y < rect.bottom; ++y) {
         uint8_t* out = target.ScanLine(y);
-        for (int x = 0; x < columns; ++x) {
+        for (int x = rect.left; x < rect.right; ++x) {
             const RefractedPosition at = Refracted(refraction, surface, x, y);
             out[x] = picture.Pixel(at.u, at.v);  // 0 outside the picture
         }
@@ -72,17 +72,15 @@ void RenderWaterPlain(const TDIB& picture, TDIB& target, const Refraction& refra
 
 // The colour rule: one position per pixel, read from each plane as the grey
 // rule reads it.
-void RenderWaterPlain(const ColourPlanes& picture, ColourPlanes& target,
-                      const Refraction& refraction) {
+void RenderRectPlain(const ColourPlanes& picture, ColourPlanes& target,
+                     const Refraction& refraction, const PixelRect& rect) {
     const Surface surface = Surface::Shown();
-    const int columns = std::min(target.Width(), surface.columns);
-    const int rows = std::min(target.Height(), surface.page.rows);
-    for (int y = 0; y < rows; ++y) {
+    for (int y = rect.top; y < rect.bottom; ++y) {
         std::array<uint8_t*, ChannelCount> out{};
         for (std::size_t c = 0; c < ChannelCount; ++c) {
             out[c] = target.planes[c].ScanLine(y);
         }
-        for (int x = 0; x < columns; ++x) {
+        for (int x = rect.left; x < rect.right; ++x) {
             const RefractedPosition at = Refracted(refraction, surface, x, y);
             for (std::size_t c = 0; c < ChannelCount; ++c) {
                 out[c][x] = picture.planes[c].Pixel(at.u, at.v);
@@ -91,7 +89,27 @@ void RenderWaterPlain(const ColourPlanes& picture, ColourPlanes& target,
     }
 }
 
+template <typename Image>
+void RenderWaterPlain(const Image& picture, Image& target, const Refraction& refraction) {
+    RenderRectPlain(picture, target, refraction, DrawnArea(target.Width(), target.Height()));
+}
+
 }  // namespace
+
+PixelRect DrawnArea(int targetWidth, int targetHeight) {
+    return {0, 0, std::min(targetWidth, HeightField.Columns()),
+            std::min(targetHeight, HeightField.Rows())};
+}
+
+void RenderWaterRect(const TDIB& picture, TDIB& target, const Refraction& refraction,
+                     const PixelRect& rect) {
+    RenderRectPlain(picture, target, refraction, rect);
+}
+
+void RenderWaterRect(const ColourPlanes& picture, ColourPlanes& target,
+                     const Refraction& refraction, const PixelRect& rect) {
+    RenderRectPlain(picture, target, refraction, rect);
+}
 
 RefractedPosition RefractedSource(const Refraction& refraction, int x, int y) {
     return Refracted(refraction, Surface::Shown(), x, y);

@@ -29,6 +29,25 @@ void RenderWater(const ColourPlanes& picture, ColourPlanes& target);
 void RenderWater(const ColourPlanes& picture, ColourPlanes& target, const Refraction& refraction,
                  CodeForm form);
 
+// Target pixels [left, right) x [top, bottom).
+struct PixelRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool operator==(const PixelRect&) const = default;
+};
+
+// The pixels RenderWater draws into a target of this size, given the field.
+PixelRect DrawnArea(int targetWidth, int targetHeight);
+
+// The rule over a part of what RenderWater draws, pixel by pixel: the same
+// pixels as RenderWater gives there. The rectangle lies inside DrawnArea.
+void RenderWaterRect(const TDIB& picture, TDIB& target, const Refraction& refraction,
+                     const PixelRect& rect);
+void RenderWaterRect(const ColourPlanes& picture, ColourPlanes& target,
+                     const Refraction& refraction, const PixelRect& rect);
+
 // The picture position that field position (x, y) shows, which may lie
 // outside the picture.
 struct RefractedPosition {

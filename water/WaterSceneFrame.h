@@ -6,7 +6,7 @@
 #include "core/TDIB.h"
 #include "water/HeightField.h"
 #include "water/PropagateRipples.h"
-#include "water/RenderWater.h"
+#include "water/RenderWaterTiles.h"
 
 // The scene's drops into page CurrentPage, the wave step into page NextPage,
 // the picture seen through that page drawn into image, then the pages
@@ -17,6 +17,6 @@ void WaterSceneFrame(Drops&& drops, RippleNeighbourhood neighbourhood, const Ima
                      Image& image) {
     drops();
     PropagateRipples(neighbourhood);
-    RenderWater(picture, image);
+    RenderWaterInTiles(picture, image);
     std::swap(CurrentPage, NextPage);
 }

@@ -1,62 +1,96 @@
-// What the saver sends of a frame: the changed pixels' rectangles, strip by
-// strip, and its record of the screen brought up to date.
+// What the saver sends of a frame: the changed tiles as few rectangles, and
+// its record of the screen brought up to date.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "saver/ChangedBlocks.h"
 
 namespace {
 
+// Tiles of 4 x 2 pixels over a 10 x 7 frame: the last column of tiles is
+// 2 wide and the last row of tiles 1 high.
 constexpr int Width = 10;
-constexpr int Height = 8;
+constexpr int Height = 7;
+constexpr int TileWidth = 4;
+constexpr int TileRows = 2;
 
 struct Case {
     const char* name;
     std::vector<std::pair<int, int>> changed;  // (x, y) of each changed pixel
-    int stripRows;
     std::vector<BlockRect> expected;
 };
 
 class ChangedBlocksCases : public testing::TestWithParam<Case> {};
 
-TEST_P(ChangedBlocksCases, CoverEveryChangeStripByStrip) {
-    for (const int bytes : {1, 4}) {
-        std::vector<uint8_t> before(Width * Height * bytes, 7);
-        std::vector<uint8_t> now = before;
+// The frame as one plane or as three, the change in the last of them: a
+// change in any plane counts.
+TEST_P(ChangedBlocksCases, CoverEveryChangeInFewRectangles) {
+    for (const int planeCount : {1, 3}) {
+        std::vector<std::vector<uint8_t>> shown(planeCount,
+                                                std::vector<uint8_t>(Width * Height, 7));
+        std::vector<std::vector<uint8_t>> now = shown;
         for (const auto& [x, y] : GetParam().changed) {
-            // One byte of the pixel, the last: every byte of a pixel counts.
-            now[static_cast<std::size_t>((y * Width + x) * bytes + bytes - 1)] = 9;
+            now.back()[static_cast<std::size_t>(y * Width + x)] = 9;
         }
-        const auto stride = static_cast<std::size_t>(Width * bytes);
-        EXPECT_EQ(ChangedBlocks(now.data(), stride, before.data(), stride, Width, bytes, 0, Height,
-                                GetParam().stripRows),
-                  GetParam().expected)
-            << GetParam().name << ", " << bytes << " bytes a pixel";
-        EXPECT_EQ(before, now) << "the record is not brought up to date";
-        EXPECT_TRUE(ChangedBlocks(now.data(), stride, before.data(), stride, Width, bytes, 0,
-                                  Height, GetParam().stripRows)
-                        .empty());
+        std::vector<PlaneBytes> planes;
+        for (int c = 0; c < planeCount; ++c) {
+            planes.push_back({now[c].data(), Width, shown[c].data(), Width});
+        }
+        EXPECT_EQ(ChangedBlocks(planes, Width, Height, TileWidth, TileRows), GetParam().expected)
+            << GetParam().name << ", " << planeCount << " planes";
+        EXPECT_EQ(shown, now) << "the record is not brought up to date";
+        EXPECT_TRUE(ChangedBlocks(planes, Width, Height, TileWidth, TileRows).empty());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChangedBlocksCases,
-    testing::Values(Case{"still", {}, 4, {}}, Case{"one pixel", {{3, 5}}, 4, {{3, 5, 1, 1}}},
-                    Case{"two in a strip", {{1, 0}, {8, 2}}, 4, {{1, 0, 8, 3}}},
-                    Case{"a strip apart", {{1, 0}, {8, 6}}, 4, {{1, 0, 1, 1}, {8, 6, 1, 1}}},
-                    Case{"corners", {{0, 0}, {9, 7}}, 8, {{0, 0, 10, 8}}},
-                    Case{"one-row strips", {{2, 1}, {4, 2}}, 1, {{2, 1, 1, 1}, {4, 2, 1, 1}}}));
+    testing::Values(
+        Case{"still", {}, {}}, Case{"one pixel", {{5, 3}}, {{4, 2, 4, 2}}},
+        Case{"the cropped corner tile", {{9, 6}}, {{8, 6, 2, 1}}},
+        Case{"tiles side by side make one run", {{3, 0}, {4, 1}}, {{0, 0, 8, 2}}},
+        Case{"a still tile between parts them", {{0, 0}, {9, 1}}, {{0, 0, 4, 2}, {8, 0, 2, 2}}},
+        Case{"runs of the same columns join downward", {{1, 0}, {2, 3}, {0, 5}}, {{0, 0, 4, 6}}},
+        Case{"runs of other columns do not", {{1, 0}, {5, 2}}, {{0, 0, 4, 2}, {4, 2, 4, 2}}},
+        Case{"a join after a run that starts further left",
+             {{8, 0}, {0, 2}, {8, 2}},
+             {{8, 0, 2, 4}, {0, 2, 4, 2}}}),
+    [](const testing::TestParamInfo<Case>& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
 
-TEST(ChangedBlocks, OnlyTheRowsAskedForAreCompared) {
-    std::vector<uint8_t> before(Width * Height, 0);
+// Rows stored bottom row first, as the program's images keep them.
+TEST(ChangedBlocks, RowsMayRunBackwardInMemory) {
+    std::vector<uint8_t> shown(Width * Height, 0);
+    std::vector<uint8_t> now = shown;
+    now[static_cast<std::size_t>((Height - 1 - 1) * Width + 2)] = 1;  // row 1 from the top
+    const PlaneBytes plane{now.data() + (Height - 1) * Width, -Width,
+                           shown.data() + (Height - 1) * Width, -Width};
+    EXPECT_EQ(ChangedBlocks({&plane, 1}, Width, Height, TileWidth, TileRows),
+              (std::vector<BlockRect>{{0, 0, 4, 2}}));
+    EXPECT_EQ(shown, now);
+}
+
+// Tiles the caller knows to be alike are not looked at: their changes are
+// neither reported nor taken into the record.
+TEST(ChangedBlocks, OnlyTilesThatMayDifferAreCompared) {
+    std::vector<uint8_t> shown(Width * Height, 0);
     std::vector<uint8_t> now(Width * Height, 1);
-    const auto blocks = ChangedBlocks(now.data(), Width, before.data(), Width, Width, 1, 3, 2, 4);
-    EXPECT_EQ(blocks, (std::vector<BlockRect>{{0, 3, Width, 1}, {0, 4, Width, 1}}));
-    EXPECT_EQ(before[2 * Width], 0) << "row 2 was not asked for";
-    EXPECT_EQ(before[5 * Width], 0) << "row 5 was not asked for";
+    const PlaneBytes plane{now.data(), Width, shown.data(), Width};
+    // 3 x 4 tiles; only the middle one of the second row may differ.
+    const std::vector<uint8_t> mayDiffer{0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(ChangedBlocks({&plane, 1}, Width, Height, TileWidth, TileRows, mayDiffer),
+              (std::vector<BlockRect>{{4, 2, 4, 2}}));
+    EXPECT_EQ(shown[0], 0) << "a tile known alike was taken into the record";
+    EXPECT_EQ(shown[2 * Width + 4], 1);
 }
 
 }  // namespace

@@ -1,0 +1,236 @@
+#include "water/RenderWaterTiles.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <span>
+#include <utility>
+
+#include "core/PlaneChecks.h"
+#include "water/HeightField.h"
+#include "water/RenderWater.h"
+#include "water/RenderWaterTilesAvx2.h"
+
+namespace {
+
+// Beyond this share of tiles to sample, the whole frame is drawn at once by
+// the fastest form instead.
+constexpr int SampledShareLimitPercent = 25;
+
+std::array<const TDIB*, ChannelCount> PlanesOf(const TDIB& image) {
+    return {&image, nullptr, nullptr};
+}
+std::array<const TDIB*, ChannelCount> PlanesOf(const ColourPlanes& image) {
+    return {&image.planes[0], &image.planes[1], &image.planes[2]};
+}
+std::array<TDIB*, ChannelCount> PlanesOf(TDIB& image) {
+    return {&image, nullptr, nullptr};
+}
+std::array<TDIB*, ChannelCount> PlanesOf(ColourPlanes& image) {
+    return {&image.planes[0], &image.planes[1], &image.planes[2]};
+}
+constexpr int PlaneCount(const TDIB& /*image*/) {
+    return 1;
+}
+constexpr int PlaneCount(const ColourPlanes& /*image*/) {
+    return static_cast<int>(ChannelCount);
+}
+
+template <typename Image>
+std::array<uint64_t, ChannelCount> Generations(const Image& image) {
+    std::array<uint64_t, ChannelCount> generations{};
+    const auto planes = PlanesOf(image);
+    for (int c = 0; c < PlaneCount(image); ++c) {
+        generations[static_cast<std::size_t>(c)] =
+            planes[static_cast<std::size_t>(c)]->Generation();
+    }
+    return generations;
+}
+
+// What the target is known to show: tile by tile whether the picture itself,
+// as long as neither image has been written since.
+struct Shown {
+    int planes = 0;
+    std::array<uint64_t, ChannelCount> target{};
+    std::array<uint64_t, ChannelCount> picture{};
+    PixelRect area;
+    std::vector<uint8_t> picturePart;
+};
+
+Shown shown;
+WaterTilesDrawn drawn;
+
+// The largest of d + offset, as unsigned 16-bit numbers, over the slopes d
+// across and down of the tile's pixels, each a 16-bit difference with
+// wrap-around as the drawing takes it.
+uint16_t SteepestOfTilePlain(const HeightFieldPages::Page<const int16_t>& page,
+                             const PixelRect& tile, uint16_t offset) {
+    uint16_t steepest = 0;
+    for (int x = tile.left; x < tile.right; ++x) {
+        const int16_t* here = page[x];
+        const int16_t* right = page[x + 1];
+        for (int y = tile.top; y < tile.bottom; ++y) {
+            const auto across = static_cast<uint16_t>(right[y] - here[y] + offset);
+            const auto down = static_cast<uint16_t>(here[y + 1] - here[y] + offset);
+            steepest = std::max({steepest, across, down});
+        }
+    }
+    return steepest;
+}
+
+// An unshifted tile: the picture's pixels, 0 beyond the picture.
+void CopyPicture(const TDIB& picture, TDIB& target, const PixelRect& tile) {
+    const int inside = std::clamp(picture.Width() - tile.left, 0, tile.right - tile.left);
+    for (int y = tile.top; y < tile.bottom; ++y) {
+        uint8_t* out = target.ScanLine(y) + tile.left;
+        const auto width = static_cast<std::size_t>(tile.right - tile.left);
+        if (y >= picture.Height()) {
+            std::memset(out, 0, width);
+            continue;
+        }
+        std::memcpy(out, picture.ScanLine(y) + tile.left, static_cast<std::size_t>(inside));
+        std::memset(out + inside, 0, width - static_cast<std::size_t>(inside));
+    }
+}
+
+template <typename Image>
+void Draw(const Image& picture, Image& target, const Refraction& refraction) {
+    const int planeCount = PlaneCount(target);
+    const PixelRect area = DrawnArea(target.Width(), target.Height());
+    drawn.planes = planeCount;
+    drawn.before = Generations(target);
+    drawn.width = target.Width();
+    drawn.height = target.Height();
+    drawn.across = (target.Width() + WaterTileSide - 1) / WaterTileSide;
+    drawn.down = (target.Height() + WaterTileSide - 1) / WaterTileSide;
+    drawn.written.assign(static_cast<std::size_t>(drawn.across) * drawn.down, 0);
+
+    const bool known = shown.planes == planeCount && shown.area == area &&
+                       shown.target == drawn.before && shown.picture == Generations(picture);
+    const int across = (area.right + WaterTileSide - 1) / WaterTileSide;
+    const int down = (area.bottom + WaterTileSide - 1) / WaterTileSide;
+    const std::size_t tiles = static_cast<std::size_t>(across) * down;
+    if (!known) {
+        shown.picturePart.assign(tiles, 0);
+    }
+
+    const CodeForm form = BestCodeForm();
+    const int below = UnshiftedBelow(refraction);
+    std::vector<PixelRect> sampled;
+    std::vector<std::size_t> sampledAt;
+    std::vector<uint8_t> unshifted(tiles, 0);
+    for (int ty = 0; ty < down; ++ty) {
+        for (int tx = 0; tx < across; ++tx) {
+            const PixelRect tile{tx * WaterTileSide, ty * WaterTileSide,
+                                 std::min(area.right, (tx + 1) * WaterTileSide),
+                                 std::min(area.bottom, (ty + 1) * WaterTileSide)};
+            const std::size_t t = static_cast<std::size_t>(ty) * across + tx;
+            // The field's last column and row have no neighbours: drawn by the rule.
+            const bool inField =
+                tile.right < HeightField.Columns() && tile.bottom < HeightField.Rows();
+            unshifted[t] = static_cast<uint8_t>(inField && TileUnshifted(tile, below, form));
+            if (unshifted[t] == 0) {
+                sampled.push_back(tile);
+                sampledAt.push_back(t);
+            }
+        }
+    }
+    const auto written = [&](std::size_t t) {
+        const std::size_t tx = t % static_cast<std::size_t>(across);
+        const std::size_t ty = t / static_cast<std::size_t>(across);
+        drawn.written[ty * static_cast<std::size_t>(drawn.across) + tx] = 1;
+    };
+
+    if (sampled.size() * 100 > tiles * SampledShareLimitPercent) {
+        RenderWater(picture, target, refraction, BestCodeForm());
+        for (std::size_t t = 0; t < tiles; ++t) {
+            shown.picturePart[t] = unshifted[t];
+            written(t);
+        }
+    } else {
+        const auto targetPlanes = PlanesOf(target);
+        const auto picturePlanes = PlanesOf(picture);
+        for (int ty = 0; ty < down; ++ty) {
+            for (int tx = 0; tx < across; ++tx) {
+                const std::size_t t = static_cast<std::size_t>(ty) * across + tx;
+                if (unshifted[t] == 0 || shown.picturePart[t] != 0) {
+                    continue;
+                }
+                const PixelRect tile{tx * WaterTileSide, ty * WaterTileSide,
+                                     std::min(area.right, (tx + 1) * WaterTileSide),
+                                     std::min(area.bottom, (ty + 1) * WaterTileSide)};
+                for (int c = 0; c < planeCount; ++c) {
+                    CopyPicture(*picturePlanes[static_cast<std::size_t>(c)],
+                                *targetPlanes[static_cast<std::size_t>(c)], tile);
+                }
+                shown.picturePart[t] = 1;
+                written(t);
+            }
+        }
+        for (std::size_t k = 0; k < sampled.size(); ++k) {
+            RenderWaterRect(picture, target, refraction, sampled[k]);
+            shown.picturePart[sampledAt[k]] = 0;
+            written(sampledAt[k]);
+        }
+    }
+    shown.planes = planeCount;
+    shown.area = area;
+    shown.target = Generations(target);
+    shown.picture = Generations(picture);
+    drawn.after = shown.target;
+}
+
+}  // namespace
+
+bool TileUnshifted(const PixelRect& tile, int below, [[maybe_unused]] CodeForm form) {
+    if (below <= 0) {
+        return false;
+    }
+    // |d| < below exactly when d + below - 1, as an unsigned 16-bit number,
+    // is at most 2 (below - 1).
+    const auto offset = static_cast<uint16_t>(below - 1);
+    const auto most = static_cast<uint16_t>(2 * (below - 1));
+#if defined(__x86_64__)
+    if (form == CodeForm::Avx2 && tile.bottom - tile.top == WaterTileSide) {
+        return SteepestOfTileAvx2(std::as_const(HeightField).Cells(NextPage), HeightField.Rows(),
+                                  tile.left, tile.right, tile.top, offset) <= most;
+    }
+#endif
+    return SteepestOfTilePlain(std::as_const(HeightField)[NextPage], tile, offset) <= most;
+}
+
+int UnshiftedBelow(const Refraction& refraction) {
+    const std::span<const int16_t> shift(refraction.shift);
+    if (shift[SlopeOffset] != 0) {
+        return 0;
+    }
+    int below = 1;
+    while (below <= SlopeOffset && SlopeOffset + below < SlopeCount &&
+           shift[SlopeOffset + below] == 0 && shift[SlopeOffset - below] == 0) {
+        ++below;
+    }
+    return below;
+}
+
+void RenderWaterInTiles(const TDIB& picture, TDIB& target) {
+    RenderWaterInTiles(picture, target, WaterRefraction);
+}
+
+void RenderWaterInTiles(const ColourPlanes& picture, ColourPlanes& target) {
+    RenderWaterInTiles(picture, target, WaterRefraction);
+}
+
+void RenderWaterInTiles(const TDIB& picture, TDIB& target, const Refraction& refraction) {
+    Draw(picture, target, refraction);
+}
+
+void RenderWaterInTiles(const ColourPlanes& picture, ColourPlanes& target,
+                        const Refraction& refraction) {
+    RequireLikePlanes(picture, "picture");
+    RequireLikePlanes(target, "working image");
+    Draw(picture, target, refraction);
+}
+
+const WaterTilesDrawn& LastWaterTilesDrawn() {
+    return drawn;
+}
