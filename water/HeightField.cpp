@@ -8,12 +8,12 @@ uint8_t CurrentPage = 0;
 uint8_t NextPage = 0;
 
 void HeightFieldPages::Resize(int columns, int rows) {
-    if (columns == columns_ && rows == rows_) {
-        return;
+    if (columns != columns_ || rows != rows_) {
+        columns_ = std::max(columns, 1);
+        rows_ = std::max(rows, 1);
+        cells_.assign(2 * PageCells(), int16_t{0});
     }
-    columns_ = std::max(columns, 1);
-    rows_ = std::max(rows, 1);
-    cells_.assign(2 * PageCells(), int16_t{0});
+    moved_.Fit(columns_, rows_);
 }
 
 void ClearHeightField() {
@@ -36,7 +36,8 @@ void StampDrop(int32_t x, int32_t y, int32_t radius, int16_t strength) {
         return;  // empty bounding square; this also keeps the loop bounds in range
     }
 
-    const auto page = HeightField[CurrentPage];
+    HeightField.Moved().MarkCellsMoved(CurrentPage, x - radius, y - radius, x + radius, y + radius);
+    const auto page = HeightField.Unmarked(CurrentPage);
     const int32_t radiusSquared = radius * radius;
     for (int32_t j = y - radius; j <= y + radius; ++j) {
         for (int32_t i = x - radius; i <= x + radius; ++i) {

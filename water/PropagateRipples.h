@@ -12,7 +12,13 @@ enum class RippleNeighbourhood { Twelve, Four };
 // page indices must differ, as they do from a water scene's start on.
 void PropagateRipples(RippleNeighbourhood neighbourhood);
 
-// The two neighbourhoods on their own.
+// The same step, bit for bit, that computes only the tiles that can change
+// and leaves the rest as they are (water/MovedTiles.h says which), marking
+// what it changed: the step a water scene takes every frame. The form must be
+// one the processor can run; wasm SIMD takes the full step.
+void PropagateRipplesWhereMoving(RippleNeighbourhood neighbourhood, CodeForm form = BestCodeForm());
+
+// The two neighbourhoods on their own, over the whole field.
 // Over the cells at least 2 (12 neighbours / 6) or 1 (4 neighbours / 2) inside
 // the field: 2..274 x 2..183 and 1..275 x 1..184 in the window's.
 void PropagateRipplesTwelve();

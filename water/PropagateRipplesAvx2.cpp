@@ -14,9 +14,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <span>
+#include <vector>
 
 #include "core/Avx2Target.h"
 #include "water/HeightField.h"
+#include "water/MovedTiles.h"
 
 namespace {
 
@@ -169,7 +172,130 @@ VORLUME_AVX2 bool StepColumns() {
     return true;
 }
 
+// ---- Over spans of moving tiles.
+
+constexpr int Side = MovedTiles::Side;
+
+// The narrow limit, checked only where a span reads: columns x0..x1, rows
+// y0..y1, at least a run's rows. Tiles left alone keep the heights they had
+// when a step last read them, so the check follows the reads.
+VORLUME_AVX2 bool WithinNarrowLimit(const Page& now, int x0, int x1, int y0, int y1) {
+    __m256i largest = _mm256_setzero_si256();
+    for (int x = x0; x <= x1; ++x) {
+        for (int y = y0; y + Run <= y1 + 1; y += Run) {
+            largest = _mm256_max_epu16(largest, _mm256_abs_epi16(LoadRun(&now[x][y])));
+        }
+        largest = _mm256_max_epu16(largest, _mm256_abs_epi16(LoadRun(&now[x][y1 - Run + 1])));
+    }
+    const __m256i limit = _mm256_set1_epi16(NarrowHeightLimit);
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_max_epu16(largest, limit), limit)) == -1;
+}
+
+// All ones in lanes skip..15, the cells of a run from row start + skip on.
+VORLUME_AVX2 inline __m256i LanesFrom(int skip) {
+    static constexpr int16_t Lanes[2 * Run] = {0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+                                               0,  0,  0,  0,  0,  -1, -1, -1, -1, -1, -1,
+                                               -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    return LoadRun(Lanes + Run - skip);
+}
+
+// Whether a computed run differs from what its cells hold, in the given lanes.
+VORLUME_AVX2 inline bool RunChanged(__m256i run, const int16_t* cells, __m256i lanes) {
+    const __m256i changed = _mm256_and_si256(_mm256_xor_si256(run, LoadRun(cells)), lanes);
+    return _mm256_testz_si256(changed, changed) == 0;
+}
+
+VORLUME_AVX2 inline void StoreRun(int16_t* cells, __m256i run) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells), run);
+}
+
+// Rows y0..y1 of columns x0..x1 of a span whose first tile row is tileY0,
+// noting in moved[tile row - tileY0] where a cell changed. Each run lies in
+// one tile: the head from y0, runs on multiples of 16, the tail ending on y1.
+// Head and tail may overlap the runs beside them, so both are computed before
+// anything of the column is stored and stored last. A span shorter than a run
+// is widened upwards into the tile before it, which the step leaves alone
+// (else the span would hold it): recomputing cells that repeat their values
+// stores those values again, and those lanes are not counted.
+template <auto computeRun>
+VORLUME_AVX2 void StepSpanColumns(const Page& now, const Page& next, int x0, int x1, int y0, int y1,
+                                  int tileY0, uint8_t* moved) {
+    const int tailStart = y1 - Run + 1;
+    const int tailTile = y1 / Side - tileY0;
+    const __m256i tailLanes = LanesFrom(std::max((y1 / Side) * Side - tailStart, 0));
+    const __m256i allLanes = _mm256_set1_epi16(-1);
+    for (int x = x0; x <= x1; ++x) {
+        const __m256i tail = computeRun(now, next, x, tailStart);
+        moved[tailTile] |= static_cast<uint8_t>(RunChanged(tail, &next[x][tailStart], tailLanes));
+        if (tailStart > y0) {
+            const __m256i head = computeRun(now, next, x, y0);
+            moved[y0 / Side - tileY0] |=
+                static_cast<uint8_t>(RunChanged(head, &next[x][y0], allLanes));
+            for (int y = (y0 | (Run - 1)) + 1; y < tailStart; y += Run) {
+                const __m256i run = computeRun(now, next, x, y);
+                moved[y / Side - tileY0] |=
+                    static_cast<uint8_t>(RunChanged(run, &next[x][y], allLanes));
+                StoreRun(&next[x][y], run);
+            }
+            StoreRun(&next[x][y0], head);
+        }
+        StoreRun(&next[x][tailStart], tail);
+    }
+}
+
+// Each span's cells the rule updates; where there is a narrow form of the run
+// (the twelve neighbours'), a span whose reads stay within the limit takes it.
+template <int border, auto computeRun, auto computeNarrowRun = computeRun>
+VORLUME_AVX2 bool StepSpans(std::span<const MovedTiles::Span> spans) {
+    // Page CurrentPage is only read, page NextPage marked tile by tile.
+    const Page now = HeightField.Unmarked(CurrentPage);
+    const Page next = HeightField.Unmarked(NextPage);
+    const int columns = HeightField.Columns();
+    const int rows = HeightField.Rows();
+    if (LastRunStart(rows, border) < border) {
+        return false;
+    }
+    MovedTiles& record = HeightField.Moved();
+    std::vector<uint8_t> moved(static_cast<std::size_t>(record.TileRows()));
+    for (const MovedTiles::Span& span : spans) {
+        const int x0 = std::max(span.tileX * Side, border);
+        const int x1 = std::min(span.tileX * Side + Side - 1, columns - 1 - border);
+        const int y0 = std::max(span.firstTileY * Side, border);
+        const int y1 = std::min(span.lastTileY * Side + Side - 1, rows - 1 - border);
+        if (x0 > x1 || y0 > y1) {
+            continue;  // only cells of the outer rings, which no step changes
+        }
+        std::fill(moved.begin(), moved.end(), uint8_t{0});
+        if constexpr (computeNarrowRun != computeRun) {
+            const int firstRead = std::min(y0, y1 - Run + 1) - border;
+            if (WithinNarrowLimit(now, x0 - border, x1 + border, firstRead, y1 + border)) {
+                StepSpanColumns<computeNarrowRun>(now, next, x0, x1, y0, y1, span.firstTileY,
+                                                  moved.data());
+            } else {
+                StepSpanColumns<computeRun>(now, next, x0, x1, y0, y1, span.firstTileY,
+                                            moved.data());
+            }
+        } else {
+            StepSpanColumns<computeRun>(now, next, x0, x1, y0, y1, span.firstTileY, moved.data());
+        }
+        for (int tileY = span.firstTileY; tileY <= span.lastTileY; ++tileY) {
+            if (moved[static_cast<std::size_t>(tileY - span.firstTileY)] != 0) {
+                record.SetMoved(NextPage, span.tileX, tileY);
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+VORLUME_AVX2 bool PropagateRipplesTwelveAvx2(std::span<const MovedTiles::Span> spans) {
+    return StepSpans<2, TwelveRun, TwelveRunNarrow>(spans);
+}
+
+VORLUME_AVX2 bool PropagateRipplesFourAvx2(std::span<const MovedTiles::Span> spans) {
+    return StepSpans<1, FourRun>(spans);
+}
 
 VORLUME_AVX2 bool PropagateRipplesTwelveAvx2() {
     if (HeightsWithinNarrowLimit(HeightField.Cells(CurrentPage))) {

@@ -8,7 +8,8 @@
 #include "water/PropagateRipples.h"
 #include "water/RenderWaterTiles.h"
 
-// The scene's drops into page CurrentPage, the wave step into page NextPage,
+// The scene's drops into page CurrentPage, the wave step into page NextPage
+// (over the tiles where the water moves),
 // the picture seen through that page drawn into image, then the pages
 // exchanged.
 // The image is a TDIB or colour planes.
@@ -16,7 +17,7 @@ template <typename Drops, typename Image>
 void WaterSceneFrame(Drops&& drops, RippleNeighbourhood neighbourhood, const Image& picture,
                      Image& image) {
     drops();
-    PropagateRipples(neighbourhood);
+    PropagateRipplesWhereMoving(neighbourhood);
     RenderWaterInTiles(picture, image);
     std::swap(CurrentPage, NextPage);
 }
