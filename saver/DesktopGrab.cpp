@@ -70,12 +70,13 @@ std::string Hex(uint32_t id) {
 
 // Runs the helper to paint the desktop into pixmap; true when it says it did.
 bool RunHelper(uint32_t window, uint32_t pixmap) {
-    std::vector<std::string> arguments{"xscreensaver-getimage",
-                                       "--desktop",
-                                       "--no-images",
-                                       "--no-video",
-                                       Hex(window),
-                                       Hex(pixmap)};
+    // The helper dies at start (SIGSEGV) when no X resource sets
+    // imageDirectory: XScreenSaver's defaults, which set it (empty), are put in
+    // place by the daemon's package, not by the helper's own, which is all that
+    // other screensavers install. With --no-images it is unused: set it empty.
+    std::vector<std::string> arguments{
+        "xscreensaver-getimage", "-xrm",       "*imageDirectory:", "--desktop",
+        "--no-images",           "--no-video", Hex(window),        Hex(pixmap)};
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 1);
     for (std::string& argument : arguments) {

@@ -15,7 +15,7 @@ packages=(
   libwebp-dev qt6-image-formats-plugins
   ffmpeg
   clang libfuzzer-14-dev clang-format clang-tidy
-  xvfb xdotool x11-utils x11-apps imagemagick desktop-file-utils weston
+  xvfb xdotool x11-utils x11-apps x11-xserver-utils imagemagick desktop-file-utils weston
   man-db librsvg2-bin
   valgrind
   mate-backgrounds
