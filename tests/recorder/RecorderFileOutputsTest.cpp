@@ -351,13 +351,15 @@ TEST_F(RecorderProcess, FfmpegsMessagesDoNotLandOnTheProgressLine) {
                    "#!/bin/sh\nhead -c 10212000 > /dev/null\necho 'ffmpeg: a warning' >&2\n"
                    "cat > /dev/null\n");
     std::filesystem::permissions(bin / "ffmpeg", std::filesystem::perms::owner_all);
-    WriteWholeFile(dir / "script.txt", "click Rain\nframes 600\nclose\n");
+    // Long enough for the progress line, which waits for its first interval,
+    // on however fast a machine.
+    WriteWholeFile(dir / "script.txt", "click Rain\nframes 6000\nclose\n");
     const auto [output, seconds] =
         RecordOnTerminal(dir, {"--video", "rain.mkv", "--verbose", "script.txt"}, bin.string());
     const std::size_t message = output.find("ffmpeg: a warning");
     ASSERT_NE(message, std::string::npos) << output;
     EXPECT_TRUE(StartsOnALineOfItsOwn(output, message)) << testing::PrintToString(output);
-    EXPECT_NE(output.find("\r600 frames, "), std::string::npos) << output;
+    EXPECT_NE(output.find("\r6000 frames, "), std::string::npos) << output;
 }
 
 }  // namespace
