@@ -51,6 +51,13 @@ BlockSender::~BlockSender() {
 void BlockSender::Send(const QImage& frame, int n, QPoint corner, QSize area,
                        const std::vector<QRect>& rects) {
     const QRect visible(QPoint(0, 0), area);
+    // A frame's puts are shown at once: no other client (a screenshot,
+    // a compositor) sees the window between two of them. The grab lasts only
+    // while the server works through the puts already on their way.
+    const bool whole = !rects.empty();
+    if (whole) {
+        xcb_grab_server(connection_);
+    }
     for (const QRect& rect : rects) {
         const QRect onScreen =
             QRect(rect.x() * n, rect.y() * n, rect.width() * n, rect.height() * n)
@@ -84,6 +91,9 @@ void BlockSender::Send(const QImage& frame, int n, QPoint corner, QSize area,
                           static_cast<uint32_t>(rowBytes * static_cast<std::size_t>(rows)),
                           reinterpret_cast<const uint8_t*>(pixels_.data()));
         }
+    }
+    if (whole) {
+        xcb_ungrab_server(connection_);
     }
     xcb_flush(connection_);
 }

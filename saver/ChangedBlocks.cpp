@@ -13,12 +13,40 @@ uint8_t* Row(uint8_t* first, std::ptrdiff_t stride, int y) {
     return first + stride * y;
 }
 
+// Whether `bytes` bytes differ; the common tile width is compared inline.
+template <int TileBytes>
+bool Differ(const uint8_t* a, const uint8_t* b, std::size_t bytes) {
+    return bytes == TileBytes ? std::memcmp(a, b, TileBytes) != 0 : std::memcmp(a, b, bytes) != 0;
+}
+
+// Whether the tile at column x of rows [top, top + rows) differs in any plane.
+bool TileDiffers(std::span<const PlaneBytes> planes, int x, std::size_t bytes, int top, int rows) {
+    for (const PlaneBytes& plane : planes) {
+        for (int y = top; y < top + rows; ++y) {
+            if (Differ<16>(Row(plane.current, plane.currentStride, y) + x,
+                           Row(plane.shown, plane.shownStride, y) + x, bytes)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Marks the tiles of one row of tiles in which any plane differs.
 void MarkChangedTiles(std::span<const PlaneBytes> planes, int width, int top, int rows,
                       int tileWidth, std::span<const uint8_t> mayDiffer,
                       std::vector<char>& changed) {
-    if (!mayDiffer.empty() &&
-        std::none_of(mayDiffer.begin(), mayDiffer.end(), [](uint8_t may) { return may != 0; })) {
+    const auto bytesAt = [&](std::size_t tile) {
+        return static_cast<std::size_t>(
+            std::min(tileWidth, width - static_cast<int>(tile) * tileWidth));
+    };
+    if (!mayDiffer.empty()) {
+        // Only the tiles that may differ are read.
+        for (std::size_t tile = 0; tile < changed.size(); ++tile) {
+            changed[tile] = static_cast<char>(
+                mayDiffer[tile] != 0 &&
+                TileDiffers(planes, static_cast<int>(tile) * tileWidth, bytesAt(tile), top, rows));
+        }
         return;
     }
     const auto rowBytes = static_cast<std::size_t>(width);
@@ -32,9 +60,7 @@ void MarkChangedTiles(std::span<const PlaneBytes> planes, int width, int top, in
             }
             for (std::size_t tile = 0; tile < changed.size(); ++tile) {
                 const int x = static_cast<int>(tile) * tileWidth;
-                const auto bytes = static_cast<std::size_t>(std::min(tileWidth, width - x));
-                if (changed[tile] == 0 && (mayDiffer.empty() || mayDiffer[tile] != 0) &&
-                    std::memcmp(now + x, before + x, bytes) != 0) {
+                if (changed[tile] == 0 && Differ<16>(now + x, before + x, bytesAt(tile))) {
                     changed[tile] = 1;
                 }
             }

@@ -9,6 +9,9 @@ void MovedTiles::Fit(int columns, int rows) {
     for (std::vector<uint8_t>& page : tiles_) {
         page.assign(tiles, 1);
     }
+    for (std::vector<uint8_t>& page : sinceDrawn_) {
+        page.assign(tiles, 1);
+    }
     active_.assign(tiles, 0);
     MarkAllMoved();
 }
@@ -20,14 +23,19 @@ void MovedTiles::MarkCellsMoved(int page, int x0, int y0, int x1, int y1) {
     if (page == lastRead_) {
         lastRead_ = -1;
     }
-    if (wholly_[page]) {
-        return;
-    }
     for (int tileX = x0 / Side; tileX <= x1 / Side; ++tileX) {
         for (int tileY = y0 / Side; tileY <= y1 / Side; ++tileY) {
-            SetMoved(page, tileX, tileY);
+            sinceDrawn_[page][Index(tileX, tileY)] = 1;
+            if (!wholly_[page]) {
+                tiles_[page][Index(tileX, tileY)] = 1;
+            }
         }
     }
+}
+
+void MovedTiles::NoteDrawn(int page) {
+    whollySinceDrawn_[page] = false;
+    std::fill(sinceDrawn_[page].begin(), sinceDrawn_[page].end(), 0);
 }
 
 int MovedTiles::MovedCount(int page) const {

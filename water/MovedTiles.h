@@ -27,7 +27,10 @@ public:
 
     // Both pages wholly moved: a flag each, cheap enough for every writable
     // access to the field. Both, as a page's cells lead on to the other's.
-    void MarkAllMoved() { wholly_[0] = wholly_[1] = true; }
+    void MarkAllMoved() {
+        wholly_[0] = wholly_[1] = true;
+        whollySinceDrawn_[0] = whollySinceDrawn_[1] = true;
+    }
     // The tiles holding cells x0..x1 x y0..y1 (inclusive, within the field)
     // moved. Writing the page the last step read, before the pages are
     // exchanged, makes the next step take both pages as wholly moved.
@@ -53,7 +56,18 @@ public:
     // exchanged since, the page it writes written in between, or another
     // rule - finds both pages wholly moved.
     std::span<const Span> BeginStep(int read, int written, int reach);
-    void SetMoved(int page, int tileX, int tileY) { tiles_[page][Index(tileX, tileY)] = 1; }
+    void SetMoved(int page, int tileX, int tileY) {
+        tiles_[page][Index(tileX, tileY)] = 1;
+        sinceDrawn_[page][Index(tileX, tileY)] = 1;
+    }
+
+    // Apart from the steps' record: the tiles of a page written in any way
+    // since the water was last drawn from that page, so that the drawing can
+    // keep what it found of the tiles that stayed.
+    [[nodiscard]] bool MovedSinceDrawn(int page, int tileX, int tileY) const {
+        return whollySinceDrawn_[page] || sinceDrawn_[page][Index(tileX, tileY)] != 0;
+    }
+    void NoteDrawn(int page);
 
 private:
     [[nodiscard]] std::size_t Index(int tileX, int tileY) const {
@@ -66,6 +80,8 @@ private:
     int tileRows_ = 0;
     bool wholly_[2] = {true, true};
     std::vector<uint8_t> tiles_[2];  // [tile column][tile row], 1 where moved
+    bool whollySinceDrawn_[2] = {true, true};
+    std::vector<uint8_t> sinceDrawn_[2];
     // The last step's page read and reach; none before the first.
     int lastRead_ = -1;
     int lastReach_ = -1;

@@ -8,6 +8,7 @@
 
 #include "core/PlaneChecks.h"
 #include "water/HeightField.h"
+#include "water/MovedTiles.h"
 #include "water/RenderWater.h"
 #include "water/RenderWaterTilesAvx2.h"
 
@@ -21,13 +22,13 @@ std::array<const TDIB*, ChannelCount> PlanesOf(const TDIB& image) {
     return {&image, nullptr, nullptr};
 }
 std::array<const TDIB*, ChannelCount> PlanesOf(const ColourPlanes& image) {
-    return {&image.planes[0], &image.planes[1], &image.planes[2]};
+    return {&image[Channel::Red], &image[Channel::Green], &image[Channel::Blue]};
 }
 std::array<TDIB*, ChannelCount> PlanesOf(TDIB& image) {
     return {&image, nullptr, nullptr};
 }
 std::array<TDIB*, ChannelCount> PlanesOf(ColourPlanes& image) {
-    return {&image.planes[0], &image.planes[1], &image.planes[2]};
+    return {&image[Channel::Red], &image[Channel::Green], &image[Channel::Blue]};
 }
 constexpr int PlaneCount(const TDIB& /*image*/) {
     return 1;
@@ -59,6 +60,30 @@ struct Shown {
 
 Shown shown;
 WaterTilesDrawn drawn;
+
+// What the last drawing from each page found of its tiles, kept for the
+// tiles whose cells no one has written since.
+struct Found {
+    PixelRect area;
+    int columns = 0;
+    int rows = 0;
+    int below = -1;
+    std::vector<uint8_t> unshifted;
+};
+Found found[2];
+
+// Whether any cell a tile's pixels read (their own, and one to the right and
+// one down) was written since the page was last drawn.
+bool WrittenSinceDrawn(const MovedTiles& moved, int page, const PixelRect& tile) {
+    for (int x = tile.left / MovedTiles::Side; x <= tile.right / MovedTiles::Side; ++x) {
+        for (int y = tile.top / MovedTiles::Side; y <= tile.bottom / MovedTiles::Side; ++y) {
+            if (moved.MovedSinceDrawn(page, x, y)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 // The largest of d + offset, as unsigned 16-bit numbers, over the slopes d
 // across and down of the tile's pixels, each a 16-bit difference with
@@ -118,7 +143,16 @@ void Draw(const Image& picture, Image& target, const Refraction& refraction) {
     const int below = UnshiftedBelow(refraction);
     std::vector<PixelRect> sampled;
     std::vector<std::size_t> sampledAt;
-    std::vector<uint8_t> unshifted(tiles, 0);
+    Found& page = found[NextPage];
+    const bool kept = page.area == area && page.columns == HeightField.Columns() &&
+                      page.rows == HeightField.Rows() && page.below == below &&
+                      page.unshifted.size() == tiles;
+    if (!kept) {
+        page = {area, HeightField.Columns(), HeightField.Rows(), below,
+                std::vector<uint8_t>(tiles, 0)};
+    }
+    std::vector<uint8_t>& unshifted = page.unshifted;
+    const MovedTiles& moved = std::as_const(HeightField).Moved();
     for (int ty = 0; ty < down; ++ty) {
         for (int tx = 0; tx < across; ++tx) {
             const PixelRect tile{tx * WaterTileSide, ty * WaterTileSide,
@@ -128,7 +162,9 @@ void Draw(const Image& picture, Image& target, const Refraction& refraction) {
             // The field's last column and row have no neighbours: drawn by the rule.
             const bool inField =
                 tile.right < HeightField.Columns() && tile.bottom < HeightField.Rows();
-            unshifted[t] = static_cast<uint8_t>(inField && TileUnshifted(tile, below, form));
+            if (!kept || WrittenSinceDrawn(moved, NextPage, tile)) {
+                unshifted[t] = static_cast<uint8_t>(inField && TileUnshifted(tile, below, form));
+            }
             if (unshifted[t] == 0) {
                 sampled.push_back(tile);
                 sampledAt.push_back(t);
@@ -173,6 +209,7 @@ void Draw(const Image& picture, Image& target, const Refraction& refraction) {
             written(sampledAt[k]);
         }
     }
+    HeightField.Moved().NoteDrawn(NextPage);
     shown.planes = planeCount;
     shown.area = area;
     shown.target = Generations(target);

@@ -100,7 +100,9 @@ void DrawsWhatTheRuleDraws(Image& picture, Size target, Between between) {
             StampDrop(HeightField.Columns() / 2, HeightField.Rows() / 2, SceneDrops::PoolRadius,
                       SceneDrops::PoolStrength);
         }
-        PropagateRipples(RippleNeighbourhood::Twelve);
+        // The step of the scenes, which leaves still tiles unwritten, so that
+        // what the drawing kept of them is used.
+        PropagateRipplesWhereMoving(RippleNeighbourhood::Twelve);
         RenderWater(picture, byRule, WaterRefraction, CodeForm::Plain);
         RenderWaterInTiles(picture, inTiles);
         ASSERT_TRUE(SameBytes(byRule, inTiles)) << "frame " << frame;
