@@ -323,8 +323,15 @@ VORLUME_AVX2 bool StepSpans(std::span<const MovedTiles::Span> spans) {
                                          std::min(after.y0 + Side - 1, after.y1));
                 }
             }
-            if (narrow ? StepTile<computeNarrowRun>(now, next, cells.x0, cells.x1, first, last)
-                       : StepTile<computeRun>(now, next, cells.x0, cells.x1, first, last)) {
+            bool moved = false;
+            if constexpr (computeNarrowRun != computeRun) {
+                moved = narrow
+                            ? StepTile<computeNarrowRun>(now, next, cells.x0, cells.x1, first, last)
+                            : StepTile<computeRun>(now, next, cells.x0, cells.x1, first, last);
+            } else {
+                moved = StepTile<computeRun>(now, next, cells.x0, cells.x1, first, last);
+            }
+            if (moved) {
                 record.SetMoved(NextPage, span.tileX, tileY);
             }
         }
