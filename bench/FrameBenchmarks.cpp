@@ -16,6 +16,7 @@
 #include "core/CodeForm.h"
 #include "core/ColourPlanes.h"
 #include "core/LookupTables.h"
+#include "core/RandomBelow.h"
 #include "core/WidenPixels.h"
 #include "effects/Fades.h"
 #include "effects/Ink.h"
@@ -310,6 +311,53 @@ void BM_RainRunning(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_RainRunning)->Apply(BothForms);
+
+// The wave step alone, as rain runs on a full-screen picture: over the whole
+// field, or only where the water moves. The rain falls for a while first, so
+// that the moving tiles are as many as they stay; each iteration is the next
+// frame, the drop pressed untimed.
+void BM_RainStepFullScreen(benchmark::State& state, RippleNeighbourhood neighbourhood,
+                           bool whereMoving) {
+    const uint32_t randomState = RandomState;
+    HeightField.FitPicture(LargeWidth, LargeHeight);
+    ClearHeightField();
+    CurrentPage = 0;
+    NextPage = 1;
+    RandomState = 0;
+    const RainDrops rain(LargeWidth, LargeHeight);
+    for (int frame = 0; frame < 300; ++frame) {
+        rain();
+        PropagateRipplesWhereMoving(neighbourhood);
+        std::swap(CurrentPage, NextPage);
+    }
+    const CodeForm form = FormOf(state);
+    TimeBesideCopy(
+        state, TwoPagesBytes(),
+        [&] {
+            std::swap(CurrentPage, NextPage);
+            rain();
+        },
+        [&] {
+            if (whereMoving) {
+                PropagateRipplesWhereMoving(neighbourhood, form);
+            } else if (neighbourhood == RippleNeighbourhood::Twelve) {
+                PropagateRipplesTwelve(form);
+            } else {
+                PropagateRipplesFour(form);
+            }
+        });
+    // The other benchmarks restore surfaces of the window's field.
+    HeightField.FitPicture(PictureWidth, PictureHeight);
+    RandomState = randomState;
+}
+BENCHMARK_CAPTURE(BM_RainStepFullScreen, twelve_full, RippleNeighbourhood::Twelve, false)
+    ->Apply(BothForms);
+BENCHMARK_CAPTURE(BM_RainStepFullScreen, twelve_where_moving, RippleNeighbourhood::Twelve, true)
+    ->Apply(BothForms);
+BENCHMARK_CAPTURE(BM_RainStepFullScreen, four_full, RippleNeighbourhood::Four, false)
+    ->Apply(BothForms);
+BENCHMARK_CAPTURE(BM_RainStepFullScreen, four_where_moving, RippleNeighbourhood::Four, true)
+    ->Apply(BothForms);
 
 // ---- Colour beside grey: each fade and the ink pass on a picture and, in the
 // same loop, on the colour picture of three planes of it, at the program's size

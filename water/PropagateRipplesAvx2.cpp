@@ -29,7 +29,8 @@ using Page = HeightFieldPages::Page<int16_t>;
 // A run of 16 cells is computed whole before it is stored, and nothing else is
 // read from the page being written; so the last run of a column, which
 // overlaps the one before it, is computed first from the untouched column and
-// stored last, over cells already holding the same values.
+// stored last, over cells already holding the same values. (The step over the
+// moving tiles keeps its runs within a tile, in the same way.)
 constexpr int Run = 16;
 
 // The first row of the run that ends on the column's last updated row.
@@ -199,87 +200,138 @@ VORLUME_AVX2 inline __m256i LanesFrom(int skip) {
     return LoadRun(Lanes + Run - skip);
 }
 
-// Whether a computed run differs from what its cells hold, in the given lanes.
-VORLUME_AVX2 inline bool RunChanged(__m256i run, const int16_t* cells, __m256i lanes) {
-    const __m256i changed = _mm256_and_si256(_mm256_xor_si256(run, LoadRun(cells)), lanes);
-    return _mm256_testz_si256(changed, changed) == 0;
+// The lanes in which a computed run differs from what its cells hold.
+VORLUME_AVX2 inline __m256i Changes(__m256i run, const int16_t* cells) {
+    return _mm256_xor_si256(run, LoadRun(cells));
+}
+
+VORLUME_AVX2 inline uint8_t AnyLane(__m256i lanes) {
+    return static_cast<uint8_t>(_mm256_testz_si256(lanes, lanes) == 0);
 }
 
 VORLUME_AVX2 inline void StoreRun(int16_t* cells, __m256i run) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells), run);
 }
 
-// Rows y0..y1 of columns x0..x1 of a span whose first tile row is tileY0,
-// noting in moved[tile row - tileY0] where a cell changed. Each run lies in
-// one tile: the head from y0, runs on multiples of 16, the tail ending on y1.
-// Head and tail may overlap the runs beside them, so both are computed before
-// anything of the column is stored and stored last. A span shorter than a run
-// is widened upwards into the tile before it, which the step leaves alone
-// (else the span would hold it): recomputing cells that repeat their values
-// stores those values again, and those lanes are not counted.
+// Rows y0..y1 of columns x0..x1, all in one tile; whether a cell changed. The
+// changes gather in a register over the whole tile. Rows of a run or more
+// take two runs, overlapping unless the tile is whole: both are computed
+// before either is stored. Fewer rows, in a last tile cut short, take the run
+// that ends on y1, reaching up into the tile before: only its lanes in this
+// tile are kept, so the tile before may be computed before or after it.
 template <auto computeRun>
-VORLUME_AVX2 void StepSpanColumns(const Page& now, const Page& next, int x0, int x1, int y0, int y1,
-                                  int tileY0, uint8_t* moved) {
-    const int tailStart = y1 - Run + 1;
-    const int tailTile = y1 / Side - tileY0;
-    const __m256i tailLanes = LanesFrom(std::max((y1 / Side) * Side - tailStart, 0));
-    const __m256i allLanes = _mm256_set1_epi16(-1);
-    for (int x = x0; x <= x1; ++x) {
-        const __m256i tail = computeRun(now, next, x, tailStart);
-        moved[tailTile] |= static_cast<uint8_t>(RunChanged(tail, &next[x][tailStart], tailLanes));
-        if (tailStart > y0) {
-            const __m256i head = computeRun(now, next, x, y0);
-            moved[y0 / Side - tileY0] |=
-                static_cast<uint8_t>(RunChanged(head, &next[x][y0], allLanes));
-            for (int y = (y0 | (Run - 1)) + 1; y < tailStart; y += Run) {
-                const __m256i run = computeRun(now, next, x, y);
-                moved[y / Side - tileY0] |=
-                    static_cast<uint8_t>(RunChanged(run, &next[x][y], allLanes));
-                StoreRun(&next[x][y], run);
-            }
-            StoreRun(&next[x][y0], head);
+VORLUME_AVX2 bool StepTile(const Page& now, const Page& next, int x0, int x1, int y0, int y1) {
+    __m256i changes = _mm256_setzero_si256();
+    const int last = y1 - Run + 1;
+    if (last >= y0) {
+        for (int x = x0; x <= x1; ++x) {
+            const __m256i firstRun = computeRun(now, next, x, y0);
+            const __m256i lastRun = computeRun(now, next, x, last);
+            changes = _mm256_or_si256(changes, _mm256_or_si256(Changes(firstRun, &next[x][y0]),
+                                                               Changes(lastRun, &next[x][last])));
+            StoreRun(&next[x][y0], firstRun);
+            StoreRun(&next[x][last], lastRun);
         }
-        StoreRun(&next[x][tailStart], tail);
+    } else {
+        const __m256i lanes = LanesFrom(y0 - last);
+        for (int x = x0; x <= x1; ++x) {
+            const __m256i run = computeRun(now, next, x, last);
+            const __m256i held = LoadRun(&next[x][last]);
+            changes =
+                _mm256_or_si256(changes, _mm256_and_si256(_mm256_xor_si256(run, held), lanes));
+            StoreRun(&next[x][last], _mm256_blendv_epi8(held, run, lanes));
+        }
+    }
+    return AnyLane(changes);
+}
+
+// The cells of a span that the rule updates; empty where it holds only cells
+// of the outer rings.
+struct SpanCells {
+    int x0;
+    int x1;
+    int y0;
+    int y1;
+
+    SpanCells(const MovedTiles::Span& span, int border)
+        : x0(std::max(span.tileX * Side, border)),
+          x1(std::min(span.tileX * Side + Side - 1, HeightField.Columns() - 1 - border)),
+          y0(std::max(span.firstTileY * Side, border)),
+          y1(std::min(span.lastTileY * Side + Side - 1, HeightField.Rows() - 1 - border)) {}
+    [[nodiscard]] bool Empty() const { return x0 > x1 || y0 > y1; }
+};
+
+// The tiles of a step lie apart, in an order the processor's prefetching
+// cannot foresee: so the lines the next tile reads, rows y0..y1 of columns
+// x0..x1 and the rule's reach around them, are asked for while this one is
+// computed.
+template <int border>
+VORLUME_AVX2 void PrefetchTile(const Page& now, const Page& next, int x0, int x1, int y0, int y1) {
+    constexpr int lineCells = 64 / sizeof(int16_t);
+    const auto fetch = [](const int16_t* cell) VORLUME_AVX2 {
+        _mm_prefetch(reinterpret_cast<const char*>(cell), _MM_HINT_T0);
+    };
+    for (int x = x0 - border; x <= x1 + border; ++x) {
+        for (int y = y0 - border; y < y1 + border + lineCells; y += lineCells) {
+            fetch(&now[x][std::min(y, y1 + border)]);
+        }
+    }
+    for (int x = x0; x <= x1; ++x) {
+        for (int y = y0; y < y1 + lineCells; y += lineCells) {
+            fetch(&next[x][std::min(y, y1)]);
+        }
     }
 }
 
-// Each span's cells the rule updates; where there is a narrow form of the run
-// (the twelve neighbours'), a span whose reads stay within the limit takes it.
+// Each span's cells the rule updates, tile by tile; where there is a narrow
+// form of the run (the twelve neighbours'), a span whose reads stay within the
+// limit takes it.
 template <int border, auto computeRun, auto computeNarrowRun = computeRun>
 VORLUME_AVX2 bool StepSpans(std::span<const MovedTiles::Span> spans) {
     // Page CurrentPage is only read, page NextPage marked tile by tile.
     const Page now = HeightField.Unmarked(CurrentPage);
     const Page next = HeightField.Unmarked(NextPage);
-    const int columns = HeightField.Columns();
-    const int rows = HeightField.Rows();
-    if (LastRunStart(rows, border) < border) {
+    if (LastRunStart(HeightField.Rows(), border) < border) {
         return false;
     }
     MovedTiles& record = HeightField.Moved();
-    std::vector<uint8_t> moved(static_cast<std::size_t>(record.TileRows()));
-    for (const MovedTiles::Span& span : spans) {
-        const int x0 = std::max(span.tileX * Side, border);
-        const int x1 = std::min(span.tileX * Side + Side - 1, columns - 1 - border);
-        const int y0 = std::max(span.firstTileY * Side, border);
-        const int y1 = std::min(span.lastTileY * Side + Side - 1, rows - 1 - border);
-        if (x0 > x1 || y0 > y1) {
-            continue;  // only cells of the outer rings, which no step changes
+    for (std::size_t s = 0; s < spans.size(); ++s) {
+        const MovedTiles::Span& span = spans[s];
+        const SpanCells cells(span, border);
+        if (cells.Empty()) {
+            continue;
         }
-        std::fill(moved.begin(), moved.end(), uint8_t{0});
+        bool narrow = false;
         if constexpr (computeNarrowRun != computeRun) {
-            const int firstRead = std::min(y0, y1 - Run + 1) - border;
-            if (WithinNarrowLimit(now, x0 - border, x1 + border, firstRead, y1 + border)) {
-                StepSpanColumns<computeNarrowRun>(now, next, x0, x1, y0, y1, span.firstTileY,
-                                                  moved.data());
-            } else {
-                StepSpanColumns<computeRun>(now, next, x0, x1, y0, y1, span.firstTileY,
-                                            moved.data());
-            }
-        } else {
-            StepSpanColumns<computeRun>(now, next, x0, x1, y0, y1, span.firstTileY, moved.data());
+            const int firstRead = std::min(cells.y0, cells.y1 - Run + 1) - border;
+            narrow = WithinNarrowLimit(now, cells.x0 - border, cells.x1 + border, firstRead,
+                                       cells.y1 + border);
         }
         for (int tileY = span.firstTileY; tileY <= span.lastTileY; ++tileY) {
-            if (moved[static_cast<std::size_t>(tileY - span.firstTileY)] != 0) {
+            const int first = std::max(tileY * Side, cells.y0);
+            const int last = std::min(tileY * Side + Side - 1, cells.y1);
+            if (first > last) {
+                continue;
+            }
+            if (tileY < span.lastTileY) {
+                PrefetchTile<border>(now, next, cells.x0, cells.x1, last + 1,
+                                     std::min(last + Side, cells.y1));
+            } else if (s + 1 < spans.size()) {
+                const SpanCells after(spans[s + 1], border);
+                if (!after.Empty()) {
+                    PrefetchTile<border>(now, next, after.x0, after.x1, after.y0,
+                                         std::min(after.y0 + Side - 1, after.y1));
+                }
+            }
+            bool moved = false;
+            if constexpr (computeNarrowRun != computeRun) {
+                moved = narrow
+                            ? StepTile<computeNarrowRun>(now, next, cells.x0, cells.x1, first, last)
+                            : StepTile<computeRun>(now, next, cells.x0, cells.x1, first, last);
+            } else {
+                moved = StepTile<computeRun>(now, next, cells.x0, cells.x1, first, last);
+            }
+            if (moved) {
                 record.SetMoved(NextPage, span.tileX, tileY);
             }
         }
