@@ -3,6 +3,7 @@
 // the table is built: the program's frames use WaterRefraction, and a test
 // that wants another table prepares its own.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/LookupTables.h"
@@ -28,6 +29,15 @@ struct Refraction {
 };
 
 Refraction PrepareRefraction(const uint8_t (&table)[SlopeCount]);
+
+// The shift a slope gives. The table has no entries beyond -256..255, yet
+// single steep drops and meeting ripples do produce such slopes; they take
+// the entry of the nearer end of the table (16 at both ends), the largest
+// shift, in the slope's direction.
+inline int ShiftOfSlope(const Refraction& refraction, int16_t slope) {
+    const int32_t inTable = std::clamp<int32_t>(slope, -SlopeOffset, SlopeCount - SlopeOffset - 1);
+    return refraction.shift[inTable + SlopeOffset];
+}
 
 // RefractionTable prepared; BuildTables fills both.
 extern Refraction WaterRefraction;

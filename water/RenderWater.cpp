@@ -30,12 +30,8 @@
 
 namespace {
 
-// The table has no entries beyond -256..255, yet single steep drops and meeting
-// ripples do produce such slopes; they take the entry of the nearer end of the
-// table (16 at both ends), the largest shift, in the slope's direction.
 inline int Shift(const Refraction& refraction, int16_t slope) {
-    const int32_t inTable = std::clamp<int32_t>(slope, -SlopeOffset, SlopeCount - SlopeOffset - 1);
-    return refraction.shift[inTable + SlopeOffset];
+    return ShiftOfSlope(refraction, slope);
 }
 
 // Page NextPage, copied into locals so that the pixel writes, which may alias

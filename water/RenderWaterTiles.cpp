@@ -103,6 +103,49 @@ uint16_t SteepestOfTilePlain(const HeightFieldPages::Page<const int16_t>& page,
     return steepest;
 }
 
+// Whether every sample of the tile's pixels lies inside the picture, however
+// the surface shifts them: then they need no clipping.
+bool SamplesInside(const TDIB& picture, const Refraction& refraction, const PixelRect& tile) {
+    const int reach = refraction.largestShift;
+    return tile.left >= reach && tile.top >= reach && tile.right + reach <= picture.Width() &&
+           tile.bottom + reach <= picture.Height();
+}
+
+// A tile of shifted pixels whose samples all lie inside the picture: the rule,
+// its clipping left out, each pixel's place worked out once for all planes.
+template <typename Image>
+void SampleInside(const Image& picture, Image& target, const Refraction& refraction,
+                  const PixelRect& tile) {
+    const auto page = std::as_const(HeightField)[NextPage];
+    const int planeCount = PlaneCount(picture);
+    const auto from = PlanesOf(picture);
+    const auto to = PlanesOf(target);
+    // Row v of a plane lies at its first row plus v row steps (rows are kept
+    // bottom row first, so the step is negative).
+    std::array<const uint8_t*, ChannelCount> first{};
+    std::array<std::ptrdiff_t, ChannelCount> rowStep{};
+    for (int c = 0; c < planeCount; ++c) {
+        const TDIB& plane = *from[static_cast<std::size_t>(c)];
+        first[static_cast<std::size_t>(c)] = plane.ScanLine(0);
+        rowStep[static_cast<std::size_t>(c)] = plane.ScanLine(1) - plane.ScanLine(0);
+    }
+    for (int y = tile.top; y < tile.bottom; ++y) {
+        std::array<uint8_t*, ChannelCount> out{};
+        for (int c = 0; c < planeCount; ++c) {
+            out[static_cast<std::size_t>(c)] = to[static_cast<std::size_t>(c)]->ScanLine(y);
+        }
+        for (int x = tile.left; x < tile.right; ++x) {
+            const int16_t here = page[x][y];
+            const int u = x + ShiftOfSlope(refraction, Wrap16(page[x + 1][y] - here));
+            const int v = y + ShiftOfSlope(refraction, Wrap16(page[x][y + 1] - here));
+            for (int c = 0; c < planeCount; ++c) {
+                const auto k = static_cast<std::size_t>(c);
+                out[k][x] = first[k][rowStep[k] * v + u];
+            }
+        }
+    }
+}
+
 // An unshifted tile: the picture's pixels, 0 beyond the picture.
 void CopyPicture(const TDIB& picture, TDIB& target, const PixelRect& tile) {
     const int inside = std::clamp(picture.Width() - tile.left, 0, tile.right - tile.left);
@@ -204,7 +247,15 @@ void Draw(const Image& picture, Image& target, const Refraction& refraction) {
             }
         }
         for (std::size_t k = 0; k < sampled.size(); ++k) {
-            RenderWaterRect(picture, target, refraction, sampled[k]);
+            const PixelRect& tile = sampled[k];
+            // The field's last column and row, and samples near the picture's
+            // edges, take the rule.
+            if (tile.right < HeightField.Columns() && tile.bottom < HeightField.Rows() &&
+                SamplesInside(*PlanesOf(picture)[0], refraction, tile)) {
+                SampleInside(picture, target, refraction, tile);
+            } else {
+                RenderWaterRect(picture, target, refraction, tile);
+            }
             shown.picturePart[sampledAt[k]] = 0;
             written(sampledAt[k]);
         }
