@@ -10,19 +10,33 @@ namespace {
 
 constexpr std::size_t PutImageHeaderBytes = 24;
 
-// Screen pixels [left, left + width) of a row of the frame shown in n x n blocks.
+uint32_t ScreenPixel(const uint32_t* row, int x) {
+    return row[x];
+}
+uint32_t ScreenPixel(const uchar* row, int x) {
+    return 0xFF000000U | 0x010101U * uint32_t{row[x]};
+}
+
+// Screen pixels [left, left + width) of a row of the frame shown in n x n
+// blocks: a partial block at either end, whole blocks between.
+template <typename Pixel>
+void WidenRow(const Pixel* line, int n, int left, int width, uint32_t* out) {
+    const int end = left + width;
+    int x = left / n;
+    int at = left;
+    for (; at < end; ++x) {
+        const int blockEnd = std::min((x + 1) * n, end);
+        out = std::fill_n(out, blockEnd - at, ScreenPixel(line, x));
+        at = blockEnd;
+    }
+}
+
 void WidenRow(const QImage& frame, int frameRow, int n, int left, int width, uint32_t* out) {
     const uchar* line = frame.constScanLine(frameRow);
-    const bool colour = frame.format() == QImage::Format_RGB32;
-    int x = left / n;
-    int repeat = n - left % n;  // screen pixels left of frame pixel x
-    for (int i = 0; i < width; ++i) {
-        out[i] = colour ? reinterpret_cast<const uint32_t*>(line)[x]
-                        : 0xFF000000U | 0x010101U * uint32_t{line[x]};
-        if (--repeat == 0) {
-            ++x;
-            repeat = n;
-        }
+    if (frame.format() == QImage::Format_RGB32) {
+        WidenRow(reinterpret_cast<const uint32_t*>(line), n, left, width, out);
+    } else {
+        WidenRow(line, n, left, width, out);
     }
 }
 

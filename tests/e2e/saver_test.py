@@ -399,24 +399,44 @@ def screen_crc(data, colour):
     return "%08x" % zlib.crc32(data if colour else data[0::3])
 
 
+def blocks_of(data, width, height, n):
+    """The picture an n x n-block screenshot shows, one pixel a block, or None
+    when a block is not of one colour."""
+    rows = [data[y * width * 3:(y + 1) * width * 3] for y in range(height)]
+    picture = bytearray()
+    for y in range(0, height, n):
+        for x in range(0, width, n):
+            pixel = rows[y][x * 3:x * 3 + 3]
+            for dy in range(n):
+                if rows[y + dy][x * 3:(x + n) * 3] != pixel * n:
+                    return None
+            picture += pixel
+    return bytes(picture)
+
+
 def case_recorder_frames(args):
     """Every screenshot is one of the recorder's frames for the same effect,
-    seed and picture at the same size."""
+    seed and picture at the same size; at --pixel-size N, in crisp N x N
+    blocks, of the recorder's frames at 1/N of the size."""
     with SaverSession(args) as s:
         photo = make_picture(s, "photo.png")
-        for effect, button, picture, size, seed in (
-                ("rain", "Rain", photo, PICTURE, 0), ("distort", "Distort", None, PICTURE, 0),
-                ("ink", "Ink", photo, PICTURE, 0), ("rain", "Rain", photo, (331, 207), 7),
-                ("ink", "Ink", None, (301, 199), 12)):
+        for effect, button, picture, size, seed, n in (
+                ("rain", "Rain", photo, PICTURE, 0, 1), ("distort", "Distort", None, PICTURE, 0, 1),
+                ("ink", "Ink", photo, PICTURE, 0, 1), ("rain", "Rain", photo, (331, 207), 7, 1),
+                ("ink", "Ink", None, (301, 199), 12, 1), ("rain", "Rain", photo, (165, 103), 4, 2)):
             expected = recorded_crcs(args, s.workdir, button, picture, size, seed)
-            window = s.make_window(*size)
-            options = ["--root", "--effects", effect, "--seed", str(seed)]
+            shown = (size[0] * n, size[1] * n)
+            window = s.make_window(*shown)
+            options = ["--root", "--effects", effect, "--seed", str(seed), "--pixel-size", str(n)]
             if picture:
                 options += ["--picture", picture]
             s.start_saver(*options, env={"XSCREENSAVER_WINDOW": window})
-            s.wait_for_picture_centred_in(*size)
+            s.wait_for_picture_centred_in(*shown)
             for _ in range(6):
-                crc = screen_crc(s.screen_shot(0, 0, *size), picture is not None)
+                shot = blocks_of(s.screen_shot(0, 0, *shown), shown[0], shown[1], n)
+                check(shot is not None, "%s: blocks of %d x %d pixels are not of one colour"
+                      % (effect, n, n))
+                crc = screen_crc(shot, picture is not None)
                 check(crc in expected, "%s: a screenshot that the recorder never showed" % effect)
                 time.sleep(0.3)
             s.app.send_signal(signal.SIGTERM)
