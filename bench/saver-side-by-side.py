@@ -10,8 +10,9 @@ full-screen window of its own on the photograph (colour, covering the screen);
 the peer runs `ripples -root -water -delay 16667` (60 frames a second) on the
 whole screen with the same photograph as its image. After a warm-up the
 scheduler's run time of every thread of the program and of the X server is
-read over the measuring time, with the times the program's busiest thread
-went to sleep (one a frame for both: the frames a second). The contestants'
+read over the measuring time, with the frames a second: the waits each makes
+once a frame counted by perf, or where perf cannot, the times its busiest
+thread went to sleep, which counts waits on the X socket too. The contestants'
 runs alternate; medians and each saver's ratio to the peer are printed, with
 the saver's peak memory.
 """
@@ -48,6 +49,43 @@ def peak_kib(pid):
     return 0
 
 
+# The system call each contestant waits in once a frame: the saver's pacer
+# sleeps to a time, the peer's delay is a timed select.
+SAVER_FRAME_CALL = "clock_nanosleep"
+PEER_FRAME_CALL = "pselect6"
+
+
+def frames_counted(pid, call, seconds):
+    """Starts counting the process's frame waits over the measuring time; a
+    function that returns the frames a second, or None where perf cannot
+    count system calls."""
+    try:
+        counter = subprocess.Popen(
+            ["perf", "stat", "-x,", "-e", "syscalls:sys_enter_" + call, "-p", str(pid),
+             "--", "sleep", str(seconds)],
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    except OSError:
+        return lambda: None
+
+    def result():
+        _, err = counter.communicate(timeout=seconds + 30)
+        for line in err.splitlines():
+            fields = line.split(",")
+            if len(fields) > 2 and call in fields[2] and fields[0].isdigit():
+                return int(fields[0]) / seconds
+        return None
+    return result
+
+
+def measured(pid, call, server_pid, seconds):
+    """CPU shares as the window's side-by-side measures them, the frames a
+    second counted where perf can, and the peak memory."""
+    frames = frames_counted(pid, call, seconds)
+    program, server, sleeps = side.measure(pid, server_pid, seconds)
+    fps = frames()
+    return program, server, fps if fps is not None else sleeps, peak_kib(pid)
+
+
 def saver_run(args, pixel_size):
     def run(seconds):
         with XSession(args.saver, None, screen=args.screen) as s:
@@ -62,7 +100,7 @@ def saver_run(args, pixel_size):
                 time.sleep(WARM_UP_SECONDS)
                 if saver.poll() is not None:
                     raise TestFailure("the saver stopped: %s" % saver.stderr.read().decode())
-                result = side.measure(saver.pid, s.xvfb.pid, seconds) + (peak_kib(saver.pid),)
+                result = measured(saver.pid, SAVER_FRAME_CALL, s.xvfb.pid, seconds)
             finally:
                 saver.terminate()
                 saver.wait(timeout=30)
@@ -90,7 +128,7 @@ def peer_run(args):
                 time.sleep(WARM_UP_SECONDS + 2)
                 if peer.poll() is not None:
                     raise TestFailure("the peer stopped")
-                result = side.measure(peer.pid, s.xvfb.pid, seconds) + (peak_kib(peer.pid),)
+                result = measured(peer.pid, PEER_FRAME_CALL, s.xvfb.pid, seconds)
             finally:
                 peer.kill()
                 peer.wait()

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <span>
+#include <type_traits>
 #include <utility>
 
 #include "core/PlaneChecks.h"
@@ -117,7 +118,8 @@ template <typename Image>
 void SampleInside(const Image& picture, Image& target, const Refraction& refraction,
                   const PixelRect& tile) {
     const auto page = std::as_const(HeightField)[NextPage];
-    const int planeCount = PlaneCount(picture);
+    // Known when compiling, so that the planes' rows stay in registers.
+    constexpr int planeCount = std::is_same_v<Image, ColourPlanes> ? ChannelCount : 1;
     const auto from = PlanesOf(picture);
     const auto to = PlanesOf(target);
     // Row v of a plane lies at its first row plus v row steps (rows are kept
