@@ -4,7 +4,8 @@
 # skipping those already present. Uses sudo when not run as root.
 # ffmpeg is optional for vorlume-record (only --video needs it); the tests
 # use it when it is there. clang and libFuzzer are for make fuzz.
-# xscreensaver-data holds the settings descriptions the saver's is checked against.
+# xscreensaver-data holds the settings descriptions the saver's is checked against
+# and the image helper; the daemon, xscreensaver, runs the saver in a test.
 set -euo pipefail
 
 packages=(
@@ -19,7 +20,7 @@ packages=(
   man-db librsvg2-bin
   valgrind
   mate-backgrounds
-  xscreensaver-data
+  xscreensaver-data xscreensaver
   emscripten chromium
 )
 packages+=("$@")

@@ -306,8 +306,10 @@ def grab(args, helper):
             check(os.path.exists(os.path.join(GETIMAGE_FOLDER, "xscreensaver-getimage")),
                   "no xscreensaver-getimage: install Debian's xscreensaver-data")
             path = GETIMAGE_FOLDER + os.pathsep + path
+        # As where only xscreensaver-data is installed: no daemon's resources.
         s.start_saver("--root", "--grab", "--effects", "fade3",
-                      env={"XSCREENSAVER_WINDOW": window, "PATH": path})
+                      env={"XSCREENSAVER_WINDOW": window, "PATH": path,
+                           "XFILESEARCHPATH": os.path.join(s.workdir, "no-resources", "%N")})
         s.wait_for_picture_centred_in(300, 200)
         # Fade3 ends on the picture (and some pixels reach it before others).
         corner = BLUE if helper else b"\0\0\0"
@@ -447,6 +449,90 @@ def case_recorder_frames(args):
             s.window_tool = None
 
 
+# -- the real XScreenSaver -----------------------------------------------------------
+
+# The daemon will not start display programs as root: an ordinary user runs it.
+DAEMON_USER = "vorlume-saver-check"
+SKIPPED = 77
+
+
+def as_user(home, display, *command):
+    return ["runuser", "-u", DAEMON_USER, "--", "env", "HOME=" + home, "DISPLAY=" + display,
+            *command]
+
+
+def our_savers(program):
+    """Process ids of the program started by anyone, with their environment."""
+    found = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            if os.path.realpath("/proc/%s/exe" % entry) != os.path.realpath(program):
+                continue
+            with open("/proc/%s/environ" % entry, "rb") as f:
+                found[int(entry)] = f.read().split(b"\0")
+        except OSError:
+            continue
+    return found
+
+
+def case_xscreensaver_daemon(args):
+    """XScreenSaver itself runs the saver from its programs list when it
+    blanks the screen, on its own window, and ends it when it unblanks."""
+    if os.geteuid() != 0 or not os.path.exists("/usr/bin/xscreensaver"):
+        print("skipped: needs root, to run the daemon as a user of its own, and Debian's "
+              "xscreensaver")
+        sys.exit(SKIPPED)
+    if subprocess.run(["id", DAEMON_USER], capture_output=True).returncode != 0:
+        subprocess.run(["useradd", "--create-home", DAEMON_USER], check=True)
+    home = os.path.expanduser("~" + DAEMON_USER)
+    readable = subprocess.run(["runuser", "-u", DAEMON_USER, "--", "test", "-x", args.program])
+    check(readable.returncode == 0, "%s cannot run %s" % (DAEMON_USER, args.program))
+    with SaverSession(args) as s:
+        display = s.env["DISPLAY"]
+        s.x_tool("xhost", "+SI:localuser:" + DAEMON_USER)
+        with open(os.path.join(home, ".xscreensaver"), "w") as f:
+            f.write("mode: one\nselected: 0\nsplash: False\nlock: False\nfade: False\n"
+                    "unfade: False\nprograms: %s --root --effects rain\n" % args.program)
+        daemon = subprocess.Popen(as_user(home, display, "xscreensaver", "--no-splash"),
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                  stderr=open(os.path.join(s.workdir, "daemon.err"), "w"))
+        try:
+            def command(*what):
+                return subprocess.run(as_user(home, display, "xscreensaver-command", *what),
+                                      capture_output=True, text=True, timeout=30)
+
+            wait_for("the daemon", lambda: command("-time").returncode == 0, timeout=30,
+                     interval=0.5)
+            check(not our_savers(args.program), "a saver runs before the screen blanks")
+            command("-activate")
+            savers = {}
+
+            def started():
+                savers.update(our_savers(args.program))
+                return bool(savers)
+
+            wait_for("the daemon to start the saver", started, timeout=30, interval=0.2)
+            (pid, environment), = savers.items()
+            check(any(v.startswith(b"XSCREENSAVER_WINDOW=") for v in environment),
+                  "the daemon started the saver without its window")
+            s.wait_for_picture_centred_in(*SCREEN)
+            command("-deactivate")
+            ended = time.monotonic()
+            wait_for("the saver to end", lambda: not our_savers(args.program), timeout=30,
+                     interval=0.05)
+            print("ended %.0f ms after the screen unblanked" % ((time.monotonic() - ended) * 1000))
+        finally:
+            subprocess.run(as_user(home, display, "xscreensaver-command", "-exit"),
+                           capture_output=True, timeout=30)
+            try:
+                daemon.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                daemon.kill()
+                daemon.wait()
+
+
 CASES = {
     "own-window": case_own_window,
     "own-window-close": case_own_window_close,
@@ -463,6 +549,7 @@ CASES = {
     "grab-helper": case_grab_helper,
     "bad-input": case_bad_input,
     "recorder-frames": case_recorder_frames,
+    "xscreensaver-daemon": case_xscreensaver_daemon,
 }
 
 
