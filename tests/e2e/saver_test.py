@@ -11,6 +11,7 @@ area's size (of 1/N of it in N x N blocks), which fills the area.
 
 import argparse
 import os
+import pwd
 import signal
 import subprocess
 import sys
@@ -461,14 +462,17 @@ def as_user(home, display, *command):
             *command]
 
 
-def our_savers(program):
-    """Process ids of the program started by anyone, with their environment."""
+def daemons_savers(program):
+    """Process ids of the program run by the daemon's user (other tests run
+    it too, as root), with their environment."""
+    uid = pwd.getpwnam(DAEMON_USER).pw_uid
     found = {}
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
             continue
         try:
-            if os.path.realpath("/proc/%s/exe" % entry) != os.path.realpath(program):
+            if os.stat("/proc/" + entry).st_uid != uid or \
+                    os.path.realpath("/proc/%s/exe" % entry) != os.path.realpath(program):
                 continue
             with open("/proc/%s/environ" % entry, "rb") as f:
                 found[int(entry)] = f.read().split(b"\0")
@@ -505,12 +509,12 @@ def case_xscreensaver_daemon(args):
 
             wait_for("the daemon", lambda: command("-time").returncode == 0, timeout=30,
                      interval=0.5)
-            check(not our_savers(args.program), "a saver runs before the screen blanks")
+            check(not daemons_savers(args.program), "a saver runs before the screen blanks")
             command("-activate")
             savers = {}
 
             def started():
-                savers.update(our_savers(args.program))
+                savers.update(daemons_savers(args.program))
                 return bool(savers)
 
             wait_for("the daemon to start the saver", started, timeout=30, interval=0.2)
@@ -520,7 +524,7 @@ def case_xscreensaver_daemon(args):
             s.wait_for_picture_centred_in(*SCREEN)
             command("-deactivate")
             ended = time.monotonic()
-            wait_for("the saver to end", lambda: not our_savers(args.program), timeout=30,
+            wait_for("the saver to end", lambda: not daemons_savers(args.program), timeout=30,
                      interval=0.05)
             print("ended %.0f ms after the screen unblanked" % ((time.monotonic() - ended) * 1000))
         finally:
