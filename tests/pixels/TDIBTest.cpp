@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "core/TDIB.h"
 
 TEST(TDIB, NewImageIsEmptyWithGreyRamp) {
@@ -110,4 +113,49 @@ TEST(TDIB, ImpossibleSizesAreErrors) {
     EXPECT_THROW(dib.SetSize(1 << 30, 1 << 30, 8), EDIBError);
     EXPECT_THROW(dib.SetSize(10, 10, 24), EDIBError);
     EXPECT_TRUE(dib.Empty());
+}
+
+// The generation names the content: every way of writing pixels gives a new
+// one, reading keeps it, and a copy holds its source's until either changes.
+TEST(TDIB, GenerationChangesWithEveryWriteAndOnlyThen) {
+    TDIB image;
+    image.SetSize(8, 4, 8);
+    const auto& reading = image;
+    const struct {
+        const char* name;
+        std::function<void()> access;
+        bool writes;
+    } cases[] = {
+        {"SetPixel", [&] { image.SetPixel(1, 1, 9); }, true},
+        {"SetPixel outside", [&] { image.SetPixel(-1, 1, 9); }, false},
+        {"ScanLine", [&] { image.ScanLine(2)[0] = 3; }, true},
+        {"PBits", [&] { image.PBits()[0] = 4; }, true},
+        {"ColorTable", [&] { image.ColorTable()[5].rgbRed = 1; }, true},
+        {"SetSize to another size", [&] { image.SetSize(9, 4, 8); }, true},
+        {"SetSize to the same size", [&] { image.SetSize(9, 4, 8); }, false},
+        {"Assign", [&] { image.Assign(TDIB(image)); }, false},
+        {"reading",
+         [&] { (void)reading.ScanLine(1)[0], (void)reading.Pixel(1, 1), (void)reading.PBits(); },
+         false},
+    };
+    for (const auto& c : cases) {
+        const uint64_t before = image.Generation();
+        c.access();
+        EXPECT_EQ(image.Generation() != before, c.writes) << c.name;
+    }
+
+    TDIB copy = image;
+    EXPECT_EQ(copy.Generation(), image.Generation()) << "a copy holds the same pixels";
+    copy.SetPixel(0, 0, 1);
+    EXPECT_NE(copy.Generation(), image.Generation());
+
+    const uint64_t moved = image.Generation();
+    TDIB taken = std::move(image);
+    EXPECT_EQ(taken.Generation(), moved);
+    EXPECT_NE(image.Generation(), moved) << "the source of a move holds other pixels";
+    TDIB other;
+    other.SetSize(2, 2, 8);
+    other = std::move(taken);
+    EXPECT_EQ(other.Generation(), moved);
+    EXPECT_NE(taken.Generation(), moved);
 }
