@@ -176,6 +176,8 @@ VORLUME_AVX2 bool StepColumns() {
 // ---- Over spans of moving tiles.
 
 constexpr int Side = MovedTiles::Side;
+// A tile's column is computed as at most two runs, its first and its last.
+static_assert(Side <= 2 * Run, "a tile's column is at most two runs");
 
 // The narrow limit, checked only where a span reads: columns x0..x1, rows
 // y0..y1, at least a run's rows. Tiles left alone keep the heights they had
