@@ -176,8 +176,6 @@ VORLUME_AVX2 bool StepColumns() {
 // ---- Over spans of moving tiles.
 
 constexpr int Side = MovedTiles::Side;
-// A tile's column is computed as at most two runs, its first and its last.
-static_assert(Side <= 2 * Run, "a tile's column is at most two runs");
 
 // The narrow limit, checked only where a span reads: columns x0..x1, rows
 // y0..y1, at least a run's rows. Tiles left alone keep the heights they had
@@ -217,8 +215,10 @@ VORLUME_AVX2 inline void StoreRun(int16_t* cells, __m256i run) {
 
 // Rows y0..y1 of columns x0..x1, all in one tile; whether a cell changed. The
 // changes gather in a register over the whole tile. Rows of a run or more
-// take two runs, overlapping unless the tile is whole: both are computed
-// before either is stored. Fewer rows, in a last tile cut short, take the run
+// take runs from y0 on and the run that ends on y1, which overlaps the one
+// before it unless the rows are whole runs: it is computed first, from the
+// untouched column, and stored last, over cells already holding the same
+// values. Fewer rows, in a last tile cut short, take the run
 // that ends on y1, reaching up into the tile before: only its lanes in this
 // tile are kept, so the tile before may be computed before or after it.
 template <auto computeRun>
@@ -227,11 +227,13 @@ VORLUME_AVX2 bool StepTile(const Page& now, const Page& next, int x0, int x1, in
     const int last = y1 - Run + 1;
     if (last >= y0) {
         for (int x = x0; x <= x1; ++x) {
-            const __m256i firstRun = computeRun(now, next, x, y0);
             const __m256i lastRun = computeRun(now, next, x, last);
-            changes = _mm256_or_si256(changes, _mm256_or_si256(Changes(firstRun, &next[x][y0]),
-                                                               Changes(lastRun, &next[x][last])));
-            StoreRun(&next[x][y0], firstRun);
+            changes = _mm256_or_si256(changes, Changes(lastRun, &next[x][last]));
+            for (int y = y0; y < last; y += Run) {
+                const __m256i run = computeRun(now, next, x, y);
+                changes = _mm256_or_si256(changes, Changes(run, &next[x][y]));
+                StoreRun(&next[x][y], run);
+            }
             StoreRun(&next[x][last], lastRun);
         }
     } else {
