@@ -1,7 +1,8 @@
 # make run   - install what is missing, build, start the first build
 # make test  - the same set-up, then every test of both builds
 # make bench - the frame routines' benchmarks, medians of several runs
-# make bench-screen - CPU of rain on screen beside XScreenSaver's ripples
+# make bench-screen - CPU of rain on screen beside XScreenSaver's ripples: the
+#                     window's, then the saver's on a whole screen
 # make bench-saver - CPU of the saver's rain on a whole screen beside ripples
 # make install [PREFIX=dir] - both builds, the recorders, desktop entry and icon
 # make check-sanitizers - the tests and a long run under ASan and UBSan
@@ -61,6 +62,7 @@ bench-screen: build
 	bench/cpu-side-by-side.py --vorlume $(BUILD_DIR)/first/vorlume \
 	  --send-close $(BUILD_DIR)/tests/e2e/vorlume-send-close --qt-path --large 1920x1080 \
 	  --floor $(BUILD_DIR)/bench/vorlume-present-floor
+	bench/saver-side-by-side.py --saver $(BUILD_DIR)/first/vorlume-saver
 
 bench-saver: build
 	@scripts/install-deps.sh xscreensaver-data
