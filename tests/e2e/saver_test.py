@@ -386,10 +386,10 @@ def case_bad_input(args):
 
 # -- the recorder's frames ------------------------------------------------------------
 
-def recorded_crcs(args, workdir, effect, picture, size, seed):
+def recorded_crcs(args, workdir, effect, picture, size, seed, frames=1200):
     script = os.path.join(workdir, "script.txt")
     with open(script, "w") as f:
-        f.write("click Reset\nclick %s\nframes 1200\nclose\n" % effect)
+        f.write("click Reset\nclick %s\nframes %d\nclose\n" % (effect, frames))
     command = [args.record, "--checksums", "--size", "%dx%d" % size, "--seed", str(seed)]
     if picture:
         command += ["--picture", picture]
@@ -448,6 +448,21 @@ def case_recorder_frames(args):
             s.window_tool.stdin.close()
             s.window_tool.wait()
             s.window_tool = None
+
+
+def case_recorder_frames_full_hd(args):
+    """On a whole 1920 x 1080 screen too, where little of the water moves and
+    little is drawn and sent, every screenshot is one of the recorder's frames."""
+    size = (1920, 1080)
+    with SaverSession(args, screen=size) as s:
+        photo = make_picture(s, "photo.png")
+        expected = recorded_crcs(args, s.workdir, "Rain", photo, size, 5, frames=900)
+        s.start_saver("--root", "--effects", "rain", "--seed", "5", "--picture", photo)
+        s.wait_for_picture_centred_in(*size)
+        for _ in range(6):
+            crc = screen_crc(s.screen_shot(0, 0, *size), True)
+            check(crc in expected, "a screenshot that the recorder never showed")
+            time.sleep(0.3)
 
 
 # -- the real XScreenSaver -----------------------------------------------------------
@@ -553,6 +568,7 @@ CASES = {
     "grab-helper": case_grab_helper,
     "bad-input": case_bad_input,
     "recorder-frames": case_recorder_frames,
+    "recorder-frames-full-hd": case_recorder_frames_full_hd,
     "xscreensaver-daemon": case_xscreensaver_daemon,
 }
 
