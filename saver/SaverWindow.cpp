@@ -40,6 +40,35 @@ uint32_t HandedOverWindow() {
     return static_cast<uint32_t>(id);
 }
 
+// The desktop's background: a window manager with virtual roots (a desktop
+// larger than the screen, or a desktop window over the root) names the window
+// that stands for the root in the __SWM_VROOT property of a child of the root,
+// as XScreenSaver's hacks look for it; otherwise the root itself.
+uint32_t DesktopWindow(xcb_connection_t* connection, uint32_t root) {
+    const uint32_t virtualRoot = Atom(connection, "__SWM_VROOT");
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
+    if (virtualRoot == 0 || tree == nullptr) {
+        std::free(tree);
+        return root;
+    }
+    uint32_t found = root;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree) && found == root; ++i) {
+        xcb_get_property_reply_t* property = xcb_get_property_reply(
+            connection,
+            xcb_get_property(connection, 0, children[i], virtualRoot, XCB_ATOM_WINDOW, 0, 1),
+            nullptr);
+        if (property != nullptr && property->format == 32 &&
+            xcb_get_property_value_length(property) == 4) {
+            found = *static_cast<const uint32_t*>(xcb_get_property_value(property));
+        }
+        std::free(property);
+    }
+    std::free(tree);
+    return found;
+}
+
 }  // namespace
 
 SaverWindow::SaverWindow(const SaverOptions& options) {
@@ -65,7 +94,7 @@ SaverWindow::SaverWindow(const SaverOptions& options) {
             return;
         case SaverTarget::Root: {
             const uint32_t handed = HandedOverWindow();
-            window_ = handed != 0 ? handed : root_;
+            window_ = handed != 0 ? handed : DesktopWindow(connection_, root_);
             break;
         }
         case SaverTarget::WindowId:

@@ -75,9 +75,11 @@ class SaverSession(XSession):
         check(status is not None, "%s did not end" % " ".join(options))
         return status, self.stderr_text()
 
-    def make_window(self, width, height):
-        """A plain window at the top-left corner; its id."""
-        self.window_tool = subprocess.Popen([self.args.test_window, str(width), str(height)],
+    def make_window(self, width, height, virtual_root=False):
+        """A plain window at the top-left corner, marked as the virtual root
+        when asked; its id."""
+        self.window_tool = subprocess.Popen([self.args.test_window, str(width), str(height)] +
+                                            (["--virtual-root"] if virtual_root else []),
                                             env=self.env, stdin=subprocess.PIPE,
                                             stdout=subprocess.PIPE, text=True)
         return self.window_tool.stdout.readline().strip()
@@ -205,6 +207,16 @@ def case_root(args):
         s.wait_for_picture_centred_in(*SCREEN)
         s.app.send_signal(signal.SIGTERM)
         s.wait_ended("SIGTERM")
+
+
+def case_virtual_root(args):
+    """--root under a window manager with virtual roots: the window named in
+    __SWM_VROOT stands for the root."""
+    with SaverSession(args) as s:
+        s.make_window(400, 300, virtual_root=True)
+        s.start_saver("--root", "--effects", "water")
+        s.wait_for_picture_centred_in(400, 300)
+        check(s.screen_shot(500, 400, 1, 1) == b"\0\0\0", "the saver drew on the root window")
 
 
 def case_resize(args):
@@ -559,6 +571,7 @@ CASES = {
     "xscreensaver-window": case_xscreensaver_window,
     "window-id": case_window_id,
     "root": case_root,
+    "virtual-root": case_virtual_root,
     "resize": case_resize,
     "cycle": case_cycle,
     "sigterm": ends_at(signal.SIGTERM),

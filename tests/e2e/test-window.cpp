@@ -6,6 +6,7 @@
 // one a line: "resize W H" and "destroy", each answered "ok" once the server
 // has done it. Ends at the end of its input.
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -13,8 +14,9 @@
 #include <cstring>
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "Usage: vorlume-test-window WIDTH HEIGHT\n");
+    const bool virtualRoot = argc == 4 && std::strcmp(argv[3], "--virtual-root") == 0;
+    if (argc != 3 && !virtualRoot) {
+        std::fprintf(stderr, "Usage: vorlume-test-window WIDTH HEIGHT [--virtual-root]\n");
         return 2;
     }
     ::Display* display = XOpenDisplay(nullptr);
@@ -27,6 +29,13 @@ int main(int argc, char** argv) {
         display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(std::atoi(argv[1])),
         static_cast<unsigned>(std::atoi(argv[2])), 0, 0, BlackPixel(display, screen));
     XStoreName(display, window, "saver test window");
+    if (virtualRoot) {
+        // As a window manager with virtual roots marks the window that stands
+        // for the root.
+        const Atom property = XInternAtom(display, "__SWM_VROOT", False);
+        XChangeProperty(display, window, property, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&window), 1);
+    }
     XMapWindow(display, window);
     XSync(display, False);
     std::printf("0x%lx\n", window);
