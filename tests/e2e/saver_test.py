@@ -12,9 +12,11 @@ area's size (of 1/N of it in N x N blocks), which fills the area.
 import argparse
 import os
 import pwd
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 import zlib
 
@@ -518,14 +520,27 @@ def case_xscreensaver_daemon(args):
     if subprocess.run(["id", DAEMON_USER], capture_output=True).returncode != 0:
         subprocess.run(["useradd", "--create-home", DAEMON_USER], check=True)
     home = os.path.expanduser("~" + DAEMON_USER)
-    readable = subprocess.run(["runuser", "-u", DAEMON_USER, "--", "test", "-x", args.program])
-    check(readable.returncode == 0, "%s cannot run %s" % (DAEMON_USER, args.program))
+    # The installed program, where make install puts it for XScreenSaver.
+    prefix = tempfile.mkdtemp(prefix="vorlume-install-")
+    os.chmod(prefix, 0o755)
+    try:
+        subprocess.run(["cmake", "--install", args.build_dir, "--prefix", prefix], check=True,
+                       capture_output=True, timeout=120)
+        program = os.path.join(prefix, "libexec", "xscreensaver", "vorlume-saver")
+        readable = subprocess.run(["runuser", "-u", DAEMON_USER, "--", "test", "-x", program])
+        check(readable.returncode == 0, "%s cannot run %s" % (DAEMON_USER, program))
+        blank_and_unblank(args, home, program)
+    finally:
+        shutil.rmtree(prefix, ignore_errors=True)
+
+
+def blank_and_unblank(args, home, program):
     with SaverSession(args) as s:
         display = s.env["DISPLAY"]
         s.x_tool("xhost", "+SI:localuser:" + DAEMON_USER)
         with open(os.path.join(home, ".xscreensaver"), "w") as f:
             f.write("mode: one\nselected: 0\nsplash: False\nlock: False\nfade: False\n"
-                    "unfade: False\nprograms: %s --root --effects rain\n" % args.program)
+                    "unfade: False\nprograms: %s --root --effects rain\n" % program)
         daemon = subprocess.Popen(as_user(home, display, "xscreensaver", "--no-splash"),
                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                   stderr=open(os.path.join(s.workdir, "daemon.err"), "w"))
@@ -536,12 +551,12 @@ def case_xscreensaver_daemon(args):
 
             wait_for("the daemon", lambda: command("-time").returncode == 0, timeout=30,
                      interval=0.5)
-            check(not daemons_savers(args.program), "a saver runs before the screen blanks")
+            check(not daemons_savers(program), "a saver runs before the screen blanks")
             command("-activate")
             savers = {}
 
             def started():
-                savers.update(daemons_savers(args.program))
+                savers.update(daemons_savers(program))
                 return bool(savers)
 
             wait_for("the daemon to start the saver", started, timeout=30, interval=0.2)
@@ -551,7 +566,7 @@ def case_xscreensaver_daemon(args):
             s.wait_for_picture_centred_in(*SCREEN)
             command("-deactivate")
             ended = time.monotonic()
-            wait_for("the saver to end", lambda: not daemons_savers(args.program), timeout=30,
+            wait_for("the saver to end", lambda: not daemons_savers(program), timeout=30,
                      interval=0.05)
             print("ended %.0f ms after the screen unblanked" % ((time.monotonic() - ended) * 1000))
         finally:
@@ -592,6 +607,7 @@ def main():
     parser.add_argument("--record")
     parser.add_argument("--test-window")
     parser.add_argument("--send-close")
+    parser.add_argument("--build-dir", help="where make install takes the programs from")
     return run_case(parser, list(CASES), lambda args: CASES[args.case](args))
 
 
