@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <span>
 
 #include "core/TDIB.h"
 
@@ -28,3 +30,29 @@ struct ColourPlanes {
         }
     }
 };
+
+// The planes of either kind of picture: a grey image is its one plane.
+inline std::span<const TDIB> PlanesOf(const TDIB& image) {
+    return {&image, 1};
+}
+inline std::span<TDIB> PlanesOf(TDIB& image) {
+    return {&image, 1};
+}
+inline std::span<const TDIB> PlanesOf(const ColourPlanes& image) {
+    return image.planes;
+}
+inline std::span<TDIB> PlanesOf(ColourPlanes& image) {
+    return image.planes;
+}
+
+// The generations of a picture's planes (TDIB::Generation), 0 beyond its
+// planes: equal exactly while no plane has been written.
+template <typename Image>
+std::array<uint64_t, ChannelCount> PlaneGenerations(const Image& image) {
+    std::array<uint64_t, ChannelCount> generations{};
+    const std::span<const TDIB> planes = PlanesOf(image);
+    for (std::size_t c = 0; c < planes.size(); ++c) {
+        generations[c] = planes[c].Generation();
+    }
+    return generations;
+}

@@ -24,24 +24,6 @@ namespace {
 constexpr int TileWidth = WaterTileSide;
 constexpr int TileRows = WaterTileSide;
 
-std::vector<const TDIB*> PlanesOf(const TDIB& image) {
-    return {&image};
-}
-
-std::vector<const TDIB*> PlanesOf(const ColourPlanes& image) {
-    return {&image[Channel::Red], &image[Channel::Green], &image[Channel::Blue]};
-}
-
-template <typename Image>
-std::array<uint64_t, ChannelCount> GenerationsOf(const Image& image) {
-    std::array<uint64_t, ChannelCount> generations{};
-    const std::vector<const TDIB*> planes = PlanesOf(image);
-    for (std::size_t c = 0; c < planes.size(); ++c) {
-        generations[c] = planes[c]->Generation();
-    }
-    return generations;
-}
-
 std::ptrdiff_t RowStride(const TDIB& plane) {
     return plane.Height() > 1 ? plane.ScanLine(1) - plane.ScanLine(0) : 0;
 }
@@ -105,16 +87,16 @@ void SaverDisplay::Put(const Image& image) {
         PutWhole(image);
         return;
     }
-    const std::vector<const TDIB*> planes = PlanesOf(image);
+    const std::span<const TDIB> planes = PlanesOf(image);
     std::vector<PlaneBytes> bytes;
     for (std::size_t c = 0; c < planes.size(); ++c) {
         bytes.push_back(
-            {planes[c]->ScanLine(0), RowStride(*planes[c]), record_[c].data(), size.width()});
+            {planes[c].ScanLine(0), RowStride(planes[c]), record_[c].data(), size.width()});
     }
     // When the water drew this frame over the one the screen shows, only the
     // tiles it wrote can differ.
     const WaterTilesDrawn& drawn = LastWaterTilesDrawn();
-    const std::array<uint64_t, ChannelCount> generations = GenerationsOf(image);
+    const std::array<uint64_t, ChannelCount> generations = PlaneGenerations(image);
     std::span<const uint8_t> mayDiffer;
     if (static_cast<std::size_t>(drawn.planes) == planes.size() && drawn.width == size.width() &&
         drawn.height == size.height() && drawn.after == generations &&
@@ -141,17 +123,17 @@ void SaverDisplay::PutWhole(const Image& image) {
     if (!ConvertToDisplayImage(image, converted_)) {
         throw std::bad_alloc();
     }
-    const std::vector<const TDIB*> planes = PlanesOf(image);
+    const std::span<const TDIB> planes = PlanesOf(image);
     const auto width = static_cast<std::size_t>(image.Width());
     record_.resize(planes.size());
     for (std::size_t c = 0; c < planes.size(); ++c) {
         record_[c].resize(width * static_cast<std::size_t>(image.Height()));
         for (int y = 0; y < image.Height(); ++y) {
             std::memcpy(record_[c].data() + width * static_cast<std::size_t>(y),
-                        planes[c]->ScanLine(y), width);
+                        planes[c].ScanLine(y), width);
         }
     }
-    recordGenerations_ = GenerationsOf(image);
+    recordGenerations_ = PlaneGenerations(image);
     recordColour_ = std::is_same_v<Image, ColourPlanes>;
     recordSize_ = QSize(image.Width(), image.Height());
     screenKnown_ = converted_.format() != QImage::Format_Indexed8;

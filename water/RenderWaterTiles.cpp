@@ -19,36 +19,6 @@ namespace {
 // the fastest form instead.
 constexpr int SampledShareLimitPercent = 25;
 
-std::array<const TDIB*, ChannelCount> PlanesOf(const TDIB& image) {
-    return {&image, nullptr, nullptr};
-}
-std::array<const TDIB*, ChannelCount> PlanesOf(const ColourPlanes& image) {
-    return {&image[Channel::Red], &image[Channel::Green], &image[Channel::Blue]};
-}
-std::array<TDIB*, ChannelCount> PlanesOf(TDIB& image) {
-    return {&image, nullptr, nullptr};
-}
-std::array<TDIB*, ChannelCount> PlanesOf(ColourPlanes& image) {
-    return {&image[Channel::Red], &image[Channel::Green], &image[Channel::Blue]};
-}
-constexpr int PlaneCount(const TDIB& /*image*/) {
-    return 1;
-}
-constexpr int PlaneCount(const ColourPlanes& /*image*/) {
-    return static_cast<int>(ChannelCount);
-}
-
-template <typename Image>
-std::array<uint64_t, ChannelCount> Generations(const Image& image) {
-    std::array<uint64_t, ChannelCount> generations{};
-    const auto planes = PlanesOf(image);
-    for (int c = 0; c < PlaneCount(image); ++c) {
-        generations[static_cast<std::size_t>(c)] =
-            planes[static_cast<std::size_t>(c)]->Generation();
-    }
-    return generations;
-}
-
 // What the target is known to show: tile by tile whether the picture itself,
 // as long as neither image has been written since.
 struct Shown {
@@ -127,14 +97,14 @@ void SampleInside(const Image& picture, Image& target, const Refraction& refract
     std::array<const uint8_t*, ChannelCount> first{};
     std::array<std::ptrdiff_t, ChannelCount> rowStep{};
     for (int c = 0; c < planeCount; ++c) {
-        const TDIB& plane = *from[static_cast<std::size_t>(c)];
+        const TDIB& plane = from[static_cast<std::size_t>(c)];
         first[static_cast<std::size_t>(c)] = plane.ScanLine(0);
         rowStep[static_cast<std::size_t>(c)] = plane.ScanLine(1) - plane.ScanLine(0);
     }
     for (int y = tile.top; y < tile.bottom; ++y) {
         std::array<uint8_t*, ChannelCount> out{};
         for (int c = 0; c < planeCount; ++c) {
-            out[static_cast<std::size_t>(c)] = to[static_cast<std::size_t>(c)]->ScanLine(y);
+            out[static_cast<std::size_t>(c)] = to[static_cast<std::size_t>(c)].ScanLine(y);
         }
         for (int x = tile.left; x < tile.right; ++x) {
             const int16_t here = page[x][y];
@@ -165,10 +135,10 @@ void CopyPicture(const TDIB& picture, TDIB& target, const PixelRect& tile) {
 
 template <typename Image>
 void Draw(const Image& picture, Image& target, const Refraction& refraction) {
-    const int planeCount = PlaneCount(target);
+    const auto planeCount = static_cast<int>(PlanesOf(target).size());
     const PixelRect area = DrawnArea(target.Width(), target.Height());
     drawn.planes = planeCount;
-    drawn.before = Generations(target);
+    drawn.before = PlaneGenerations(target);
     drawn.width = target.Width();
     drawn.height = target.Height();
     drawn.across = (target.Width() + WaterTileSide - 1) / WaterTileSide;
@@ -176,7 +146,7 @@ void Draw(const Image& picture, Image& target, const Refraction& refraction) {
     drawn.written.assign(static_cast<std::size_t>(drawn.across) * drawn.down, 0);
 
     const bool known = shown.planes == planeCount && shown.area == area &&
-                       shown.target == drawn.before && shown.picture == Generations(picture);
+                       shown.target == drawn.before && shown.picture == PlaneGenerations(picture);
     const int across = (area.right + WaterTileSide - 1) / WaterTileSide;
     const int down = (area.bottom + WaterTileSide - 1) / WaterTileSide;
     const std::size_t tiles = static_cast<std::size_t>(across) * down;
@@ -186,8 +156,15 @@ void Draw(const Image& picture, Image& target, const Refraction& refraction) {
 
     const CodeForm form = BestCodeForm();
     const int below = UnshiftedBelow(refraction);
-    std::vector<PixelRect> sampled;
-    std::vector<std::size_t> sampledAt;
+    // Tile t, row of tiles by row, cropped to the area drawn.
+    const auto tileAt = [&](std::size_t t) {
+        const int tx = static_cast<int>(t % static_cast<std::size_t>(across));
+        const int ty = static_cast<int>(t / static_cast<std::size_t>(across));
+        return PixelRect{tx * WaterTileSide, ty * WaterTileSide,
+                         std::min(area.right, (tx + 1) * WaterTileSide),
+                         std::min(area.bottom, (ty + 1) * WaterTileSide)};
+    };
+    std::vector<std::size_t> sampled;
     Found& page = found[NextPage];
     const bool kept = page.area == area && page.columns == HeightField.Columns() &&
                       page.rows == HeightField.Rows() && page.below == below &&
@@ -198,22 +175,18 @@ void Draw(const Image& picture, Image& target, const Refraction& refraction) {
     }
     std::vector<uint8_t>& unshifted = page.unshifted;
     const MovedTiles& moved = std::as_const(HeightField).Moved();
-    for (int ty = 0; ty < down; ++ty) {
-        for (int tx = 0; tx < across; ++tx) {
-            const PixelRect tile{tx * WaterTileSide, ty * WaterTileSide,
-                                 std::min(area.right, (tx + 1) * WaterTileSide),
-                                 std::min(area.bottom, (ty + 1) * WaterTileSide)};
-            const std::size_t t = static_cast<std::size_t>(ty) * across + tx;
-            // The field's last column and row have no neighbours: drawn by the rule.
-            const bool inField =
-                tile.right < HeightField.Columns() && tile.bottom < HeightField.Rows();
-            if (!kept || WrittenSinceDrawn(moved, NextPage, tile)) {
-                unshifted[t] = static_cast<uint8_t>(inField && TileUnshifted(tile, below, form));
-            }
-            if (unshifted[t] == 0) {
-                sampled.push_back(tile);
-                sampledAt.push_back(t);
-            }
+    // The field's last column and row have no neighbours: tiles on them are
+    // drawn by the rule.
+    const auto inField = [&](const PixelRect& tile) {
+        return tile.right < HeightField.Columns() && tile.bottom < HeightField.Rows();
+    };
+    for (std::size_t t = 0; t < tiles; ++t) {
+        const PixelRect tile = tileAt(t);
+        if (!kept || WrittenSinceDrawn(moved, NextPage, tile)) {
+            unshifted[t] = static_cast<uint8_t>(inField(tile) && TileUnshifted(tile, below, form));
+        }
+        if (unshifted[t] == 0) {
+            sampled.push_back(t);
         }
     }
     const auto written = [&](std::size_t t) {
@@ -231,42 +204,35 @@ void Draw(const Image& picture, Image& target, const Refraction& refraction) {
     } else {
         const auto targetPlanes = PlanesOf(target);
         const auto picturePlanes = PlanesOf(picture);
-        for (int ty = 0; ty < down; ++ty) {
-            for (int tx = 0; tx < across; ++tx) {
-                const std::size_t t = static_cast<std::size_t>(ty) * across + tx;
-                if (unshifted[t] == 0 || shown.picturePart[t] != 0) {
-                    continue;
-                }
-                const PixelRect tile{tx * WaterTileSide, ty * WaterTileSide,
-                                     std::min(area.right, (tx + 1) * WaterTileSide),
-                                     std::min(area.bottom, (ty + 1) * WaterTileSide)};
-                for (int c = 0; c < planeCount; ++c) {
-                    CopyPicture(*picturePlanes[static_cast<std::size_t>(c)],
-                                *targetPlanes[static_cast<std::size_t>(c)], tile);
-                }
-                shown.picturePart[t] = 1;
-                written(t);
+        for (std::size_t t = 0; t < tiles; ++t) {
+            if (unshifted[t] == 0 || shown.picturePart[t] != 0) {
+                continue;
             }
+            for (int c = 0; c < planeCount; ++c) {
+                CopyPicture(picturePlanes[static_cast<std::size_t>(c)],
+                            targetPlanes[static_cast<std::size_t>(c)], tileAt(t));
+            }
+            shown.picturePart[t] = 1;
+            written(t);
         }
-        for (std::size_t k = 0; k < sampled.size(); ++k) {
-            const PixelRect& tile = sampled[k];
-            // The field's last column and row, and samples near the picture's
-            // edges, take the rule.
-            if (tile.right < HeightField.Columns() && tile.bottom < HeightField.Rows() &&
-                SamplesInside(*PlanesOf(picture)[0], refraction, tile)) {
+        for (const std::size_t t : sampled) {
+            const PixelRect tile = tileAt(t);
+            // Tiles on the field's last column and row, and samples near the
+            // picture's edges, take the rule.
+            if (inField(tile) && SamplesInside(PlanesOf(picture)[0], refraction, tile)) {
                 SampleInside(picture, target, refraction, tile);
             } else {
                 RenderWaterRect(picture, target, refraction, tile);
             }
-            shown.picturePart[sampledAt[k]] = 0;
-            written(sampledAt[k]);
+            shown.picturePart[t] = 0;
+            written(t);
         }
     }
     HeightField.Moved().NoteDrawn(NextPage);
     shown.planes = planeCount;
     shown.area = area;
-    shown.target = Generations(target);
-    shown.picture = Generations(picture);
+    shown.target = PlaneGenerations(target);
+    shown.picture = PlaneGenerations(picture);
     drawn.after = shown.target;
 }
 

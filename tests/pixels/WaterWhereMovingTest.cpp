@@ -145,6 +145,25 @@ bool SamePages(const HeightFieldPages& a, const HeightFieldPages& b) {
     return std::equal(a.Cells(0), a.Cells(0) + 2 * a.PageCells(), b.Cells(0));
 }
 
+// The step over the moving tiles from the field as it is, and the full step
+// from the same field: whether both leave the same pages. The field is left
+// as the tracked step made it; `before` takes the field as it was.
+testing::AssertionResult TrackedStepIsTheFullStep(RippleNeighbourhood neighbourhood, CodeForm form,
+                                                  HeightFieldPages& before) {
+    before = HeightField;
+    PropagateRipplesWhereMoving(neighbourhood, form);
+    const HeightFieldPages tracked = HeightField;
+    HeightField = before;
+    FullStep(neighbourhood);
+    const bool same = SamePages(tracked, HeightField);
+    HeightField = tracked;
+    if (same) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure()
+           << "the step over the moving tiles differs from the full step";
+}
+
 // Whether any cell of the tile differs between the two fields' page.
 bool TileDiffers(const HeightFieldPages& a, const HeightFieldPages& b, int page, int tileX,
                  int tileY) {
@@ -187,12 +206,10 @@ TEST_F(WaterWhereMovingTest, EqualsTheFullStepAndMarksExactlyTheTilesThatChanged
                 const Frame frame = scene.start();
                 for (int k = 0; k < scene.frames; ++k) {
                     frame(k, random);
-                    const HeightFieldPages before = HeightField;
-                    PropagateRipplesWhereMoving(neighbourhood, form);
-                    const HeightFieldPages tracked = HeightField;
-                    HeightField = before;
-                    FullStep(neighbourhood);
-                    ASSERT_TRUE(SamePages(tracked, HeightField)) << "frame " << k;
+                    HeightFieldPages before = HeightField;
+                    ASSERT_TRUE(TrackedStepIsTheFullStep(neighbourhood, form, before))
+                        << "frame " << k;
+                    const HeightFieldPages& tracked = HeightField;
                     const MovedTiles& record = tracked.Moved();
                     for (int tileX = 0; tileX < record.TileColumns(); ++tileX) {
                         for (int tileY = 0; tileY < record.TileRows(); ++tileY) {
@@ -201,7 +218,6 @@ TEST_F(WaterWhereMovingTest, EqualsTheFullStepAndMarksExactlyTheTilesThatChanged
                                 << "frame " << k << ", tile " << tileX << ", " << tileY;
                         }
                     }
-                    HeightField = tracked;
                     std::swap(CurrentPage, NextPage);
                 }
             }
@@ -225,13 +241,8 @@ TEST_F(WaterWhereMovingTest, EqualsTheFullStepWhenTheNeighbourhoodChanges) {
             if (k < 200) {
                 rain();  // then the water settles, so that still tiles are many
             }
-            const HeightFieldPages before = HeightField;
-            PropagateRipplesWhereMoving(neighbourhood, form);
-            const HeightFieldPages tracked = HeightField;
-            HeightField = before;
-            FullStep(neighbourhood);
-            ASSERT_TRUE(SamePages(tracked, HeightField)) << "frame " << k;
-            HeightField = tracked;
+            HeightFieldPages before = HeightField;
+            ASSERT_TRUE(TrackedStepIsTheFullStep(neighbourhood, form, before)) << "frame " << k;
             std::swap(CurrentPage, NextPage);
         }
     }
