@@ -1,7 +1,5 @@
 #include "platform/XcbPresenter.h"
 
-#include <sys/ipc.h>
-#include <sys/shm.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
@@ -17,8 +15,6 @@ namespace {
 // Below this many bytes an image goes through the socket: copying a few
 // kilobytes costs the server less than a segment's bookkeeping.
 constexpr std::size_t PlainPutBytes = std::size_t{16} * 1024;
-// Segments grow in steps of this, so that a scene's sizes share them.
-constexpr std::size_t SegmentStep = std::size_t{256} * 1024;
 constexpr std::size_t PutImageHeaderBytes = 24;
 
 const xcb_visualtype_t* FindVisual(const xcb_setup_t* setup, xcb_visualid_t id) {
@@ -86,8 +82,7 @@ std::unique_ptr<XcbPresenter> XcbPresenter::Start(xcb_connection_t* connection, 
     // With an alpha channel, black must be opaque too.
     presenter->black_ = depth == 32 ? 0xFF000000U : 0;
     presenter->maxRequestBytes_ = std::size_t{xcb_get_maximum_request_length(connection)} * 4;
-    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
-    presenter->sharedMemory_ = shm != nullptr && shm->present != 0;
+    presenter->sharedMemory_ = SharedSegment::Offered(connection);
 
     // No GraphicsExpose or NoExpose events: nothing comes back for a put.
     presenter->gc_ = xcb_generate_id(connection);
@@ -102,7 +97,9 @@ std::unique_ptr<XcbPresenter> XcbPresenter::Start(xcb_connection_t* connection, 
 }
 
 XcbPresenter::XcbPresenter(xcb_connection_t* connection, uint32_t window)
-    : connection_(connection), window_(window) {}
+    : connection_(connection),
+      window_(window),
+      segments_{SharedSegment(connection), SharedSegment(connection)} {}
 
 XcbPresenter::~XcbPresenter() {
     ReleaseBuffers();
@@ -113,53 +110,13 @@ XcbPresenter::~XcbPresenter() {
 }
 
 void XcbPresenter::ReleaseBuffers() {
-    for (Segment& segment : segments_) {
-        FreeSegment(segment);
+    for (SharedSegment& segment : segments_) {
+        segment.Free();
     }
     plain_ = {};
     image_ = QRect();
     sent_ = QRect();
     preparedPixels_ = nullptr;
-}
-
-bool XcbPresenter::EnsureSegment(Segment& segment, std::size_t bytes) {
-    if (segment.memory != nullptr && segment.bytes >= bytes) {
-        return true;
-    }
-    FreeSegment(segment);
-    const std::size_t size = (bytes + SegmentStep - 1) / SegmentStep * SegmentStep;
-    const int key = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
-    if (key < 0) {
-        return false;
-    }
-    void* memory = shmat(key, nullptr, 0);
-    if (reinterpret_cast<intptr_t>(memory) == -1) {  // shmat's failure
-        shmctl(key, IPC_RMID, nullptr);
-        return false;
-    }
-    // One reply per new segment: a server on another machine cannot attach it.
-    const uint32_t id = xcb_generate_id(connection_);
-    xcb_generic_error_t* error =
-        xcb_request_check(connection_, xcb_shm_attach_checked(connection_, id, key, 0));
-    // Gone from the system once both sides have let go, even after a crash.
-    shmctl(key, IPC_RMID, nullptr);
-    if (error != nullptr) {
-        std::free(error);
-        shmdt(memory);
-        return false;
-    }
-    segment = {id, key, static_cast<uint8_t*>(memory), size};
-    return true;
-}
-
-void XcbPresenter::FreeSegment(Segment& segment) {
-    if (segment.memory == nullptr) {
-        return;
-    }
-    // The server has read every put sent before the detach.
-    xcb_shm_detach(connection_, segment.id);
-    shmdt(segment.memory);
-    segment = {};
 }
 
 void XcbPresenter::Prepare(const QImage& shown, QPoint corner, QSize area, ChangedRows changed) {
@@ -194,15 +151,15 @@ void XcbPresenter::Prepare(const QImage& shown, QPoint corner, QSize area, Chang
     if (sharedMemory_ && whole && bytes > PlainPutBytes) {
         // The other segment may still be on its way to the screen; this one
         // was put a whole frame ago.
-        Segment& segment = segments_[nextSegment_];
-        if (EnsureSegment(segment, bytes)) {
-            out = reinterpret_cast<uint32_t*>(segment.memory);
+        SharedSegment& segment = segments_[nextSegment_];
+        if (segment.Reserve(bytes)) {
+            out = reinterpret_cast<uint32_t*>(segment.Memory());
             preparedSegment_ = nextSegment_;
             nextSegment_ ^= 1;
         } else {
             sharedMemory_ = false;
-            for (Segment& s : segments_) {
-                FreeSegment(s);
+            for (SharedSegment& s : segments_) {
+                s.Free();
             }
         }
     }
@@ -236,8 +193,8 @@ void XcbPresenter::Show() {
             const auto h = static_cast<uint16_t>(sent_.height());
             xcb_shm_put_image(connection_, window_, gc_, w, h, 0, 0, w, h,
                               static_cast<int16_t>(sent_.x()), static_cast<int16_t>(sent_.y()),
-                              depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segments_[preparedSegment_].id,
-                              0);
+                              depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                              segments_[preparedSegment_].Id(), 0);
         } else {
             PutPlain();
         }

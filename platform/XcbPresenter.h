@@ -18,6 +18,7 @@
 
 #include "platform/DisplayImage.h"
 #include "platform/Presenter.h"
+#include "platform/SharedSegment.h"
 
 struct xcb_connection_t;
 
@@ -54,16 +55,7 @@ public:
     void ReleaseBuffers() override;
 
 private:
-    struct Segment {
-        uint32_t id = 0;  // the server's name for it; 0 when there is none
-        int key = -1;
-        uint8_t* memory = nullptr;
-        std::size_t bytes = 0;
-    };
-
     XcbPresenter(xcb_connection_t* connection, uint32_t window);
-    bool EnsureSegment(Segment& segment, std::size_t bytes);
-    void FreeSegment(Segment& segment);
     void ShowBlack(QSize area);
     void PutPlain();
     void FillSurround();
@@ -76,7 +68,7 @@ private:
     std::size_t maxRequestBytes_ = 0;
     bool sharedMemory_ = false;
 
-    Segment segments_[2];
+    SharedSegment segments_[2];
     int nextSegment_ = 0;
     std::vector<uint32_t> plain_;  // small images go through the socket
 

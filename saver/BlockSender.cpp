@@ -1,5 +1,6 @@
 #include "saver/BlockSender.h"
 
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -40,10 +41,29 @@ void WidenRow(const QImage& frame, int frameRow, int n, int left, int width, uin
     }
 }
 
+// Rows [first, first + count) of the part, each `stride` pixels after the
+// one before.
+void WidenRows(const QImage& frame, int n, const BlockSender::Part& part, int first, int count,
+               uint32_t* out, std::size_t stride) {
+    const int width = part.onScreen.width();
+    for (int row = 0; row < count; ++row, out += stride) {
+        const int screenRow = part.from.y() + first + row;
+        // The rows of one block are alike.
+        if (row > 0 && (screenRow - 1) / n == screenRow / n) {
+            std::memcpy(out, out - stride, static_cast<std::size_t>(width) * 4);
+        } else {
+            WidenRow(frame, screenRow / n, n, part.from.x(), width, out);
+        }
+    }
+}
+
 }  // namespace
 
 BlockSender::BlockSender(xcb_connection_t* connection, uint32_t window)
-    : connection_(connection), window_(window) {
+    : connection_(connection),
+      window_(window),
+      sharedMemory_(SharedSegment::Offered(connection)),
+      segment_(connection) {
     const auto cookie = xcb_get_geometry(connection, window);
     xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, cookie, nullptr);
     if (geometry != nullptr) {
@@ -58,6 +78,7 @@ BlockSender::BlockSender(xcb_connection_t* connection, uint32_t window)
 }
 
 BlockSender::~BlockSender() {
+    segment_.Free();
     xcb_free_gc(connection_, gc_);
     xcb_flush(connection_);
 }
@@ -65,11 +86,22 @@ BlockSender::~BlockSender() {
 void BlockSender::Send(const QImage& frame, int n, QPoint corner, QSize area,
                        const std::vector<QRect>& rects) {
     const QRect visible(QPoint(0, 0), area);
+    const QRect frameOnScreen = QRect(corner, frame.size() * n) & visible;
+    if (sharedMemory_ && !rects.empty() && !frameOnScreen.isEmpty()) {
+        // The last frame's puts must have left the segment before it is
+        // written again; they had a frame's time.
+        segment_.WaitUntilRead();
+        if (!segment_.Reserve(static_cast<std::size_t>(frameOnScreen.width()) *
+                              static_cast<std::size_t>(frameOnScreen.height()) * 4)) {
+            sharedMemory_ = false;
+            segment_.Free();
+        }
+    }
     // A frame's puts are shown at once: no other client (a screenshot,
     // a compositor) sees the window between two of them. The grab lasts only
     // while the server works through the puts already on their way.
-    const bool whole = !rects.empty();
-    if (whole) {
+    const bool any = !rects.empty();
+    if (any) {
         xcb_grab_server(connection_);
     }
     for (const QRect& rect : rects) {
@@ -80,34 +112,52 @@ void BlockSender::Send(const QImage& frame, int n, QPoint corner, QSize area,
         if (onScreen.isEmpty()) {
             continue;
         }
-        const QPoint from = onScreen.topLeft() - corner;  // in screen pixels of the frame
-        const auto width = static_cast<std::size_t>(onScreen.width());
-        const std::size_t rowBytes = width * 4;
-        const auto rowsPerRequest = static_cast<int>(
-            std::max<std::size_t>(1, (maxRequestBytes_ - PutImageHeaderBytes) / rowBytes));
-        for (int y = 0; y < onScreen.height(); y += rowsPerRequest) {
-            const int rows = std::min(rowsPerRequest, onScreen.height() - y);
-            pixels_.resize(width * static_cast<std::size_t>(rows));
-            for (int row = 0; row < rows; ++row) {
-                const int screenRow = from.y() + y + row;
-                uint32_t* out = pixels_.data() + width * static_cast<std::size_t>(row);
-                // The rows of one block are alike.
-                if (row > 0 && (screenRow - 1) / n == screenRow / n) {
-                    std::memcpy(out, out - width, rowBytes);
-                } else {
-                    WidenRow(frame, screenRow / n, n, from.x(), onScreen.width(), out);
-                }
-            }
-            xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_,
-                          static_cast<uint16_t>(width), static_cast<uint16_t>(rows),
-                          static_cast<int16_t>(onScreen.x()),
-                          static_cast<int16_t>(onScreen.y() + y), 0, depth_,
-                          static_cast<uint32_t>(rowBytes * static_cast<std::size_t>(rows)),
-                          reinterpret_cast<const uint8_t*>(pixels_.data()));
+        const Part part{onScreen, onScreen.topLeft() - corner};
+        if (sharedMemory_) {
+            PutShared(frame, n, part, frameOnScreen);
+        } else {
+            PutPlain(frame, n, part);
         }
     }
-    if (whole) {
+    if (any) {
         xcb_ungrab_server(connection_);
+        if (sharedMemory_) {
+            segment_.MarkPuts();
+        }
     }
     xcb_flush(connection_);
+}
+
+void BlockSender::PutShared(const QImage& frame, int n, const Part& part, QRect frameOnScreen) {
+    const auto stride = static_cast<std::size_t>(frameOnScreen.width());
+    const QPoint at = part.onScreen.topLeft() - frameOnScreen.topLeft();
+    uint32_t* const out = reinterpret_cast<uint32_t*>(segment_.Memory()) +
+                          stride * static_cast<std::size_t>(at.y()) +
+                          static_cast<std::size_t>(at.x());
+    WidenRows(frame, n, part, 0, part.onScreen.height(), out, stride);
+    xcb_shm_put_image(connection_, window_, gc_, static_cast<uint16_t>(frameOnScreen.width()),
+                      static_cast<uint16_t>(frameOnScreen.height()), static_cast<uint16_t>(at.x()),
+                      static_cast<uint16_t>(at.y()), static_cast<uint16_t>(part.onScreen.width()),
+                      static_cast<uint16_t>(part.onScreen.height()),
+                      static_cast<int16_t>(part.onScreen.x()),
+                      static_cast<int16_t>(part.onScreen.y()), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                      segment_.Id(), 0);
+}
+
+void BlockSender::PutPlain(const QImage& frame, int n, const Part& part) {
+    const auto width = static_cast<std::size_t>(part.onScreen.width());
+    const std::size_t rowBytes = width * 4;
+    const auto rowsPerRequest = static_cast<int>(
+        std::max<std::size_t>(1, (maxRequestBytes_ - PutImageHeaderBytes) / rowBytes));
+    for (int y = 0; y < part.onScreen.height(); y += rowsPerRequest) {
+        const int rows = std::min(rowsPerRequest, part.onScreen.height() - y);
+        pixels_.resize(width * static_cast<std::size_t>(rows));
+        WidenRows(frame, n, part, y, rows, pixels_.data(), width);
+        xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_,
+                      static_cast<uint16_t>(width), static_cast<uint16_t>(rows),
+                      static_cast<int16_t>(part.onScreen.x()),
+                      static_cast<int16_t>(part.onScreen.y() + y), 0, depth_,
+                      static_cast<uint32_t>(rowBytes * static_cast<std::size_t>(rows)),
+                      reinterpret_cast<const uint8_t*>(pixels_.data()));
+    }
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Where a frame differs from the one the screen shows: rectangles made of
-// small tiles, so that rings of ripples far apart send their own pixels and
-// nothing of the still water between them. Compared on the effects' own
+// Where a frame differs from the one the screen shows: rectangles found by
+// small tiles and drawn tight around the changed pixels, so that rings of
+// ripples far apart send their own pixels and little of the still water
+// around them. Compared on the effects' own
 // planes of bytes, before anything is widened for the screen. No Qt.
 
 #include <cstddef>
@@ -28,10 +29,11 @@ struct PlaneBytes {
 
 // The frame in tiles of tileWidth x tileRows pixels from its top-left corner,
 // the last ones cropped to width x height. A tile has changed when any byte of
-// it differs in any plane; the record takes the changed tiles of the frame.
-// Returns the changed tiles as rectangles, top to bottom and left to right: a
-// run of changed tiles side by side in one row of tiles, joined with the runs
-// below it that span the same columns.
+// it differs in any plane; the record takes the frame's changes.
+// Returns one rectangle for each run of changed tiles side by side in a row of
+// tiles, top to bottom and left to right: the smallest that holds the run's
+// changed pixels. One that reaches down to the rectangle below, of the same
+// columns, is joined with it.
 // Only tiles marked in mayDiffer (row of tiles by row, when not empty) are
 // compared: the others are known to be alike.
 std::vector<BlockRect> ChangedBlocks(std::span<const PlaneBytes> planes, int width, int height,

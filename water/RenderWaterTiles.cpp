@@ -82,38 +82,80 @@ bool SamplesInside(const TDIB& picture, const Refraction& refraction, const Pixe
            tile.bottom + reach <= picture.Height();
 }
 
+// Row y of a plane lies at its first row plus y row steps (rows are kept
+// bottom row first, so the step is negative).
+std::ptrdiff_t RowStep(const TDIB& plane) {
+    return plane.Height() > 1 ? plane.ScanLine(1) - plane.ScanLine(0) : 0;
+}
+
+// Whether every plane of the image has the first plane's row step, so that
+// one offset finds a pixel in all of them.
+template <typename Image>
+bool RowsAlike(const Image& image) {
+    const auto planes = PlanesOf(image);
+    return std::all_of(planes.begin(), planes.end(),
+                       [&](const TDIB& plane) { return RowStep(plane) == RowStep(planes[0]); });
+}
+
 // A tile of shifted pixels whose samples all lie inside the picture: the rule,
-// its clipping left out, each pixel's place worked out once for all planes.
+// its clipping left out, each pixel's place worked out once for all planes
+// (whose rows are alike).
 template <typename Image>
 void SampleInside(const Image& picture, Image& target, const Refraction& refraction,
                   const PixelRect& tile) {
     const auto page = std::as_const(HeightField)[NextPage];
     // Known when compiling, so that the planes' rows stay in registers.
-    constexpr int planeCount = std::is_same_v<Image, ColourPlanes> ? ChannelCount : 1;
+    constexpr std::size_t planeCount = std::is_same_v<Image, ColourPlanes> ? ChannelCount : 1;
     const auto from = PlanesOf(picture);
     const auto to = PlanesOf(target);
-    // Row v of a plane lies at its first row plus v row steps (rows are kept
-    // bottom row first, so the step is negative).
-    std::array<const uint8_t*, ChannelCount> first{};
-    std::array<std::ptrdiff_t, ChannelCount> rowStep{};
-    for (int c = 0; c < planeCount; ++c) {
-        const TDIB& plane = from[static_cast<std::size_t>(c)];
-        first[static_cast<std::size_t>(c)] = plane.ScanLine(0);
-        rowStep[static_cast<std::size_t>(c)] = plane.ScanLine(1) - plane.ScanLine(0);
+    std::array<const uint8_t*, planeCount> in{};
+    std::array<uint8_t*, planeCount> out{};
+    for (std::size_t c = 0; c < planeCount; ++c) {
+        in[c] = from[c].ScanLine(0);
+        out[c] = to[c].ScanLine(0);
     }
+    const std::ptrdiff_t inStep = RowStep(from[0]);
+    const std::ptrdiff_t outStep = RowStep(to[0]);
     for (int y = tile.top; y < tile.bottom; ++y) {
-        std::array<uint8_t*, ChannelCount> out{};
-        for (int c = 0; c < planeCount; ++c) {
-            out[static_cast<std::size_t>(c)] = to[static_cast<std::size_t>(c)].ScanLine(y);
-        }
+        const std::ptrdiff_t row = outStep * y;
         for (int x = tile.left; x < tile.right; ++x) {
             const int16_t here = page[x][y];
             const int u = x + ShiftOfSlope(refraction, Wrap16(page[x + 1][y] - here));
             const int v = y + ShiftOfSlope(refraction, Wrap16(page[x][y + 1] - here));
-            for (int c = 0; c < planeCount; ++c) {
-                const auto k = static_cast<std::size_t>(c);
-                out[k][x] = first[k][rowStep[k] * v + u];
+            const std::ptrdiff_t at = inStep * v + u;
+            for (std::size_t c = 0; c < planeCount; ++c) {
+                out[c][row + x] = in[c][at];
             }
+        }
+    }
+}
+
+// Asks for the memory a tile is drawn from and into while the tile before
+// it is drawn: the tiles lie apart, where the processor's own prefetching
+// cannot foresee them, and a saver's frames find them gone from the caches.
+template <typename Image>
+void Prefetch(const Image& picture, const Image& target, const PixelRect& tile, int reach) {
+    const auto page = std::as_const(HeightField)[NextPage];
+    for (int x = tile.left; x <= std::min(tile.right, HeightField.Columns() - 1); ++x) {
+        __builtin_prefetch(page[x] + tile.top);
+    }
+    const auto from = PlanesOf(picture);
+    const auto to = PlanesOf(target);
+    const std::ptrdiff_t fromStep = RowStep(from[0]);
+    const std::ptrdiff_t toStep = RowStep(to[0]);
+    const int left = std::max(0, tile.left - reach);
+    const int right = std::min(from[0].Width() - 1, tile.right - 1 + reach);
+    for (const TDIB& plane : from) {
+        const uint8_t* row = plane.ScanLine(tile.top);
+        for (int y = tile.top; y < tile.bottom; ++y, row += fromStep) {
+            __builtin_prefetch(row + left);
+            __builtin_prefetch(row + right);
+        }
+    }
+    for (const TDIB& plane : to) {
+        const uint8_t* row = plane.ScanLine(tile.top) + tile.left;
+        for (int y = tile.top; y < tile.bottom; ++y, row += toStep) {
+            __builtin_prefetch(row, 1);
         }
     }
 }
@@ -204,6 +246,7 @@ void Draw(const Image& picture, Image& target, const Refraction& refraction) {
     } else {
         const auto targetPlanes = PlanesOf(target);
         const auto picturePlanes = PlanesOf(picture);
+        const bool rowsAlike = RowsAlike(picture) && RowsAlike(target);
         for (std::size_t t = 0; t < tiles; ++t) {
             if (unshifted[t] == 0 || shown.picturePart[t] != 0) {
                 continue;
@@ -215,11 +258,16 @@ void Draw(const Image& picture, Image& target, const Refraction& refraction) {
             shown.picturePart[t] = 1;
             written(t);
         }
-        for (const std::size_t t : sampled) {
+        for (std::size_t i = 0; i < sampled.size(); ++i) {
+            const std::size_t t = sampled[i];
             const PixelRect tile = tileAt(t);
+            if (i + 1 < sampled.size()) {
+                Prefetch(picture, target, tileAt(sampled[i + 1]), refraction.largestShift);
+            }
             // Tiles on the field's last column and row, and samples near the
             // picture's edges, take the rule.
-            if (inField(tile) && SamplesInside(PlanesOf(picture)[0], refraction, tile)) {
+            if (rowsAlike && inField(tile) &&
+                SamplesInside(PlanesOf(picture)[0], refraction, tile)) {
                 SampleInside(picture, target, refraction, tile);
             } else {
                 RenderWaterRect(picture, target, refraction, tile);

@@ -1,4 +1,4 @@
-// What the saver sends of a frame: the changed tiles as few rectangles, and
+// What the saver sends of a frame: its changes in few, tight rectangles, and
 // its record of the screen brought up to date.
 
 #include <gtest/gtest.h>
@@ -52,18 +52,25 @@ TEST_P(ChangedBlocksCases, CoverEveryChangeInFewRectangles) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChangedBlocksCases,
     testing::Values(
-        Case{"still", {}, {}}, Case{"one pixel", {{5, 3}}, {{4, 2, 4, 2}}},
-        Case{"the cropped corner tile", {{9, 6}}, {{8, 6, 2, 1}}},
-        Case{"tiles side by side make one run", {{3, 0}, {4, 1}}, {{0, 0, 8, 2}}},
-        Case{"a still tile between parts them", {{0, 0}, {9, 1}}, {{0, 0, 4, 2}, {8, 0, 2, 2}}},
-        Case{"runs of the same columns join downward", {{1, 0}, {2, 3}, {0, 5}}, {{0, 0, 4, 6}}},
-        Case{"runs of other columns do not", {{1, 0}, {5, 2}}, {{0, 0, 4, 2}, {4, 2, 4, 2}}},
+        Case{"still", {}, {}}, Case{"one pixel", {{5, 3}}, {{5, 3, 1, 1}}},
+        Case{"the cropped corner tile", {{9, 6}}, {{9, 6, 1, 1}}},
+        Case{"tiles side by side make one run", {{3, 0}, {4, 1}}, {{3, 0, 2, 2}}},
+        Case{"a run's rectangle holds its changes", {{2, 1}, {5, 0}, {1, 1}}, {{1, 0, 5, 2}}},
+        Case{"a still tile between parts them", {{0, 0}, {9, 1}}, {{0, 0, 1, 1}, {9, 1, 1, 1}}},
+        Case{"runs of the same columns that meet join downward",
+             {{0, 0}, {3, 1}, {0, 2}, {3, 3}, {0, 4}, {3, 5}},
+             {{0, 0, 4, 6}}},
+        Case{"runs of the same columns that do not meet stay apart",
+             {{0, 0}, {3, 0}, {0, 2}, {3, 3}},
+             {{0, 0, 4, 1}, {0, 2, 4, 2}}},
+        Case{"runs of other columns do not join", {{1, 0}, {5, 2}}, {{1, 0, 1, 1}, {5, 2, 1, 1}}},
         Case{"a join after a run that starts further left",
-             {{8, 0}, {0, 2}, {8, 2}},
-             {{8, 0, 2, 4}, {0, 2, 4, 2}}}),
+             {{8, 0}, {9, 1}, {0, 2}, {8, 2}, {9, 3}},
+             {{8, 0, 2, 4}, {0, 2, 1, 1}}}),
     [](const testing::TestParamInfo<Case>& info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), ' ', '_');
+        std::erase(name, '\'');
         return name;
     });
 
@@ -75,7 +82,25 @@ TEST(ChangedBlocks, RowsMayRunBackwardInMemory) {
     const PlaneBytes plane{now.data() + (Height - 1) * Width, -Width,
                            shown.data() + (Height - 1) * Width, -Width};
     EXPECT_EQ(ChangedBlocks({&plane, 1}, Width, Height, TileWidth, TileRows),
-              (std::vector<BlockRect>{{0, 0, 4, 2}}));
+              (std::vector<BlockRect>{{2, 1, 1, 1}}));
+    EXPECT_EQ(shown, now);
+}
+
+// Each plane's changes widen the one rectangle; a change that the eight bytes
+// at a time skip over must not be missed at either end of a long run.
+TEST(ChangedBlocks, BoundsTakeEveryPlanesChanges) {
+    constexpr int Wide = 40;
+    std::vector<std::vector<uint8_t>> shown(3, std::vector<uint8_t>(Wide * Height, 0));
+    std::vector<std::vector<uint8_t>> now = shown;
+    now[0][1 * Wide + 13] = 1;
+    now[1][0 * Wide + 30] = 1;
+    now[2][1 * Wide + 11] = 1;
+    std::vector<PlaneBytes> planes;
+    for (std::size_t c = 0; c < 3; ++c) {
+        planes.push_back({now[c].data(), Wide, shown[c].data(), Wide});
+    }
+    EXPECT_EQ(ChangedBlocks(planes, Wide, Height, 16, TileRows),
+              (std::vector<BlockRect>{{11, 0, 20, 2}}));
     EXPECT_EQ(shown, now);
 }
 
