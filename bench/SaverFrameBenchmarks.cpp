@@ -1,8 +1,8 @@
 // A frame of rain as the saver plays it on a whole screen: the drop, the wave
 // step where the water moves, the water drawn by tiles and the comparison with
-// what the screen shows. The saver sleeps between frames, and by the next one
-// its memory has left the core's caches: so the caches are emptied before
-// each timed frame (of the core's own caches, or of all of them), or not.
+// what the screen shows, or the water's account of what it changed. The saver sleeps between
+// frames, and by the next one its memory has left the core's caches: so the caches are emptied
+// before each timed frame (of the core's own caches, or of all of them), or not.
 
 #include <benchmark/benchmark.h>
 
@@ -87,10 +87,23 @@ void BM_SaverRainFrame(benchmark::State& state) {
         planes.push_back(
             {plane.ScanLine(0), plane.ScanLine(1) - plane.ScanLine(0), record[c].data(), width});
     }
+    // The water's own account of its changes where it gives one, as the
+    // display takes it; otherwise the comparison of the tiles it wrote.
     const auto frame = [&] {
         WaterSceneFrame(rain, RippleNeighbourhood::Twelve, picture, image);
-        const auto blocks = ChangedBlocks(planes, width, height, WaterTileSide, WaterTileSide,
-                                          LastWaterTilesDrawn().written);
+        const WaterTilesDrawn& drawn = LastWaterTilesDrawn();
+        std::vector<BlockRect> blocks;
+        if (drawn.changesKnown) {
+            std::vector<BlockRect> changes(drawn.changed.size());
+            for (std::size_t t = 0; t < changes.size(); ++t) {
+                const PixelRect& c = drawn.changed[t];
+                changes[t] = {c.left, c.top, c.right - c.left, c.bottom - c.top};
+            }
+            blocks = JoinedChanges(changes, drawn.across, WaterTileSide);
+        } else {
+            blocks =
+                ChangedBlocks(planes, width, height, WaterTileSide, WaterTileSide, drawn.written);
+        }
         benchmark::DoNotOptimize(blocks.data());
     };
     // Rain falls for a while first, so that the rings are as many as they stay.

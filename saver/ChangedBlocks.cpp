@@ -1,8 +1,9 @@
 #include "saver/ChangedBlocks.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
+
+#include "core/DifferingBytes.h"
 
 namespace {
 
@@ -14,54 +15,6 @@ uint8_t* Row(uint8_t* first, std::ptrdiff_t stride, int y) {
     return first + stride * y;
 }
 
-uint64_t Word(const uint8_t* bytes) {
-    uint64_t word = 0;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-}
-
-// Of the bits that differ between two words loaded from memory, how many
-// bytes lie before the first in memory, and after the last.
-int BytesBefore(uint64_t differing) {
-    return (std::endian::native == std::endian::little ? std::countr_zero(differing)
-                                                       : std::countl_zero(differing)) /
-           8;
-}
-int BytesAfter(uint64_t differing) {
-    return (std::endian::native == std::endian::little ? std::countl_zero(differing)
-                                                       : std::countr_zero(differing)) /
-           8;
-}
-
-// The first byte in which a and b differ, of `bytes`; `bytes` when none do.
-// Eight bytes are compared at a time.
-std::size_t FirstDifference(const uint8_t* a, const uint8_t* b, std::size_t bytes) {
-    std::size_t i = 0;
-    for (; i + 8 <= bytes; i += 8) {
-        if (const uint64_t differing = Word(a + i) ^ Word(b + i); differing != 0) {
-            return i + static_cast<std::size_t>(BytesBefore(differing));
-        }
-    }
-    while (i < bytes && a[i] == b[i]) {
-        ++i;
-    }
-    return i;
-}
-
-// One past the last byte in which a and b differ; 0 when none do.
-std::size_t EndOfDifference(const uint8_t* a, const uint8_t* b, std::size_t bytes) {
-    std::size_t end = bytes;
-    for (; end >= 8; end -= 8) {
-        if (const uint64_t differing = Word(a + end - 8) ^ Word(b + end - 8); differing != 0) {
-            return end - static_cast<std::size_t>(BytesAfter(differing));
-        }
-    }
-    while (end > 0 && a[end - 1] == b[end - 1]) {
-        --end;
-    }
-    return end;
-}
-
 // The changed pixels of a tile or of a run of tiles: columns [left, right)
 // and rows [top, bottom) of the frame; empty while nothing has changed.
 struct Bounds {
@@ -70,7 +23,7 @@ struct Bounds {
     int top = 0;
     int bottom = 0;
 
-    bool Empty() const { return right <= left; }
+    [[nodiscard]] bool Empty() const { return right <= left; }
     void Take(int x0, int x1, int y) {
         if (Empty()) {
             *this = {x0, x1, y, y + 1};
@@ -167,42 +120,35 @@ void Record(std::span<const PlaneBytes> planes, BlockRect rect) {
 
 }  // namespace
 
-std::vector<BlockRect> ChangedBlocks(std::span<const PlaneBytes> planes, int width, int height,
-                                     int tileWidth, int tileRows,
-                                     std::span<const uint8_t> mayDiffer) {
+std::vector<BlockRect> JoinedChanges(std::span<const BlockRect> tileChanges, int across,
+                                     int tileRows) {
     std::vector<BlockRect> blocks;
-    if (width <= 0 || height <= 0) {
+    if (across <= 0) {
         return blocks;
     }
-    const int tiles = (width + tileWidth - 1) / tileWidth;
-    std::vector<Bounds> changes(static_cast<std::size_t>(tiles));
+    const auto tiles = static_cast<std::size_t>(across);
     // The rectangles that end on the row of tiles above, left to right: a run
     // below one of the same columns makes it taller instead of starting anew.
     std::vector<std::size_t> open;
     std::vector<std::size_t> nowOpen;
-    for (int top = 0; top < height; top += tileRows) {
-        const int rows = std::min(tileRows, height - top);
-        std::fill(changes.begin(), changes.end(), Bounds{});
-        const std::span<const uint8_t> rowMayDiffer =
-            mayDiffer.empty() ? mayDiffer
-                              : mayDiffer.subspan(static_cast<std::size_t>(top / tileRows) *
-                                                      static_cast<std::size_t>(tiles),
-                                                  static_cast<std::size_t>(tiles));
-        FindChanges(planes, width, top, rows, tileWidth, rowMayDiffer, changes);
+    for (std::size_t first = 0; first + tiles <= tileChanges.size(); first += tiles) {
+        const std::span<const BlockRect> changes = tileChanges.subspan(first, tiles);
+        const int top = static_cast<int>(first / tiles) * tileRows;
         nowOpen.clear();
         auto above = open.begin();
-        for (std::size_t tile = 0; tile < changes.size();) {
-            if (changes[tile].Empty()) {
+        for (std::size_t tile = 0; tile < tiles;) {
+            if (changes[tile].width <= 0) {
                 ++tile;
                 continue;
             }
             Bounds bounds;
-            for (; tile < changes.size() && !changes[tile].Empty(); ++tile) {
-                bounds.Take(changes[tile]);
+            for (; tile < tiles && changes[tile].width > 0; ++tile) {
+                const BlockRect& change = changes[tile];
+                bounds.Take(
+                    {change.x, change.x + change.width, change.y, change.y + change.height});
             }
             const BlockRect run{bounds.left, bounds.top, bounds.right - bounds.left,
                                 bounds.bottom - bounds.top};
-            Record(planes, run);
             while (above != open.end() && blocks[*above].x < run.x) {
                 ++above;
             }
@@ -221,4 +167,54 @@ std::vector<BlockRect> ChangedBlocks(std::span<const PlaneBytes> planes, int wid
         std::swap(open, nowOpen);
     }
     return blocks;
+}
+
+std::vector<BlockRect> ChangedBlocks(std::span<const PlaneBytes> planes, int width, int height,
+                                     int tileWidth, int tileRows,
+                                     std::span<const uint8_t> mayDiffer) {
+    if (width <= 0 || height <= 0) {
+        return {};
+    }
+    const int across = (width + tileWidth - 1) / tileWidth;
+    std::vector<BlockRect> tileChanges;
+    std::vector<Bounds> changes(static_cast<std::size_t>(across));
+    for (int top = 0; top < height; top += tileRows) {
+        const int rows = std::min(tileRows, height - top);
+        std::fill(changes.begin(), changes.end(), Bounds{});
+        const std::span<const uint8_t> rowMayDiffer =
+            mayDiffer.empty() ? mayDiffer
+                              : mayDiffer.subspan(static_cast<std::size_t>(top / tileRows) *
+                                                      static_cast<std::size_t>(across),
+                                                  static_cast<std::size_t>(across));
+        FindChanges(planes, width, top, rows, tileWidth, rowMayDiffer, changes);
+        for (const Bounds& change : changes) {
+            const BlockRect rect{change.left, change.top, change.right - change.left,
+                                 change.bottom - change.top};
+            if (!change.Empty()) {
+                Record(planes, rect);
+            }
+            tileChanges.push_back(change.Empty() ? BlockRect{} : rect);
+        }
+    }
+    return JoinedChanges(tileChanges, across, tileRows);
+}
+
+std::vector<BlockRect> RecordTiles(std::span<const PlaneBytes> planes, int width, int height,
+                                   int tileWidth, int tileRows, std::span<const uint8_t> tiles) {
+    std::vector<BlockRect> recorded;
+    const int across = (width + tileWidth - 1) / tileWidth;
+    for (std::size_t t = 0; t < tiles.size(); ++t) {
+        if (tiles[t] == 0) {
+            continue;
+        }
+        const int x = static_cast<int>(t % static_cast<std::size_t>(across)) * tileWidth;
+        const int y = static_cast<int>(t / static_cast<std::size_t>(across)) * tileRows;
+        if (y >= height) {
+            break;
+        }
+        const BlockRect tile{x, y, std::min(tileWidth, width - x), std::min(tileRows, height - y)};
+        Record(planes, tile);
+        recorded.push_back(tile);
+    }
+    return recorded;
 }

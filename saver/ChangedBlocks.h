@@ -18,6 +18,14 @@ struct BlockRect {
     bool operator==(const BlockRect&) const = default;
 };
 
+// The changed pixels of each tile of a frame in tiles `across` a row (row of
+// tiles by row; width 0 where none changed) as few rectangles: one for each
+// run of changed tiles side by side in a row of tiles, the smallest that
+// holds the run's changed pixels, top to bottom and left to right. One that
+// reaches down to the rectangle below, of the same columns, is joined with it.
+std::vector<BlockRect> JoinedChanges(std::span<const BlockRect> tileChanges, int across,
+                                     int tileRows);
+
 // One plane of a frame, and the record of that plane as the screen shows it;
 // row y starts at y * stride bytes from the first row (strides may be negative).
 struct PlaneBytes {
@@ -30,12 +38,15 @@ struct PlaneBytes {
 // The frame in tiles of tileWidth x tileRows pixels from its top-left corner,
 // the last ones cropped to width x height. A tile has changed when any byte of
 // it differs in any plane; the record takes the frame's changes.
-// Returns one rectangle for each run of changed tiles side by side in a row of
-// tiles, top to bottom and left to right: the smallest that holds the run's
-// changed pixels. One that reaches down to the rectangle below, of the same
-// columns, is joined with it.
+// Returns the changes joined as JoinedChanges joins them.
 // Only tiles marked in mayDiffer (row of tiles by row, when not empty) are
 // compared: the others are known to be alike.
 std::vector<BlockRect> ChangedBlocks(std::span<const PlaneBytes> planes, int width, int height,
                                      int tileWidth, int tileRows,
                                      std::span<const uint8_t> mayDiffer = {});
+
+// Takes the tiles marked in `tiles` (row of tiles by row) into the record
+// whole, whether they differ or not, and returns them: for tiles whose record
+// is not known to hold what the screen shows.
+std::vector<BlockRect> RecordTiles(std::span<const PlaneBytes> planes, int width, int height,
+                                   int tileWidth, int tileRows, std::span<const uint8_t> tiles);

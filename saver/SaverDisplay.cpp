@@ -1,5 +1,6 @@
 #include "saver/SaverDisplay.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
@@ -94,18 +95,43 @@ void SaverDisplay::Put(const Image& image) {
             {planes[c].ScanLine(0), RowStride(planes[c]), record_[c].data(), size.width()});
     }
     // When the water drew this frame over the one the screen shows, only the
-    // tiles it wrote can differ.
+    // tiles it wrote can differ; and where it found its changes itself, the
+    // record is not read, and left behind in those tiles.
     const WaterTilesDrawn& drawn = LastWaterTilesDrawn();
     const std::array<uint64_t, ChannelCount> generations = PlaneGenerations(image);
-    std::span<const uint8_t> mayDiffer;
-    if (static_cast<std::size_t>(drawn.planes) == planes.size() && drawn.width == size.width() &&
-        drawn.height == size.height() && drawn.after == generations &&
-        drawn.before == recordGenerations_) {
-        mayDiffer = drawn.written;
-    }
+    const bool drawnOverShown = static_cast<std::size_t>(drawn.planes) == planes.size() &&
+                                drawn.width == size.width() && drawn.height == size.height() &&
+                                drawn.after == generations && drawn.before == recordGenerations_;
     recordGenerations_ = generations;
-    for (const BlockRect& block :
-         ChangedBlocks(bytes, size.width(), size.height(), TileWidth, TileRows, mayDiffer)) {
+    const auto tiles = static_cast<std::size_t>((size.width() + TileWidth - 1) / TileWidth) *
+                       static_cast<std::size_t>((size.height() + TileRows - 1) / TileRows);
+    if (stale_.size() != tiles) {
+        stale_.assign(tiles, 0);
+    }
+    std::vector<BlockRect> blocks;
+    if (drawnOverShown && drawn.changesKnown && drawn.changed.size() == tiles) {
+        std::vector<BlockRect> changes(tiles);
+        for (std::size_t t = 0; t < tiles; ++t) {
+            const PixelRect& c = drawn.changed[t];
+            if (c.right > c.left) {
+                changes[t] = {c.left, c.top, c.right - c.left, c.bottom - c.top};
+            }
+            stale_[t] |= drawn.written[t];
+        }
+        blocks = JoinedChanges(changes, drawn.across, TileRows);
+    } else {
+        // Tiles whose record was left behind go whole, and are recorded anew.
+        if (std::find(stale_.begin(), stale_.end(), 1) != stale_.end()) {
+            blocks = RecordTiles(bytes, size.width(), size.height(), TileWidth, TileRows, stale_);
+            std::fill(stale_.begin(), stale_.end(), 0);
+        }
+        const std::span<const uint8_t> mayDiffer =
+            drawnOverShown ? std::span<const uint8_t>(drawn.written) : std::span<const uint8_t>();
+        const std::vector<BlockRect> changed =
+            ChangedBlocks(bytes, size.width(), size.height(), TileWidth, TileRows, mayDiffer);
+        blocks.insert(blocks.end(), changed.begin(), changed.end());
+    }
+    for (const BlockRect& block : blocks) {
         Convert(image, block, converted_);
         pending_.emplace_back(block.x, block.y, block.width, block.height);
         pendingPixels_ += static_cast<long long>(block.width) * block.height;
@@ -134,6 +160,7 @@ void SaverDisplay::PutWhole(const Image& image) {
         }
     }
     recordGenerations_ = PlaneGenerations(image);
+    stale_.clear();
     recordColour_ = std::is_same_v<Image, ColourPlanes>;
     recordSize_ = QSize(image.Width(), image.Height());
     screenKnown_ = converted_.format() != QImage::Format_Indexed8;

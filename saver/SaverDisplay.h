@@ -79,6 +79,9 @@ private:
     QSize recordSize_;
     std::vector<std::vector<uint8_t>> record_;
     std::array<uint64_t, ChannelCount> recordGenerations_{};  // of the frame's planes when put
+    // Tiles (of the comparison's grid) in which the record was left behind
+    // because the water told what changed.
+    std::vector<uint8_t> stale_;
     QPoint knownCorner_;
     QSize knownArea_;
     // What the next flip sends: the whole frame, or the rectangles that

@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/DifferingBytes.h"
 #include "core/PlaneChecks.h"
 #include "water/HeightField.h"
 #include "water/MovedTiles.h"
@@ -175,6 +176,49 @@ void CopyPicture(const TDIB& picture, TDIB& target, const PixelRect& tile) {
     }
 }
 
+// A tile's pixels in every plane as they were before it was drawn anew.
+struct TileBefore {
+    std::array<uint8_t, std::size_t{ChannelCount} * WaterTileSide * WaterTileSide> bytes{};
+};
+
+template <typename Image>
+void Keep(const Image& target, const PixelRect& tile, TileBefore& before) {
+    const auto width = static_cast<std::size_t>(tile.right - tile.left);
+    uint8_t* out = before.bytes.data();
+    for (const TDIB& plane : PlanesOf(target)) {
+        const std::ptrdiff_t step = RowStep(plane);
+        const uint8_t* row = plane.ScanLine(tile.top) + tile.left;
+        for (int y = tile.top; y < tile.bottom; ++y, out += width, row += step) {
+            std::memcpy(out, row, width);
+        }
+    }
+}
+
+// The smallest rectangle of the tile that holds every pixel changed since it
+// was kept; empty when none did.
+template <typename Image>
+PixelRect ChangedSince(const Image& target, const PixelRect& tile, const TileBefore& before) {
+    const auto width = static_cast<std::size_t>(tile.right - tile.left);
+    PixelRect changed{tile.right, tile.bottom, tile.left, tile.top};
+    const uint8_t* was = before.bytes.data();
+    for (const TDIB& plane : PlanesOf(target)) {
+        const std::ptrdiff_t step = RowStep(plane);
+        const uint8_t* now = plane.ScanLine(tile.top) + tile.left;
+        for (int y = tile.top; y < tile.bottom; ++y, was += width, now += step) {
+            const std::size_t first = FirstDifference(now, was, width);
+            if (first == width) {
+                continue;
+            }
+            changed.left = std::min(changed.left, tile.left + static_cast<int>(first));
+            changed.right = std::max(
+                changed.right, tile.left + static_cast<int>(EndOfDifference(now, was, width)));
+            changed.top = std::min(changed.top, y);
+            changed.bottom = std::max(changed.bottom, y + 1);
+        }
+    }
+    return changed.right > changed.left ? changed : PixelRect{};
+}
+
 template <typename Image>
 void Draw(const Image& picture, Image& target, const Refraction& refraction) {
     const auto planeCount = static_cast<int>(PlanesOf(target).size());
@@ -186,6 +230,8 @@ void Draw(const Image& picture, Image& target, const Refraction& refraction) {
     drawn.across = (target.Width() + WaterTileSide - 1) / WaterTileSide;
     drawn.down = (target.Height() + WaterTileSide - 1) / WaterTileSide;
     drawn.written.assign(static_cast<std::size_t>(drawn.across) * drawn.down, 0);
+    drawn.changed.assign(drawn.written.size(), PixelRect{});
+    drawn.changesKnown = false;
 
     const bool known = shown.planes == planeCount && shown.area == area &&
                        shown.target == drawn.before && shown.picture == PlaneGenerations(picture);
@@ -231,32 +277,38 @@ void Draw(const Image& picture, Image& target, const Refraction& refraction) {
             sampled.push_back(t);
         }
     }
-    const auto written = [&](std::size_t t) {
+    const auto written = [&](std::size_t t, const PixelRect& changed) {
         const std::size_t tx = t % static_cast<std::size_t>(across);
         const std::size_t ty = t / static_cast<std::size_t>(across);
         drawn.written[ty * static_cast<std::size_t>(drawn.across) + tx] = 1;
+        drawn.changed[ty * static_cast<std::size_t>(drawn.across) + tx] = changed;
     };
 
     if (sampled.size() * 100 > tiles * SampledShareLimitPercent) {
         RenderWater(picture, target, refraction, BestCodeForm());
         for (std::size_t t = 0; t < tiles; ++t) {
             shown.picturePart[t] = unshifted[t];
-            written(t);
+            written(t, tileAt(t));
         }
     } else {
         const auto targetPlanes = PlanesOf(target);
         const auto picturePlanes = PlanesOf(picture);
         const bool rowsAlike = RowsAlike(picture) && RowsAlike(target);
+        // What each tile drawn changed, found while its rows are at hand.
+        drawn.changesKnown = true;
+        TileBefore before;
         for (std::size_t t = 0; t < tiles; ++t) {
             if (unshifted[t] == 0 || shown.picturePart[t] != 0) {
                 continue;
             }
+            const PixelRect tile = tileAt(t);
+            Keep(std::as_const(target), tile, before);
             for (int c = 0; c < planeCount; ++c) {
                 CopyPicture(picturePlanes[static_cast<std::size_t>(c)],
-                            targetPlanes[static_cast<std::size_t>(c)], tileAt(t));
+                            targetPlanes[static_cast<std::size_t>(c)], tile);
             }
             shown.picturePart[t] = 1;
-            written(t);
+            written(t, ChangedSince(std::as_const(target), tile, before));
         }
         for (std::size_t i = 0; i < sampled.size(); ++i) {
             const std::size_t t = sampled[i];
@@ -264,6 +316,7 @@ void Draw(const Image& picture, Image& target, const Refraction& refraction) {
             if (i + 1 < sampled.size()) {
                 Prefetch(picture, target, tileAt(sampled[i + 1]), refraction.largestShift);
             }
+            Keep(std::as_const(target), tile, before);
             // Tiles on the field's last column and row, and samples near the
             // picture's edges, take the rule.
             if (rowsAlike && inField(tile) &&
@@ -273,7 +326,7 @@ void Draw(const Image& picture, Image& target, const Refraction& refraction) {
                 RenderWaterRect(picture, target, refraction, tile);
             }
             shown.picturePart[t] = 0;
-            written(t);
+            written(t, ChangedSince(std::as_const(target), tile, before));
         }
     }
     HeightField.Moved().NoteDrawn(NextPage);

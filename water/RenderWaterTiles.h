@@ -38,6 +38,10 @@ struct WaterTilesDrawn {
     int across = 0;  // tiles a row, over the whole target
     int down = 0;
     std::vector<uint8_t> written;  // row of tiles by row, 1 where written
+    // Where known, of each tile (as `written`): the smallest rectangle that
+    // holds its pixels whose value changed, in the target; empty where none did.
+    bool changesKnown = false;
+    std::vector<PixelRect> changed;
 };
 const WaterTilesDrawn& LastWaterTilesDrawn();
 

@@ -81,11 +81,41 @@ void Resize(ColourPlanes& image, Size size) {
     image.SetSize(size.width, size.height);
 }
 
+// Of each tile, the smallest rectangle holding the pixels that differ between
+// the two images in any plane; empty where none do.
+template <typename Image>
+std::vector<PixelRect> ChangesByTile(const Image& before, const Image& after, int across,
+                                     int down) {
+    std::vector<PixelRect> changes(static_cast<std::size_t>(across) * down);
+    const auto was = PlanesOf(before);
+    const auto now = PlanesOf(after);
+    for (std::size_t c = 0; c < was.size(); ++c) {
+        for (int y = 0; y < after.Height(); ++y) {
+            for (int x = 0; x < after.Width(); ++x) {
+                if (was[c].Pixel(x, y) == now[c].Pixel(x, y)) {
+                    continue;
+                }
+                PixelRect& change = changes[static_cast<std::size_t>(y / WaterTileSide * across +
+                                                                     x / WaterTileSide)];
+                if (change.right <= change.left) {
+                    change = {x, y, x + 1, y + 1};
+                }
+                change = {std::min(change.left, x), std::min(change.top, y),
+                          std::max(change.right, x + 1), std::max(change.bottom, y + 1)};
+            }
+        }
+    }
+    return changes;
+}
+
 // Frames of rain, now and then a dimple, drawn both ways: after every frame
-// the tiles hold exactly what the rule draws, padding included. `between`
-// may write the images between frames, as other code may.
+// the tiles hold exactly what the rule draws, padding included, and where the
+// drawing tells what it changed, that is exactly what changed. `between` may
+// write the images between frames, as other code may. Adds the frames whose
+// changes were told to `toldChanges`.
 template <typename Image, typename Between>
-void DrawsWhatTheRuleDraws(Image& picture, Size target, Between between) {
+void DrawsWhatTheRuleDraws(Image& picture, Size target, Between between,
+                           int* toldChanges = nullptr) {
     const RainDrops rain(picture.Width(), picture.Height());
     Image byRule;
     Image inTiles;
@@ -104,8 +134,17 @@ void DrawsWhatTheRuleDraws(Image& picture, Size target, Between between) {
         // what the drawing kept of them is used.
         PropagateRipplesWhereMoving(RippleNeighbourhood::Twelve);
         RenderWater(picture, byRule, WaterRefraction, CodeForm::Plain);
+        const Image before = inTiles;
         RenderWaterInTiles(picture, inTiles);
         ASSERT_TRUE(SameBytes(byRule, inTiles)) << "frame " << frame;
+        const WaterTilesDrawn& drawn = LastWaterTilesDrawn();
+        if (drawn.changesKnown) {
+            if (toldChanges != nullptr) {
+                ++*toldChanges;
+            }
+            ASSERT_TRUE(drawn.changed == ChangesByTile(before, inTiles, drawn.across, drawn.down))
+                << "frame " << frame << ": the changes told are not those made";
+        }
         std::swap(CurrentPage, NextPage);
         between(frame, picture, byRule, inTiles);
     }
@@ -136,16 +175,20 @@ TEST_F(WaterTilesTest, DrawTheRulesPixelsFrameAfterFrame) {
                  {{64, 48}, {90, 70}},
                  {{9, 7}, {9, 7}}};
     const auto nothing = [](int, auto&, auto&, auto&) {};
+    int toldChanges = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.picture.width << " x " << c.picture.height << " in "
                                         << c.target.width << " x " << c.target.height);
         StartScene(c.picture);
         TDIB grey = Picture(c.picture.width, c.picture.height, 0);
-        DrawsWhatTheRuleDraws(grey, c.target, nothing);
+        DrawsWhatTheRuleDraws(grey, c.target, nothing, &toldChanges);
         StartScene(c.picture);
         ColourPlanes colour = ColourPicture(c.picture.width, c.picture.height);
-        DrawsWhatTheRuleDraws(colour, c.target, nothing);
+        DrawsWhatTheRuleDraws(colour, c.target, nothing, &toldChanges);
     }
+    // Small pictures shift most of their tiles in every frame of rain, and are
+    // drawn whole; the larger ones tell their changes.
+    EXPECT_GT(toldChanges, 0);
 }
 
 // What the tiles know of the target holds only while nothing else writes it
