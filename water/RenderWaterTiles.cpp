@@ -98,36 +98,105 @@ bool RowsAlike(const Image& image) {
                        [&](const TDIB& plane) { return RowStep(plane) == RowStep(planes[0]); });
 }
 
-// A tile of shifted pixels whose samples all lie inside the picture: the rule,
-// its clipping left out, each pixel's place worked out once for all planes
-// (whose rows are alike).
-template <typename Image>
-void SampleInside(const Image& picture, Image& target, const Refraction& refraction,
-                  const PixelRect& tile) {
-    const auto page = std::as_const(HeightField)[NextPage];
-    // Known when compiling, so that the planes' rows stay in registers.
-    constexpr std::size_t planeCount = std::is_same_v<Image, ColourPlanes> ? ChannelCount : 1;
-    const auto from = PlanesOf(picture);
-    const auto to = PlanesOf(target);
-    std::array<const uint8_t*, planeCount> in{};
-    std::array<uint8_t*, planeCount> out{};
-    for (std::size_t c = 0; c < planeCount; ++c) {
-        in[c] = from[c].ScanLine(0);
-        out[c] = to[c].ScanLine(0);
+// The colour picture as the sampling reads it: each pixel's three bytes side
+// by side in 32 bits (red in the lowest byte), rows top first, so that a
+// sample reads one line of memory where the planes take three. Made anew
+// whenever the picture's content changes.
+struct PackedPicture {
+    std::array<uint64_t, ChannelCount> generations{};
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+};
+PackedPicture packed;
+
+const PackedPicture& Packed(const ColourPlanes& picture) {
+    const std::array<uint64_t, ChannelCount> generations = PlaneGenerations(picture);
+    if (packed.generations == generations && packed.width == picture.Width() &&
+        packed.height == picture.Height()) {
+        return packed;
     }
-    const std::ptrdiff_t inStep = RowStep(from[0]);
-    const std::ptrdiff_t outStep = RowStep(to[0]);
+    packed.generations = generations;
+    packed.width = picture.Width();
+    packed.height = picture.Height();
+    packed.pixels.resize(static_cast<std::size_t>(packed.width) *
+                         static_cast<std::size_t>(packed.height));
+    uint32_t* out = packed.pixels.data();
+    for (int y = 0; y < packed.height; ++y) {
+        const uint8_t* red = picture[Channel::Red].ScanLine(y);
+        const uint8_t* green = picture[Channel::Green].ScanLine(y);
+        const uint8_t* blue = picture[Channel::Blue].ScanLine(y);
+        for (int x = 0; x < packed.width; ++x) {
+            *out++ = uint32_t{red[x]} | uint32_t{green[x]} << 8 | uint32_t{blue[x]} << 16;
+        }
+    }
+    return packed;
+}
+
+// The samples' places of the pixels of a tile of shifted pixels whose samples
+// all lie inside the picture: the rule, its clipping left out. Calls
+// take(x, y, u, v) for each pixel (x, y), whose sample is (u, v).
+template <typename Take>
+void SampleInside(const Refraction& refraction, const PixelRect& tile, Take&& take) {
+    const auto page = std::as_const(HeightField)[NextPage];
     for (int y = tile.top; y < tile.bottom; ++y) {
-        const std::ptrdiff_t row = outStep * y;
         for (int x = tile.left; x < tile.right; ++x) {
             const int16_t here = page[x][y];
             const int u = x + ShiftOfSlope(refraction, Wrap16(page[x + 1][y] - here));
             const int v = y + ShiftOfSlope(refraction, Wrap16(page[x][y + 1] - here));
-            const std::ptrdiff_t at = inStep * v + u;
-            for (std::size_t c = 0; c < planeCount; ++c) {
-                out[c][row + x] = in[c][at];
-            }
+            take(x, y, u, v);
         }
+    }
+}
+
+void SampleInside(const TDIB& picture, TDIB& target, const Refraction& refraction,
+                  const PixelRect& tile) {
+    const uint8_t* in = picture.ScanLine(0);
+    uint8_t* out = target.ScanLine(0);
+    const std::ptrdiff_t inStep = RowStep(picture);
+    const std::ptrdiff_t outStep = RowStep(target);
+    SampleInside(refraction, tile,
+                 [&](int x, int y, int u, int v) { out[outStep * y + x] = in[inStep * v + u]; });
+}
+
+// The planes of the target have alike rows.
+void SampleInside(const ColourPlanes& picture, ColourPlanes& target, const Refraction& refraction,
+                  const PixelRect& tile) {
+    const PackedPicture& from = Packed(picture);
+    uint8_t* red = target[Channel::Red].ScanLine(0);
+    uint8_t* green = target[Channel::Green].ScanLine(0);
+    uint8_t* blue = target[Channel::Blue].ScanLine(0);
+    const std::ptrdiff_t outStep = RowStep(target[Channel::Red]);
+    SampleInside(refraction, tile, [&](int x, int y, int u, int v) {
+        const uint32_t sample =
+            from.pixels[static_cast<std::size_t>(v) * static_cast<std::size_t>(from.width) +
+                        static_cast<std::size_t>(u)];
+        const std::ptrdiff_t at = outStep * y + x;
+        red[at] = static_cast<uint8_t>(sample);
+        green[at] = static_cast<uint8_t>(sample >> 8);
+        blue[at] = static_cast<uint8_t>(sample >> 16);
+    });
+}
+
+// The picture's part a tile samples, of rows [top, bottom) and columns
+// [left, right].
+void PrefetchSamples(const TDIB& picture, int left, int right, int top, int bottom) {
+    const uint8_t* row = picture.ScanLine(top);
+    for (int y = top; y < bottom; ++y, row += RowStep(picture)) {
+        __builtin_prefetch(row + left);
+        __builtin_prefetch(row + right);
+    }
+}
+
+void PrefetchSamples(const ColourPlanes& picture, int left, int right, int top, int bottom) {
+    const PackedPicture& from = Packed(picture);
+    for (int y = top; y < bottom; ++y) {
+        const uint32_t* row =
+            from.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(from.width);
+        for (int x = left; x < right; x += 64 / sizeof(uint32_t)) {
+            __builtin_prefetch(row + x);
+        }
+        __builtin_prefetch(row + right);
     }
 }
 
@@ -140,19 +209,10 @@ void Prefetch(const Image& picture, const Image& target, const PixelRect& tile, 
     for (int x = tile.left; x <= std::min(tile.right, HeightField.Columns() - 1); ++x) {
         __builtin_prefetch(page[x] + tile.top);
     }
-    const auto from = PlanesOf(picture);
+    PrefetchSamples(picture, std::max(0, tile.left - reach),
+                    std::min(picture.Width() - 1, tile.right - 1 + reach), tile.top, tile.bottom);
     const auto to = PlanesOf(target);
-    const std::ptrdiff_t fromStep = RowStep(from[0]);
     const std::ptrdiff_t toStep = RowStep(to[0]);
-    const int left = std::max(0, tile.left - reach);
-    const int right = std::min(from[0].Width() - 1, tile.right - 1 + reach);
-    for (const TDIB& plane : from) {
-        const uint8_t* row = plane.ScanLine(tile.top);
-        for (int y = tile.top; y < tile.bottom; ++y, row += fromStep) {
-            __builtin_prefetch(row + left);
-            __builtin_prefetch(row + right);
-        }
-    }
     for (const TDIB& plane : to) {
         const uint8_t* row = plane.ScanLine(tile.top) + tile.left;
         for (int y = tile.top; y < tile.bottom; ++y, row += toStep) {

@@ -194,21 +194,29 @@ TEST_F(WaterTilesTest, DrawTheRulesPixelsFrameAfterFrame) {
 // What the tiles know of the target holds only while nothing else writes it
 // or the picture: a fade drawn over the frame, a pixel of the picture
 // changed, another image put in the target's place.
+// The picture written: one pixel of it, and in colour also the whole of its
+// green plane, so that every sample read from a stale copy would show.
+void ChangePixel(TDIB& picture, int frame) {
+    picture.SetPixel(frame % picture.Width(), frame % picture.Height(), frame);
+}
+void ChangePixel(ColourPlanes& picture, int frame) {
+    ChangePixel(picture[Channel::Red], frame);
+    Mark(picture[Channel::Green], static_cast<uint8_t>(frame * 7));
+}
+
 TEST_F(WaterTilesTest, ImagesWrittenBetweenFramesAreDrawnAnew) {
     const Size size{200, 120};
-    StartScene(size);
-    TDIB picture = Picture(size.width, size.height, 3);
-    DrawsWhatTheRuleDraws(picture, size, [](int frame, TDIB& shown, TDIB& byRule, TDIB& inTiles) {
+    const auto writeBetween = [](int frame, auto& shown, auto& byRule, auto& inTiles) {
         switch (frame % 4) {
             case 0:
                 Mark(inTiles, static_cast<uint8_t>(frame));
                 Mark(byRule, static_cast<uint8_t>(frame + 1));
                 break;
             case 1:
-                shown.SetPixel(frame % shown.Width(), frame % shown.Height(), frame);
+                ChangePixel(shown, frame);
                 break;
             case 2: {
-                TDIB other = inTiles;
+                auto other = inTiles;
                 Mark(other, 9);
                 std::swap(inTiles, other);
                 break;
@@ -216,7 +224,13 @@ TEST_F(WaterTilesTest, ImagesWrittenBetweenFramesAreDrawnAnew) {
             default:
                 break;
         }
-    });
+    };
+    StartScene(size);
+    TDIB grey = Picture(size.width, size.height, 3);
+    DrawsWhatTheRuleDraws(grey, size, writeBetween);
+    StartScene(size);
+    ColourPlanes colour = ColourPicture(size.width, size.height);
+    DrawsWhatTheRuleDraws(colour, size, writeBetween);
 }
 
 // Still water shows the picture: drawn once, then not touched again, so
