@@ -19,16 +19,32 @@ uint32_t ScreenPixel(const uchar* row, int x) {
 }
 
 // Screen pixels [left, left + width) of a row of the frame shown in n x n
-// blocks: a partial block at either end, whole blocks between.
+// blocks: a partial block at either end, whole blocks between (pairs, the
+// usual blocks, written eight bytes at a time).
 template <typename Pixel>
 void WidenRow(const Pixel* line, int n, int left, int width, uint32_t* out) {
     const int end = left + width;
     int x = left / n;
     int at = left;
-    for (; at < end; ++x) {
+    if (at % n != 0) {
         const int blockEnd = std::min((x + 1) * n, end);
         out = std::fill_n(out, blockEnd - at, ScreenPixel(line, x));
         at = blockEnd;
+        ++x;
+    }
+    const int wholeEnd = end / n * n;
+    if (n == 2) {
+        for (; at < wholeEnd; at += 2, ++x, out += 2) {
+            const uint64_t pixel = ScreenPixel(line, x);
+            const uint64_t pair = pixel | pixel << 32;
+            std::memcpy(out, &pair, sizeof pair);
+        }
+    }
+    for (; at < wholeEnd; at += n, ++x) {
+        out = std::fill_n(out, n, ScreenPixel(line, x));
+    }
+    if (at < end) {
+        std::fill_n(out, end - at, ScreenPixel(line, x));
     }
 }
 
