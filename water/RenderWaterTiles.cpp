@@ -221,17 +221,27 @@ void Prefetch(const Image& picture, const Image& target, const PixelRect& tile, 
     }
 }
 
+// Bytes of a tile's row; a whole tile's row copied inline.
+void CopyTileRow(uint8_t* out, const uint8_t* in, std::size_t bytes) {
+    if (bytes == WaterTileSide) {
+        std::memcpy(out, in, WaterTileSide);
+    } else {
+        std::memcpy(out, in, bytes);
+    }
+}
+
 // An unshifted tile: the picture's pixels, 0 beyond the picture.
 void CopyPicture(const TDIB& picture, TDIB& target, const PixelRect& tile) {
     const int inside = std::clamp(picture.Width() - tile.left, 0, tile.right - tile.left);
-    for (int y = tile.top; y < tile.bottom; ++y) {
-        uint8_t* out = target.ScanLine(y) + tile.left;
-        const auto width = static_cast<std::size_t>(tile.right - tile.left);
+    const auto width = static_cast<std::size_t>(tile.right - tile.left);
+    const std::ptrdiff_t step = RowStep(target);
+    uint8_t* out = target.ScanLine(tile.top) + tile.left;
+    for (int y = tile.top; y < tile.bottom; ++y, out += step) {
         if (y >= picture.Height()) {
             std::memset(out, 0, width);
             continue;
         }
-        std::memcpy(out, picture.ScanLine(y) + tile.left, static_cast<std::size_t>(inside));
+        CopyTileRow(out, picture.ScanLine(y) + tile.left, static_cast<std::size_t>(inside));
         std::memset(out + inside, 0, width - static_cast<std::size_t>(inside));
     }
 }
@@ -249,7 +259,7 @@ void Keep(const Image& target, const PixelRect& tile, TileBefore& before) {
         const std::ptrdiff_t step = RowStep(plane);
         const uint8_t* row = plane.ScanLine(tile.top) + tile.left;
         for (int y = tile.top; y < tile.bottom; ++y, out += width, row += step) {
-            std::memcpy(out, row, width);
+            CopyTileRow(out, row, width);
         }
     }
 }
