@@ -163,14 +163,15 @@ void SampleInside(const TDIB& picture, TDIB& target, const Refraction& refractio
 void SampleInside(const ColourPlanes& picture, ColourPlanes& target, const Refraction& refraction,
                   const PixelRect& tile) {
     const PackedPicture& from = Packed(picture);
+    // Held apart from the vector, which the byte stores below could alias.
+    const uint32_t* samples = from.pixels.data();
+    const auto rowPixels = static_cast<std::ptrdiff_t>(from.width);
     uint8_t* red = target[Channel::Red].ScanLine(0);
     uint8_t* green = target[Channel::Green].ScanLine(0);
     uint8_t* blue = target[Channel::Blue].ScanLine(0);
     const std::ptrdiff_t outStep = RowStep(target[Channel::Red]);
     SampleInside(refraction, tile, [&](int x, int y, int u, int v) {
-        const uint32_t sample =
-            from.pixels[static_cast<std::size_t>(v) * static_cast<std::size_t>(from.width) +
-                        static_cast<std::size_t>(u)];
+        const uint32_t sample = samples[rowPixels * v + u];
         const std::ptrdiff_t at = outStep * y + x;
         red[at] = static_cast<uint8_t>(sample);
         green[at] = static_cast<uint8_t>(sample >> 8);
