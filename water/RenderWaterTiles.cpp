@@ -419,9 +419,10 @@ bool TileUnshifted(const PixelRect& tile, int below, [[maybe_unused]] CodeForm f
     const auto offset = static_cast<uint16_t>(below - 1);
     const auto most = static_cast<uint16_t>(2 * (below - 1));
 #if defined(__x86_64__)
-    if (form == CodeForm::Avx2 && tile.bottom - tile.top == WaterTileSide) {
+    const int height = tile.bottom - tile.top;
+    if (form == CodeForm::Avx2 && height <= WaterTileSide && tile.bottom >= WaterTileSide) {
         return SteepestOfTileAvx2(std::as_const(HeightField).Cells(NextPage), HeightField.Rows(),
-                                  tile.left, tile.right, tile.top, offset) <= most;
+                                  tile.left, tile.right, tile.top, height, offset) <= most;
     }
 #endif
     return SteepestOfTilePlain(std::as_const(HeightField)[NextPage], tile, offset) <= most;

@@ -272,20 +272,23 @@ TEST_F(WaterTilesTest, UnshiftedTilesAreThoseWhosePixelsTheRuleLeavesInPlace) {
         for (int16_t& h : std::span(HeightField.Cells(NextPage), HeightField.PageCells())) {
             h = static_cast<int16_t>(std::clamp(height(random), -32768, 32767));
         }
-        for (int top = 0; top + WaterTileSide < size.height; top += WaterTileSide / 2) {
-            for (int left = 0; left + WaterTileSide < size.width; left += 7) {
-                const PixelRect tile{left, top, left + WaterTileSide, top + WaterTileSide};
-                bool inPlace = true;
-                for (int y = tile.top; y < tile.bottom; ++y) {
-                    for (int x = tile.left; x < tile.right; ++x) {
-                        const RefractedPosition at = RefractedSource(WaterRefraction, x, y);
-                        inPlace = inPlace && at.u == x && at.v == y;
+        // Whole tiles, and the shorter ones of a last row of tiles.
+        for (const int rows : {WaterTileSide, 12, 5, 1}) {
+            for (int top = 0; top + rows < size.height; top += WaterTileSide / 2) {
+                for (int left = 0; left + WaterTileSide < size.width; left += 7) {
+                    const PixelRect tile{left, top, left + WaterTileSide, top + rows};
+                    bool inPlace = true;
+                    for (int y = tile.top; y < tile.bottom; ++y) {
+                        for (int x = tile.left; x < tile.right; ++x) {
+                            const RefractedPosition at = RefractedSource(WaterRefraction, x, y);
+                            inPlace = inPlace && at.u == x && at.v == y;
+                        }
                     }
-                }
-                for (const CodeForm form : RunnableForms()) {
-                    EXPECT_EQ(TileUnshifted(tile, below, form), inPlace)
-                        << NameOf(form) << ", spread " << spread << ", tile at " << left << ", "
-                        << top;
+                    for (const CodeForm form : RunnableForms()) {
+                        EXPECT_EQ(TileUnshifted(tile, below, form), inPlace)
+                            << NameOf(form) << ", spread " << spread << ", tile at " << left << ", "
+                            << top << ", " << rows << " rows";
+                    }
                 }
             }
         }
