@@ -84,8 +84,7 @@ void BM_SaverRainFrame(benchmark::State& state) {
             std::memcpy(record[c].data() + static_cast<std::ptrdiff_t>(y) * width,
                         plane.ScanLine(y), static_cast<std::size_t>(width));
         }
-        planes.push_back(
-            {plane.ScanLine(0), plane.ScanLine(1) - plane.ScanLine(0), record[c].data(), width});
+        planes.push_back({plane.ScanLine(0), plane.RowStep(), record[c].data(), width});
     }
     // The water's own account of its changes where it gives one, as the
     // display takes it; otherwise the comparison of the tiles it wrote.

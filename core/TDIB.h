@@ -60,6 +60,9 @@ public:
     // Address of row y's first byte (0 = top row); EDIBError outside 0..Height-1.
     uint8_t* ScanLine(int y);
     const uint8_t* ScanLine(int y) const;
+    // Row y + 1 lies this many bytes after row y: rows are kept bottom row
+    // first, so the step is negative.
+    std::ptrdiff_t RowStep() const { return -static_cast<std::ptrdiff_t>(WidthBytes()); }
 
     // Start of the pixel block, which is the bottom row; null when empty.
     uint8_t* PBits() {

@@ -25,10 +25,6 @@ namespace {
 constexpr int TileWidth = WaterTileSide;
 constexpr int TileRows = WaterTileSide;
 
-std::ptrdiff_t RowStride(const TDIB& plane) {
-    return plane.Height() > 1 ? plane.ScanLine(1) - plane.ScanLine(0) : 0;
-}
-
 // Rectangle `block` of the image into the converted frame, which has the
 // image's size.
 void Convert(const TDIB& image, const BlockRect& block, QImage& converted) {
@@ -92,7 +88,7 @@ void SaverDisplay::Put(const Image& image) {
     std::vector<PlaneBytes> bytes;
     for (std::size_t c = 0; c < planes.size(); ++c) {
         bytes.push_back(
-            {planes[c].ScanLine(0), RowStride(planes[c]), record_[c].data(), size.width()});
+            {planes[c].ScanLine(0), planes[c].RowStep(), record_[c].data(), size.width()});
     }
     // When the water drew this frame over the one the screen shows, only the
     // tiles it wrote can differ; and where it found its changes itself, the

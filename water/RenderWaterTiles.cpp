@@ -83,19 +83,13 @@ bool SamplesInside(const TDIB& picture, const Refraction& refraction, const Pixe
            tile.bottom + reach <= picture.Height();
 }
 
-// Row y of a plane lies at its first row plus y row steps (rows are kept
-// bottom row first, so the step is negative).
-std::ptrdiff_t RowStep(const TDIB& plane) {
-    return plane.Height() > 1 ? plane.ScanLine(1) - plane.ScanLine(0) : 0;
-}
-
 // Whether every plane of the image has the first plane's row step, so that
 // one offset finds a pixel in all of them.
 template <typename Image>
 bool RowsAlike(const Image& image) {
     const auto planes = PlanesOf(image);
     return std::all_of(planes.begin(), planes.end(),
-                       [&](const TDIB& plane) { return RowStep(plane) == RowStep(planes[0]); });
+                       [&](const TDIB& plane) { return plane.RowStep() == planes[0].RowStep(); });
 }
 
 // The colour picture as the sampling reads it: each pixel's three bytes side
@@ -153,8 +147,8 @@ void SampleInside(const TDIB& picture, TDIB& target, const Refraction& refractio
                   const PixelRect& tile) {
     const uint8_t* in = picture.ScanLine(0);
     uint8_t* out = target.ScanLine(0);
-    const std::ptrdiff_t inStep = RowStep(picture);
-    const std::ptrdiff_t outStep = RowStep(target);
+    const std::ptrdiff_t inStep = picture.RowStep();
+    const std::ptrdiff_t outStep = target.RowStep();
     SampleInside(refraction, tile,
                  [&](int x, int y, int u, int v) { out[outStep * y + x] = in[inStep * v + u]; });
 }
@@ -169,7 +163,7 @@ void SampleInside(const ColourPlanes& picture, ColourPlanes& target, const Refra
     uint8_t* red = target[Channel::Red].ScanLine(0);
     uint8_t* green = target[Channel::Green].ScanLine(0);
     uint8_t* blue = target[Channel::Blue].ScanLine(0);
-    const std::ptrdiff_t outStep = RowStep(target[Channel::Red]);
+    const std::ptrdiff_t outStep = target[Channel::Red].RowStep();
     SampleInside(refraction, tile, [&](int x, int y, int u, int v) {
         const uint32_t sample = samples[rowPixels * v + u];
         const std::ptrdiff_t at = outStep * y + x;
@@ -183,7 +177,7 @@ void SampleInside(const ColourPlanes& picture, ColourPlanes& target, const Refra
 // [left, right].
 void PrefetchSamples(const TDIB& picture, int left, int right, int top, int bottom) {
     const uint8_t* row = picture.ScanLine(top);
-    for (int y = top; y < bottom; ++y, row += RowStep(picture)) {
+    for (int y = top; y < bottom; ++y, row += picture.RowStep()) {
         __builtin_prefetch(row + left);
         __builtin_prefetch(row + right);
     }
@@ -213,7 +207,7 @@ void Prefetch(const Image& picture, const Image& target, const PixelRect& tile, 
     PrefetchSamples(picture, std::max(0, tile.left - reach),
                     std::min(picture.Width() - 1, tile.right - 1 + reach), tile.top, tile.bottom);
     const auto to = PlanesOf(target);
-    const std::ptrdiff_t toStep = RowStep(to[0]);
+    const std::ptrdiff_t toStep = to[0].RowStep();
     for (const TDIB& plane : to) {
         const uint8_t* row = plane.ScanLine(tile.top) + tile.left;
         for (int y = tile.top; y < tile.bottom; ++y, row += toStep) {
@@ -235,7 +229,7 @@ void CopyTileRow(uint8_t* out, const uint8_t* in, std::size_t bytes) {
 void CopyPicture(const TDIB& picture, TDIB& target, const PixelRect& tile) {
     const int inside = std::clamp(picture.Width() - tile.left, 0, tile.right - tile.left);
     const auto width = static_cast<std::size_t>(tile.right - tile.left);
-    const std::ptrdiff_t step = RowStep(target);
+    const std::ptrdiff_t step = target.RowStep();
     uint8_t* out = target.ScanLine(tile.top) + tile.left;
     for (int y = tile.top; y < tile.bottom; ++y, out += step) {
         if (y >= picture.Height()) {
@@ -257,7 +251,7 @@ void Keep(const Image& target, const PixelRect& tile, TileBefore& before) {
     const auto width = static_cast<std::size_t>(tile.right - tile.left);
     uint8_t* out = before.bytes.data();
     for (const TDIB& plane : PlanesOf(target)) {
-        const std::ptrdiff_t step = RowStep(plane);
+        const std::ptrdiff_t step = plane.RowStep();
         const uint8_t* row = plane.ScanLine(tile.top) + tile.left;
         for (int y = tile.top; y < tile.bottom; ++y, out += width, row += step) {
             CopyTileRow(out, row, width);
@@ -273,7 +267,7 @@ PixelRect ChangedSince(const Image& target, const PixelRect& tile, const TileBef
     PixelRect changed{tile.right, tile.bottom, tile.left, tile.top};
     const uint8_t* was = before.bytes.data();
     for (const TDIB& plane : PlanesOf(target)) {
-        const std::ptrdiff_t step = RowStep(plane);
+        const std::ptrdiff_t step = plane.RowStep();
         const uint8_t* now = plane.ScanLine(tile.top) + tile.left;
         for (int y = tile.top; y < tile.bottom; ++y, was += width, now += step) {
             const std::size_t first = FirstDifference(now, was, width);
@@ -364,7 +358,9 @@ void Draw(const Image& picture, Image& target, const Refraction& refraction) {
     } else {
         const auto targetPlanes = PlanesOf(target);
         const auto picturePlanes = PlanesOf(picture);
-        const bool rowsAlike = RowsAlike(picture) && RowsAlike(target);
+        // Colour samples come from the packed picture; one offset finds the
+        // target's pixel in all its planes.
+        const bool rowsAlike = RowsAlike(target);
         // What each tile drawn changed, found while its rows are at hand.
         drawn.changesKnown = true;
         TileBefore before;

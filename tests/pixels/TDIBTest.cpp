@@ -30,6 +30,7 @@ TEST(TDIB, RowsAreBottomUpAndPaddedToFourBytes) {
         // Row height - 1 starts the block; row 0 is the last in it.
         EXPECT_EQ(dib.ScanLine(2), dib.PBits());
         EXPECT_EQ(dib.ScanLine(0), dib.PBits() + 2 * c.widthBytes);
+        EXPECT_EQ(dib.RowStep(), dib.ScanLine(1) - dib.ScanLine(0));
     }
 }
 
