@@ -4,6 +4,7 @@
 #include <sys/shm.h>
 #include <xcb/shm.h>
 
+#include <QtGlobal>
 #include <cstdint>
 #include <cstdlib>
 
@@ -69,6 +70,13 @@ void SharedSegment::Free() {
     id_ = 0;
     memory_ = nullptr;
     bytes_ = 0;
+}
+
+uint8_t* SharedSegment::Memory() const {
+    if (marked_) {
+        qFatal("SharedSegment: written before the server read the marked puts");
+    }
+    return memory_;
 }
 
 void SharedSegment::MarkPuts() {

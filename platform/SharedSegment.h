@@ -26,7 +26,9 @@ public:
     void Free();
 
     uint32_t Id() const { return id_; }
-    uint8_t* Memory() const { return memory_; }
+    // Where the next puts are written. Never while marked puts may be unread:
+    // the program stops there rather than show part of a newer frame.
+    uint8_t* Memory() const;
 
     // Marks the puts from the segment sent so far: WaitUntilRead returns once
     // the server has read all of them, so that writing the segment again

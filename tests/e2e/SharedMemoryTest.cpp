@@ -1,0 +1,148 @@
+// The saver's frames through shared memory under a real X server (MIT-SHM).
+// A frame's puts only name the segment: the server reads it later, so the
+// segment is written again only once the server has answered the mark sent
+// after the last frame's puts. Otherwise a busy server shows part of a newer
+// frame; the segment refuses such a write, so a sender that forgets to wait
+// stops here at its second frame.
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <QImage>
+#include <QRect>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/SharedSegment.h"
+#include "saver/BlockSender.h"
+
+namespace {
+
+constexpr int WindowWidth = 64;
+constexpr int WindowHeight = 48;
+
+class SharedMemory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        connection = xcb_connect(nullptr, nullptr);
+        ASSERT_EQ(xcb_connection_has_error(connection), 0) << "no X server";
+        // Without shared memory every test here would pass for the wrong reason.
+        ASSERT_TRUE(SharedSegment::Offered(connection));
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        ASSERT_EQ(screen->root_depth, 24);
+        window = xcb_generate_id(connection);
+        const uint32_t values[] = {screen->black_pixel};
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, WindowWidth,
+                          WindowHeight, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXEL, values);
+        xcb_map_window(connection, window);
+        // No window manager: mapped once the server has answered.
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
+
+    void TearDown() override {
+        if (connection != nullptr) {
+            xcb_disconnect(connection);
+        }
+    }
+
+    // The window's pixels as the server holds them.
+    [[nodiscard]] QImage Shown() const {
+        const auto cookie = xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                                          WindowWidth, WindowHeight, ~0U);
+        xcb_get_image_reply_t* reply = xcb_get_image_reply(connection, cookie, nullptr);
+        if (reply == nullptr) {
+            return {};
+        }
+        // 32-bit pixels, rows without padding, on a TrueColor screen of depth 24.
+        QImage image(WindowWidth, WindowHeight, QImage::Format_RGB32);
+        const uint8_t* data = xcb_get_image_data(reply);
+        for (int y = 0; y < WindowHeight; ++y) {
+            std::memcpy(image.scanLine(y), data + std::ptrdiff_t{y} * WindowWidth * 4,
+                        std::size_t{WindowWidth} * 4);
+        }
+        std::free(reply);
+        return image;
+    }
+
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t window = 0;
+};
+
+QRgb Grey(int value) {
+    return qRgb(value, value, value);
+}
+
+// The frame's pixels as n x n blocks, its top-left corner at the window's.
+::testing::AssertionResult ShowsBlocks(const QImage& shown, const QImage& frame, int n) {
+    if (shown.isNull()) {
+        return ::testing::AssertionFailure() << "nothing read back";
+    }
+    for (int y = 0; y < frame.height() * n; ++y) {
+        for (int x = 0; x < frame.width() * n; ++x) {
+            const QRgb want = frame.pixel(x / n, y / n) & 0xFFFFFFU;
+            const QRgb got = shown.pixel(x, y) & 0xFFFFFFU;
+            if (got != want) {
+                return ::testing::AssertionFailure() << "(" << x << ", " << y << ") shows "
+                                                     << std::hex << got << " instead of " << want;
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST_F(SharedMemory, TheSegmentIsNotWrittenWhileMarkedPutsMayBeUnread) {
+    SharedSegment segment(connection);
+    ASSERT_TRUE(segment.Reserve(4096));
+    EXPECT_NE(segment.Memory(), nullptr);
+    segment.MarkPuts();
+    EXPECT_DEATH(static_cast<void>(segment.Memory()), "before the server read the marked puts");
+    segment.WaitUntilRead();
+    EXPECT_NE(segment.Memory(), nullptr) << "writable again once the server has answered";
+}
+
+// The first frame goes whole, the ones after it as one changed rectangle
+// each, all through the same segment: the sender waits for the server before
+// each, and the window shows every frame as it was sent.
+TEST_F(SharedMemory, EachFrameThroughTheSegmentIsShownAsSent) {
+    struct Case {
+        const char* name;
+        QImage::Format format;
+        int n;
+    };
+    for (const Case& c : {Case{"grey in 2 x 2 blocks", QImage::Format_Grayscale8, 2},
+                          Case{"colour in 1 x 1 blocks", QImage::Format_RGB32, 1}}) {
+        SCOPED_TRACE(c.name);
+        QImage frame(WindowWidth / c.n, WindowHeight / c.n, c.format);
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = 0; x < frame.width(); ++x) {
+                frame.setPixel(x, y,
+                               c.format == QImage::Format_RGB32
+                                   ? qRgb(x * 4, 255 - y * 5, (x ^ y) * 3)
+                                   : Grey(1 + (x * 7 + y * 13) % 250));
+            }
+        }
+        BlockSender sender(connection, window);
+        const QSize area(WindowWidth, WindowHeight);
+        sender.Send(frame, c.n, {0, 0}, area, {frame.rect()});
+        ASSERT_TRUE(sender.SharedMemory()) << "the system or the server refused a segment";
+        ASSERT_TRUE(ShowsBlocks(Shown(), frame, c.n)) << "the first frame";
+        for (const int row : {3, 10, 17}) {
+            const QRect changed(2, row, frame.width() - 4, 2);
+            for (int y = changed.top(); y <= changed.bottom(); ++y) {
+                for (int x = changed.left(); x <= changed.right(); ++x) {
+                    frame.setPixel(x, y,
+                                   c.format == QImage::Format_RGB32
+                                       ? ~frame.pixel(x, y) | 0xFF000000U
+                                       : Grey(255 - qGray(frame.pixel(x, y))));
+                }
+            }
+            sender.Send(frame, c.n, {0, 0}, area, {changed});
+            EXPECT_TRUE(ShowsBlocks(Shown(), frame, c.n)) << "rows from " << row << " changed";
+        }
+        EXPECT_TRUE(sender.SharedMemory());
+    }
+}
