@@ -35,11 +35,13 @@ async function canvasRgba(page) {
     canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data)));
 }
 
-// Chooses the file, then clicks reset once the page has taken it.
+// Chooses the file, then clicks reset once the page has taken it: its line
+// names the file, not one chosen before.
 async function chooseThenReset(page, file) {
   const chooser = await page.$('#picture');
   await chooser.uploadFile(file);
-  await page.waitForFunction(() => document.getElementById('message').textContent !== '');
+  await page.waitForFunction((name) => document.getElementById('message').textContent.startsWith(name),
+    {}, path.basename(file));
   await showReset(page);
 }
 async function showReset(page) {
@@ -62,6 +64,26 @@ test('pictures of the user', async (t) => {
       const expected = colour(i % PictureWidth, Math.floor(i / PictureWidth));
       assert.deepEqual([...rgba.subarray(4 * i, 4 * i + 3)], expected, `pixel ${i}`);
     }
+    await page.close();
+  });
+
+  await t.test('a grey picture after a colour one is shown all grey, as the recorder shows it', async () => {
+    // Of the stored size, so that no scaler comes between the page and the recorder.
+    const file = write('grey-stored-size.png',
+      encodePng(PictureWidth, PictureHeight, 1, (x, y) => [greyValue(x, y)]));
+    const recorded = execFileSync(recorder, ['--picture', file, '--checksums', '-'], {
+      input: 'click Reset\n', encoding: 'utf8', env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' },
+    }).split(' ')[2].trim();
+    const page = await openPage(browser);
+    await chooseThenReset(page, colourFile);
+    await chooseThenReset(page, file);
+    const rgba = await canvasRgba(page);
+    const grey = Buffer.alloc(rgba.length / 4);
+    for (let i = 0; i < grey.length; ++i) {
+      assert.ok(rgba[4 * i] === rgba[4 * i + 1] && rgba[4 * i] === rgba[4 * i + 2], `grey pixel ${i}`);
+      grey[i] = rgba[4 * i];
+    }
+    assert.equal(zlib.crc32(grey).toString(16).padStart(8, '0'), recorded);
     await page.close();
   });
 
