@@ -1,6 +1,6 @@
 #pragma once
 // A picture of the user's own, made into what the effects play on at the
-// stored picture's size: 8-bit grey, or 32-bit colour when it has colour.
+// size they play at: 8-bit grey, or 32-bit colour when it has colour.
 
 #include <QByteArray>
 #include <QImage>
