@@ -7,9 +7,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "app/BuildVariant.h"
 #include "app/StoredForm.h"
-#include "core/DibReader.h"
 #include "platform/FormWindow.h"
 #include "platform/TDXDraw.h"
 
@@ -66,25 +64,9 @@ void WindowRemote::OnPresentFrameReturned(std::function<void()> observer) {
     window_.Form().OnPresentFrameReturned = std::move(observer);
 }
 
-QSize WindowRemote::StoredPictureSize(const BuildVariant& build) {
-    TDIB picture;
-    LoadPackedDib(build.picture, sizeof build.picture, picture);
-    return {picture.Width(), picture.Height()};
-}
-
 QSize WindowRemote::PictureSize() const {
     const TfrmVorlume& form = window_.Form();
     return {form.PlayedWidth(), form.PlayedHeight()};
-}
-
-QImage WindowRemote::StoredPicture(const BuildVariant& build) {
-    TDIB stored;
-    LoadPackedDib(build.picture, sizeof build.picture, stored);
-    QImage picture(stored.Width(), stored.Height(), QImage::Format_Grayscale8);
-    for (int y = 0; y < stored.Height(); ++y) {
-        std::copy_n(stored.ScanLine(y), stored.Width(), picture.scanLine(y));
-    }
-    return picture;
 }
 
 bool WindowRemote::ReplacePicture(const QImage& picture) {

@@ -9,7 +9,6 @@
 #include <functional>
 
 class FormWindow;
-struct BuildVariant;
 
 class WindowRemote {
 public:
@@ -30,11 +29,6 @@ public:
     bool WaterSceneRunning() const;
     // The size of the picture the effects play on.
     QSize PictureSize() const;
-    // The size of the stored picture of a build's window, before it is made:
-    // what a replacing picture is fitted to unless asked otherwise.
-    static QSize StoredPictureSize(const BuildVariant& build);
-    // The stored picture itself, 8-bit grey (its palette is the grey ramp).
-    static QImage StoredPicture(const BuildVariant& build);
     // The picture the effects play on instead of the stored one, before any
     // input, of any size (TfrmVorlume::SetPicture): 8-bit grey
     // (Format_Grayscale8), or colour (Format_RGB32), on whose planes the

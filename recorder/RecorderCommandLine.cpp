@@ -5,16 +5,14 @@
 #include <optional>
 #include <string>
 
+#include "commandline/OptionMessages.h"
 #include "core/DecimalInteger.h"
+#include "picture/PictureFit.h"
 #include "recorder/FfmpegArguments.h"
 
 namespace {
 
 const QString EndOfOptions = QStringLiteral("--");
-
-std::string Quoted(const QString& text) {
-    return "'" + text.toStdString() + "'";
-}
 
 // An option's name as an argument spells it: no dashes, no "=value".
 QString NameIn(const QString& argument) {
@@ -33,7 +31,7 @@ QString NameIn(const QString& argument) {
         }
         const QString name = NameIn(argument);
         if (unknown.contains(name)) {
-            throw UsageError("unknown option " + Quoted(argument));
+            throw UsageError(UnknownOption(argument.toStdString()));
         }
         for (const QCommandLineOption& option : options) {
             if (!option.names().contains(name)) {
@@ -42,10 +40,10 @@ QString NameIn(const QString& argument) {
             const bool takesValue = !option.valueName().isEmpty();
             const bool valueAttached = argument.contains(QLatin1Char('='));
             if (takesValue && !valueAttached && i + 1 == arguments.size()) {
-                throw UsageError(argument.toStdString() + " needs a value");
+                throw UsageError(NeedsAValue(argument.toStdString()));
             }
             if (!takesValue && valueAttached) {
-                throw UsageError("--" + name.toStdString() + " takes no value");
+                throw UsageError(TakesNoValue("--" + name.toStdString()));
             }
         }
     }
@@ -57,7 +55,7 @@ QString NameIn(const QString& argument) {
 constexpr int64_t MaxPlaySide = 8192;
 
 // "WxH", two whole numbers joined by a lower-case x.
-PlaySize ParsePlaySize(const std::string& text) {
+RecorderOptions::Size ParseSize(const std::string& text) {
     const std::size_t x = text.find('x');
     const auto side = [&](std::size_t from, std::size_t length) {
         return x == std::string::npos ? std::nullopt
@@ -67,7 +65,7 @@ PlaySize ParsePlaySize(const std::string& text) {
     const std::optional<int64_t> height = side(x + 1, std::string::npos);
     if (!width || !height) {
         throw UsageError("--size needs WIDTHxHEIGHT, each from 1 to " +
-                         std::to_string(MaxPlaySide) + ", not '" + text + "'");
+                         std::to_string(MaxPlaySide) + ", not " + Quoted(text));
     }
     return {static_cast<int>(*width), static_cast<int>(*height)};
 }
@@ -114,7 +112,7 @@ RecorderOptions ParseRecorderOptions(const QStringList& arguments) {
         }
         QString text = parser.value(option);
         if (text.isEmpty()) {
-            throw UsageError("--" + option.names().constLast().toStdString() + " needs a value");
+            throw UsageError(NeedsAValue("--" + option.names().constLast().toStdString()));
         }
         return text;
     };
@@ -124,7 +122,7 @@ RecorderOptions ParseRecorderOptions(const QStringList& arguments) {
         const std::optional<int64_t> number = DecimalInteger(text.toStdString(), lowest, highest);
         if (!number) {
             throw UsageError("--" + option.names().constLast().toStdString() + " needs " + wanted +
-                             ", not " + Quoted(text));
+                             ", not " + Quoted(text.toStdString()));
         }
         return *number;
     };
@@ -147,25 +145,23 @@ RecorderOptions ParseRecorderOptions(const QStringList& arguments) {
     if (parser.isSet(video)) {
         options.videoFile = value(video).toStdString();
         if (VideoContainerOf(options.videoFile).empty()) {
-            throw UsageError("--video " + Quoted(value(video)) +
+            throw UsageError("--video " + Quoted(options.videoFile) +
                              ": unknown extension, use .mp4, .webm or .mkv");
         }
     }
     if (parser.isSet(fit)) {
-        const QString name = value(fit);
-        if (name == QLatin1String("cover")) {
-            options.fit = PictureFit::Cover;
-        } else if (name == QLatin1String("contain")) {
-            options.fit = PictureFit::Contain;
-        } else {
+        const std::string name = value(fit).toStdString();
+        const std::optional<PictureFit> named = PictureFitNamed(name);
+        if (!named) {
             throw UsageError("--fit needs 'cover' or 'contain', not " + Quoted(name));
         }
+        options.fit = *named;
     }
     if (parser.isSet(scale)) {
         options.scale = static_cast<int>(integer(scale, 1, 8, "an integer from 1 to 8"));
     }
     if (parser.isSet(size)) {
-        options.size = ParsePlaySize(value(size).toStdString());
+        options.size = ParseSize(value(size).toStdString());
     }
     if (parser.isSet(seed)) {
         options.seed = static_cast<uint32_t>(
@@ -178,8 +174,8 @@ RecorderOptions ParseRecorderOptions(const QStringList& arguments) {
     const QStringList scripts = parser.positionalArguments();
     for (qsizetype i = 0; i < scripts.size(); ++i) {
         if (i > 0) {
-            throw UsageError("more than one script: " + Quoted(scripts[0]) + " and " +
-                             Quoted(scripts[i]));
+            throw UsageError("more than one script: " + Quoted(scripts[0].toStdString()) + " and " +
+                             Quoted(scripts[i].toStdString()));
         }
         if (scripts[i].isEmpty()) {
             throw UsageError("the script's name is empty");

@@ -6,15 +6,15 @@
 #include <stdexcept>
 #include <string>
 
-enum class PictureFit { Cover, Contain };
-
-// The size of the picture the effects play on.
-struct PlaySize {
-    int width = 0;
-    int height = 0;
-};
+#include "picture/PictureFit.h"
 
 struct RecorderOptions {
+    // What --size gives: the size of the picture the effects play on.
+    struct Size {
+        int width = 0;
+        int height = 0;
+    };
+
     bool help = false;
     bool version = false;
     bool checksums = false;
@@ -25,10 +25,10 @@ struct RecorderOptions {
     std::optional<int> webpQuality;  // 0..100 for lossy; none: lossless
     std::string pictureFile;         // empty: the stored picture
     PictureFit fit = PictureFit::Cover;
-    std::optional<PlaySize> size;  // none: the stored picture's size
-    uint32_t seed = 0;             // where the random source starts; 0 as the program
-    bool grey = false;             // a colour picture turned grey
-    int scale = 1;                 // 1..8, for every file output
+    std::optional<Size> size;  // none: the stored picture's size
+    uint32_t seed = 0;         // where the random source starts; 0 as the program
+    bool grey = false;         // a colour picture turned grey
+    int scale = 1;             // 1..8, for every file output
     int64_t maxFrames = 100000;
     bool show = false;
     bool verbose = false;  // a helper program's own messages below a failure

@@ -15,10 +15,12 @@
 #include "app/FreshStart.h"
 #include "app/StoredForm.h"
 #include "app/script/RecorderScript.h"
+#include "picture/FitPicture.h"
+#include "picture/StoredPicture.h"
+#include "picture/UserPicture.h"
 #include "platform/DisplayCheck.h"
 #include "platform/LargeStack.h"
 #include "platform/WindowApplication.h"
-#include "platform/WindowRemote.h"
 #include "recorder/ErrorStream.h"
 #include "recorder/FrameRecorder.h"
 #include "recorder/QtMessagesOnTheirOwnLine.h"
@@ -27,7 +29,6 @@
 #include "recorder/RecorderUsage.h"
 #include "recorder/RuntimeDirectoryForRun.h"
 #include "recorder/ScriptRunner.h"
-#include "recorder/UserPicture.h"
 #include "recorder/VideoOutput.h"
 
 namespace {
@@ -121,7 +122,7 @@ int main(int argc, char** argv) {
         display.reset();  // Qt has its own connection now
         // The size the effects play at: the stored picture's unless --size says.
         const QSize area = options.size ? QSize(options.size->width, options.size->height)
-                                        : WindowRemote::StoredPictureSize(ThisBuild());
+                                        : StoredPicture(ThisBuild()).size();
         QImage picture;
         if (!options.pictureFile.empty()) {
             try {
@@ -134,7 +135,7 @@ int main(int argc, char** argv) {
                 return ExitBadUsage;
             }
         } else if (options.size) {
-            picture = FitPicture(WindowRemote::StoredPicture(ThisBuild()), area, options.fit);
+            picture = FitPicture(StoredPicture(ThisBuild()), area, options.fit);
         }
         // Every message of the run goes here, so that none lands on the progress line.
         ErrorStream errors;

@@ -4,15 +4,9 @@
 #include <QFileInfo>
 #include <cstdio>
 
-#include "recorder/UserPicture.h"
-
-namespace {
-
-std::string Quoted(const QString& path) {
-    return "'" + path.toStdString() + "'";
-}
-
-}  // namespace
+#include "commandline/OptionMessages.h"
+#include "picture/FitPicture.h"
+#include "picture/UserPicture.h"
 
 PictureSource::PictureSource(const SaverOptions& options, uint32_t seed, QImage grabbed,
                              QImage stored)
@@ -30,7 +24,8 @@ PictureSource::PictureSource(const SaverOptions& options, uint32_t seed, QImage 
     }
     const QFileInfo info(path_);
     if (!info.exists()) {
-        throw SaverUsageError("--picture " + Quoted(path_) + ": no such file or folder");
+        throw SaverUsageError("--picture " + Quoted(path_.toStdString()) +
+                              ": no such file or folder");
     }
     folder_ = info.isDir();
     if (!folder_) {
@@ -44,7 +39,8 @@ PictureSource::PictureSource(const SaverOptions& options, uint32_t seed, QImage 
     // The same seed picks the same files whatever order the system lists them in.
     files_.sort();
     if (files_.isEmpty()) {
-        throw SaverUsageError("--picture " + Quoted(path_) + ": the folder holds no files");
+        throw SaverUsageError("--picture " + Quoted(path_.toStdString()) +
+                              ": the folder holds no files");
     }
 }
 
@@ -65,7 +61,7 @@ QImage PictureSource::Next(QSize size) {
     } catch (const PictureError& error) {
         // Gone or spoilt since it was last read: it stays as it was.
         if (last_.isNull()) {
-            throw SaverUsageError("--picture " + Quoted(path_) + ": " + error.what());
+            throw SaverUsageError("--picture " + Quoted(path_.toStdString()) + ": " + error.what());
         }
         last_ = FitPicture(last_, size, fit_);
     }
@@ -85,8 +81,8 @@ QImage PictureSource::FromFolder(QSize size) {
             found_ = true;
             return picture;
         } catch (const PictureError& error) {
-            const std::string line =
-                "vorlume-saver: skipping " + Quoted(files_[i]) + ": " + error.what() + "\n";
+            const std::string line = "vorlume-saver: skipping " + Quoted(files_[i].toStdString()) +
+                                     ": " + error.what() + "\n";
             // A folder with nothing to show gets the one line below instead.
             if (found_) {
                 std::fputs(line.c_str(), stderr);
@@ -96,5 +92,6 @@ QImage PictureSource::FromFolder(QSize size) {
             files_.removeAt(i);
         }
     }
-    throw SaverUsageError("--picture " + Quoted(path_) + ": no picture in the folder can be read");
+    throw SaverUsageError("--picture " + Quoted(path_.toStdString()) +
+                          ": no picture in the folder can be read");
 }

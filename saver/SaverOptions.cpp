@@ -4,6 +4,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "commandline/OptionMessages.h"
 #include "core/DecimalInteger.h"
 
 namespace {
@@ -12,10 +13,6 @@ constexpr int MostCycleSeconds = 24 * 60 * 60;
 constexpr int MostFps = 240;
 constexpr int MostPixelSize = 8;
 constexpr int64_t MostSeed = 0xFFFFFFFF;
-
-std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
-}
 
 int NumberIn(std::string_view option, std::string_view text, int lowest, int highest) {
     const std::optional<int64_t> value = DecimalInteger(text, lowest, highest);
@@ -106,13 +103,13 @@ SaverOptions ParseSaverOptions(const std::vector<std::string>& arguments) {
                 return *attached;
             }
             if (i + 1 == arguments.size()) {
-                throw SaverUsageError(option + " needs a value");
+                throw SaverUsageError(NeedsAValue(option));
             }
             return arguments[++i];
         };
         const auto flag = [&] {
             if (attached) {
-                throw SaverUsageError(option + " takes no value");
+                throw SaverUsageError(TakesNoValue(option));
             }
         };
         const auto oneTarget = [&] {
@@ -158,13 +155,11 @@ SaverOptions ParseSaverOptions(const std::vector<std::string>& arguments) {
             options.picture = SaverPicture::Grab;
         } else if (name == "fit") {
             const std::string_view fit = value();
-            if (fit == "cover") {
-                options.fit = PictureFit::Cover;
-            } else if (fit == "contain") {
-                options.fit = PictureFit::Contain;
-            } else {
+            const std::optional<PictureFit> named = PictureFitNamed(fit);
+            if (!named) {
                 throw SaverUsageError("--fit " + Quoted(fit) + ": cover or contain");
             }
+            options.fit = *named;
         } else if (name == "effects") {
             options.effects = EffectsIn(value());
         } else if (name == "cycle") {
@@ -182,7 +177,7 @@ SaverOptions ParseSaverOptions(const std::vector<std::string>& arguments) {
             }
             options.seed = static_cast<uint32_t>(*seed);
         } else {
-            throw SaverUsageError("unknown option " + Quoted(argument));
+            throw SaverUsageError(UnknownOption(argument));
         }
     }
     if (options.fullscreen && options.target != SaverTarget::OwnWindow) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "recorder/RecorderOptions.h"
+#include "picture/PictureFit.h"
 
 // Where the frames go.
 enum class SaverTarget {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/BuildVariant.h"
-#include "platform/WindowRemote.h"
+#include "picture/StoredPicture.h"
 #include "saver/DesktopGrab.h"
 #include "saver/PictureSource.h"
 #include "saver/SaverOptions.h"
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
         if (options.picture == SaverPicture::Grab) {
             grabbed = GrabDesktop(window.Connection(), window.Root(), window.Window());
         }
-        PictureSource pictures(options, seed, grabbed, WindowRemote::StoredPicture(ThisBuild()));
+        PictureSource pictures(options, seed, grabbed, StoredPicture(ThisBuild()));
         // The first picture read before anything is shown: bad input shows nothing.
         QImage first = pictures.Next(PlaySize(window.Size(), options.pixelSize));
         if (EndingSignalArrived()) {

@@ -13,7 +13,8 @@ clang-format --dry-run --Werror "${all_files[@]}"
 # The wasm SIMD forms are compiled by emscripten alone, and this clang-tidy
 # cannot read its vector header: they are left out.
 mapfile -t product_files < <(git ls-files 'core/*.cpp' 'effects/*.cpp' 'water/*.cpp' 'app/*.cpp' \
-  'platform/*.cpp' 'recorder/*.cpp' 'saver/*.cpp' 'tools/*.cpp' ':!:*Wasm.cpp')
+  'platform/*.cpp' 'picture/*.cpp' 'commandline/*.cpp' 'recorder/*.cpp' 'saver/*.cpp' 'tools/*.cpp' \
+  ':!:*Wasm.cpp')
 echo "clang-tidy: ${#product_files[@]} files"
 report=$(mktemp)
 trap 'rm -f "$report"' EXIT

@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "recorder/UserPicture.h"
+#include "picture/FitPicture.h"
+#include "picture/UserPicture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

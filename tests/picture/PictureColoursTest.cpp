@@ -8,7 +8,8 @@
 #include <QImage>
 #include <string>
 
-#include "recorder/UserPicture.h"
+#include "picture/FitPicture.h"
+#include "picture/UserPicture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "recorder/UserPicture.h"
+#include "picture/UserPicture.h"
 
 namespace {
 

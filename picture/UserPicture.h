@@ -1,6 +1,6 @@
 #pragma once
 // A picture of the user's own, made into what the effects play on at the
-// stored picture's size: 8-bit grey, or 32-bit colour when it has colour.
+// size they play at: 8-bit grey, or 32-bit colour when it has colour.
 
 #include <QByteArray>
 #include <QImage>
@@ -8,7 +8,7 @@
 #include <QString>
 #include <stdexcept>
 
-#include "recorder/RecorderOptions.h"
+#include "picture/PictureFit.h"
 
 // What is wrong with a picture, in words that follow its file's name.
 class PictureError : public std::runtime_error {
@@ -29,11 +29,6 @@ enum class PictureColours { Keep, Grey };
 // header claiming more than 2^27 pixels, or more than a limit the user set
 // allows, is refused before anything is decoded. Throws PictureError.
 QImage DecodePicture(const QByteArray& bytes, PictureColours colours);
-
-// The picture (Grayscale8 or RGB32, kept) at exactly area's size: scaled with smoothing to cover
-// the area and centred with the overhang cut off, or to fit inside it and centred on black. A
-// picture of the area's size is returned as it is.
-QImage FitPicture(const QImage& picture, QSize area, PictureFit fit);
 
 // The picture in the file, decoded and fitted; PictureError says what is
 // wrong (a directory, a device, unreadable, not a picture, truncated, too
