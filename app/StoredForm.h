@@ -25,13 +25,6 @@ inline constexpr int FontPixelSize = 11;  // 8 point at 96 pixels per inch
 // "MS Sans Serif" where it exists; DejaVu Sans Condensed fits the 45-pixel buttons.
 inline constexpr const char* FontFamilies[] = {"MS Sans Serif", "DejaVu Sans Condensed"};
 
-// How vorlume-saver plays a button's effect.
-struct SaverSetting {
-    const char* name;  // on its command line; null: the saver plays nothing of this button
-    int place;         // in its order of play, from 0
-    bool byDefault;    // played when the command line names no effects
-};
-
 using ClickHandler = void (TfrmVorlume::*)(TObject* Sender);
 using ButtonMember = TButton TfrmVorlume::*;
 
@@ -46,7 +39,13 @@ struct ButtonSetting {
     int tabOrder;
     ClickHandler onClick;
     bool bold;
-    SaverSetting saver;
+    // How vorlume-saver plays the button's effect: its name on the saver's
+    // command line (null: the saver plays nothing of this button), its place
+    // in the saver's order of play from 0, and whether it is played when the
+    // command line names no effects.
+    const char* saverName;
+    int saverPlace;
+    bool saverDefault;
 };
 
 // The buttons in panel coordinates, in the order the window declares them.

@@ -106,7 +106,8 @@ Running:
 
 Script: one action per line; blank lines and lines starting with '#' are
 ignored; keywords and button names are case-sensitive.
-)" + FlowedText("  click NAME    ", clicked, UsageWidth) + R"(  down X Y      press a mouse button over the display area at X, Y
+)" + FlowedText("  click NAME    ", clicked, UsageWidth) +
+           R"(  down X Y      press a mouse button over the display area at X, Y
   move X Y      move the pointer over the display area to X, Y
   resize W H    resize the window so that the display area is W x H pixels,
                 each from 0 to 16384

@@ -89,12 +89,14 @@ const std::vector<SaverEffect>& SaverEffects() {
     static const std::vector<SaverEffect> effects = [] {
         std::vector<std::pair<int, SaverEffect>> placed;
         for (const StoredForm::ButtonSetting& setting : StoredForm::Buttons()) {
-            if (setting.saver.name != nullptr) {
-                placed.emplace_back(setting.saver.place, SaverEffect{setting.saver.name, setting.name, setting.saver.byDefault});
+            if (setting.saverName != nullptr) {
+                placed.emplace_back(setting.saverPlace, SaverEffect{setting.saverName, setting.name,
+                                                                    setting.saverDefault});
             }
         }
         std::ranges::sort(placed, {}, &std::pair<int, SaverEffect>::first);
         std::vector<SaverEffect> inOrder;
+        inOrder.reserve(placed.size());
         for (const auto& [place, effect] : placed) {
             inOrder.push_back(effect);
         }
@@ -220,7 +222,8 @@ SaverOptions ParseSaverOptions(const std::vector<std::string>& arguments) {
 }
 
 const char* SaverUsage() {
-    static const std::string usage = std::string(R"(Usage: vorlume-saver [OPTION]...
+    static const std::string usage =
+        std::string(R"(Usage: vorlume-saver [OPTION]...
 Vorlume's picture effects on a whole screen, one after another.
 
 Where:
@@ -236,7 +239,7 @@ What:
   --fit cover|contain  cover the area (default) or fit inside it on black
 How:
 )") + FlowedText("  --effects LIST       ", EffectsListed(), UsageWidth) +
-                                     R"(  --cycle SECONDS      each effect's time, 1 to 86400 (default 30)
+        R"(  --cycle SECONDS      each effect's time, 1 to 86400 (default 30)
   --pixel-size N       effects on 1/N of the size, shown as N x N blocks, 1 to 8
   --fps N              frames a second, 1 to 240 (default 60)
   --seed N             the random source's start, 0 to 4294967295 (default:

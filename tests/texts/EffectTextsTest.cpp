@@ -97,8 +97,8 @@ std::vector<std::string> ShownCaptions() {
 
 std::string CountWord(std::size_t count) {
     static const std::vector<std::string> words{
-        "no",     "one",     "two",      "three",     "four",     "five",    "six",
-        "seven",  "eight",   "nine",     "ten",       "eleven",   "twelve",  "thirteen",
+        "no",       "one",     "two",     "three",     "four",     "five",     "six",
+        "seven",    "eight",   "nine",    "ten",       "eleven",   "twelve",   "thirteen",
         "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen", "twenty"};
     return count < words.size() ? words[count] : std::to_string(count);
 }
