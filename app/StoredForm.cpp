@@ -50,9 +50,13 @@ std::vector<std::string_view> ListedButtonNames() {
     for (const ButtonSetting& setting : Buttons()) {
         listed.push_back(&setting);
     }
-    std::ranges::stable_sort(listed, {}, [](const ButtonSetting* setting) {
+    // Tab orders differ, so the order is whole. std::sort, as the page's
+    // standard library has no std::ranges::sort.
+    const auto key = [](const ButtonSetting* setting) {
         return std::pair(setting->saverName == nullptr, setting->tabOrder);
-    });
+    };
+    std::sort(listed.begin(), listed.end(),
+              [&key](const ButtonSetting* a, const ButtonSetting* b) { return key(a) < key(b); });
     std::vector<std::string_view> names;
     names.reserve(listed.size());
     for (const ButtonSetting* setting : listed) {

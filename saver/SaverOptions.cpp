@@ -94,7 +94,7 @@ const std::vector<SaverEffect>& SaverEffects() {
                                                                     setting.saverDefault});
             }
         }
-        std::ranges::sort(placed, {}, &std::pair<int, SaverEffect>::first);
+        std::ranges::stable_sort(placed, {}, &std::pair<int, SaverEffect>::first);
         std::vector<SaverEffect> inOrder;
         inOrder.reserve(placed.size());
         for (const auto& [place, effect] : placed) {
