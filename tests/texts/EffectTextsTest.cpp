@@ -111,24 +111,27 @@ std::string Unflowed(const std::string& paragraph) {
 TEST(EffectTexts, TheRecordersManPageListsTheButtonsAScriptClicks) {
     const std::string list =
         Between(SourceFile("docs/man/vorlume-record.1"), "Click a button: ", ".");
-    EXPECT_EQ(Matches(list, "(\\S+)"), Strings(StoredForm::ListedButtonNames()));
+    EXPECT_EQ(Matches(list, "(\\S+)"), Strings(StoredForm::ListedButtonNames()))
+        << "docs/man/vorlume-record.1";
 }
 
 TEST(EffectTexts, TheReadmeListsTheButtonsAScriptClicks) {
     const std::string list = Between(SourceFile("README.md"), "(a button's name: ", ")");
-    EXPECT_EQ(Matches(list, "`([^`]+)`"), Strings(StoredForm::ListedButtonNames()));
+    EXPECT_EQ(Matches(list, "`([^`]+)`"), Strings(StoredForm::ListedButtonNames())) << "README.md";
 }
 
 TEST(EffectTexts, TheWindowsManPageAndTheReadmeDescribeEveryButton) {
     const std::string page = SourceFile("docs/man/vorlume.1");
-    EXPECT_EQ(Matches(Between(page, ".SS Buttons\n", "\n.PP\n"), "\\.B ([^\n]+)"), ShownCaptions());
+    EXPECT_EQ(Matches(Between(page, ".SS Buttons\n", "\n.PP\n"), "\\.B ([^\n]+)"), ShownCaptions())
+        << "docs/man/vorlume.1";
     const std::string readme = SourceFile("README.md");
     EXPECT_EQ(Matches(Between(readme, "| Button | What it does |\n|---|---|\n", "\n\n"),
                       "\\| ([^|]+) \\|[^\n]*"),
-              ShownCaptions());
+              ShownCaptions())
+        << "README.md";
     const std::string count = CountWord(StoredForm::Buttons().size()) + " buttons.";
-    EXPECT_NE(page.find("above " + count), std::string::npos) << count;
-    EXPECT_NE(readme.find("above " + count), std::string::npos) << count;
+    EXPECT_NE(page.find("above " + count), std::string::npos) << "docs/man/vorlume.1: " << count;
+    EXPECT_NE(readme.find("above " + count), std::string::npos) << "README.md: " << count;
 }
 
 TEST(EffectTexts, TheSaversManPageListsItsEffectsInOrderAndItsDefault) {
@@ -152,7 +155,7 @@ TEST(EffectTexts, TheSaversSettingsNameItsEffects) {
         std::ptrdiff_t previous = -1;
         for (const std::string& name : Matches(list, "([^,]+)")) {
             const auto place = std::ranges::find(known, name);
-            ASSERT_NE(place, known.end()) << "unknown effect " << name << " in " << list;
+            ASSERT_TRUE(place != known.end()) << "unknown effect " << name << " in " << list;
             EXPECT_GT(place - known.begin(), previous) << "out of order: " << list;
             previous = place - known.begin();
             reached.push_back(name);
@@ -182,13 +185,15 @@ TEST(EffectTexts, ThePanelFitsTheButtonsOnTheWindowAndThePage) {
         bottom = std::max(bottom, button.top + button.height);
         margin = std::min({margin, button.left, button.top});
     }
-    EXPECT_EQ(right + margin, StoredForm::ClientWidth);
-    EXPECT_EQ(bottom + margin, StoredForm::PanelHeight);
+    EXPECT_EQ(right + margin, StoredForm::ClientWidth) << "app/StoredForm.h";
+    EXPECT_EQ(bottom + margin, StoredForm::PanelHeight) << "app/StoredForm.h";
     const std::string panel = Between(SourceFile("web/page/page.css"), "#panel {", "}");
     EXPECT_EQ(Matches(panel, "[^-]width: (\\d+)px"),
-              std::vector<std::string>{std::to_string(StoredForm::ClientWidth)});
+              std::vector<std::string>{std::to_string(StoredForm::ClientWidth)})
+        << "web/page/page.css";
     EXPECT_EQ(Matches(panel, "[^-]height: (\\d+)px"),
-              std::vector<std::string>{std::to_string(StoredForm::PanelHeight)});
+              std::vector<std::string>{std::to_string(StoredForm::PanelHeight)})
+        << "web/page/page.css";
 }
 
 // The usage texts are made from the table: each names every effect once.
