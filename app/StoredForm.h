@@ -1,6 +1,8 @@
 #pragma once
 // The window's stored description: every setting of the window, its display
-// area, the panel and the eleven buttons, in one readable place.
+// area, the panel and the buttons, in one readable place. The buttons' table
+// is the one list of the effects: their names, captions, script names and
+// the saver's names and order all come from it.
 
 #include <span>
 #include <string_view>
@@ -22,7 +24,6 @@ inline constexpr int DisplayHeight = PictureHeight;
 inline constexpr int FontPixelSize = 11;  // 8 point at 96 pixels per inch
 // "MS Sans Serif" where it exists; DejaVu Sans Condensed fits the 45-pixel buttons.
 inline constexpr const char* FontFamilies[] = {"MS Sans Serif", "DejaVu Sans Condensed"};
-inline constexpr const char* IconResource = ":/vorlume/vorlume.ico";
 
 using ClickHandler = void (TfrmVorlume::*)(TObject* Sender);
 using ButtonMember = TButton TfrmVorlume::*;
@@ -38,11 +39,21 @@ struct ButtonSetting {
     int tabOrder;
     ClickHandler onClick;
     bool bold;
+    // How vorlume-saver plays the button's effect: its name on the saver's
+    // command line (null: the saver plays nothing of this button), its place
+    // in the saver's order of play from 0, and whether it is played when the
+    // command line names no effects.
+    const char* saverName;
+    int saverPlace;
+    bool saverDefault;
 };
 
 // The buttons in panel coordinates, in the order the window declares them.
 std::span<const ButtonSetting> Buttons();
 // Their component names, in the same order: what a script may click.
 std::vector<std::string_view> ButtonNames();
+// The same names as the texts list them: the buttons that play an effect in
+// tab order, then the others.
+std::vector<std::string_view> ListedButtonNames();
 
 }  // namespace StoredForm

@@ -1,5 +1,5 @@
 #pragma once
-// The main window's logic: the display area above a panel of eleven buttons,
+// The main window's logic: the display area above a panel of buttons,
 // the two image holders, and one handler per bound event. Every effect is a
 // handler that runs its whole animation before it returns. No toolkit: the
 // platform shows the window and turns its events into calls of the handlers.

@@ -1,6 +1,23 @@
 #include "recorder/RecorderUsage.h"
 
+#include <string_view>
+
+#include "app/StoredForm.h"
+#include "core/FlowedText.h"
+
+namespace {
+
+// The flowed list of buttons keeps within the columns of the rest.
+constexpr std::size_t UsageWidth = 78;
+
+}  // namespace
+
 std::string RecorderUsage() {
+    std::string clicked = "click a button:";
+    for (const std::string_view name : StoredForm::ListedButtonNames()) {
+        clicked += ' ';
+        clicked += name;
+    }
     return R"(Usage: vorlume-record [--checksums] [--frames DIR] [--gif FILE] [--webp FILE]
                       [--quality Q] [--video FILE] [--scale N] [--picture FILE]
                       [--fit cover|contain] [--grey] [--size WxH] [--seed N]
@@ -89,9 +106,8 @@ Running:
 
 Script: one action per line; blank lines and lines starting with '#' are
 ignored; keywords and button names are case-sensitive.
-  click NAME    click a button: Fade1 Fade2 Fade3 Rotate Distort Distort2 Ink
-                Water Rain PlayWater Reset
-  down X Y      press a mouse button over the display area at X, Y
+)" + FlowedText("  click NAME    ", clicked, UsageWidth) +
+           R"(  down X Y      press a mouse button over the display area at X, Y
   move X Y      move the pointer over the display area to X, Y
   resize W H    resize the window so that the display area is W x H pixels,
                 each from 0 to 16384

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <string_view>
+#include <utility>
 
+#include "app/StoredForm.h"
 #include "commandline/OptionMessages.h"
 #include "core/DecimalInteger.h"
+#include "core/FlowedText.h"
 
 namespace {
 
@@ -13,6 +16,8 @@ constexpr int MostCycleSeconds = 24 * 60 * 60;
 constexpr int MostFps = 240;
 constexpr int MostPixelSize = 8;
 constexpr int64_t MostSeed = 0xFFFFFFFF;
+// The flowed lists of the usage text keep within the columns of the rest.
+constexpr std::size_t UsageWidth = 78;
 
 int NumberIn(std::string_view option, std::string_view text, int lowest, int highest) {
     const std::optional<int64_t> value = DecimalInteger(text, lowest, highest);
@@ -42,6 +47,20 @@ uint32_t WindowIdIn(std::string_view text) {
     return static_cast<uint32_t>(value);
 }
 
+// The --effects paragraph of the usage text: the names in their order and
+// the default set.
+std::string EffectsListed() {
+    std::string names;
+    std::string leftOut;
+    for (const SaverEffect& effect : SaverEffects()) {
+        names += (names.empty() ? "" : ", ") + std::string(effect.name);
+        if (!effect.byDefault) {
+            leftOut += (leftOut.empty() ? " but " : ", ") + std::string(effect.name);
+        }
+    }
+    return "comma-separated, from " + names + " (default: all" + leftOut + ")";
+}
+
 std::vector<std::string> EffectsIn(std::string_view text) {
     std::vector<std::string> buttons;
     while (true) {
@@ -64,18 +83,29 @@ std::vector<std::string> EffectsIn(std::string_view text) {
 }  // namespace
 
 const std::vector<SaverEffect>& SaverEffects() {
-    static const std::vector<SaverEffect> effects{
-        {"rain", "Rain"},       {"playwater", "PlayWater"}, {"water", "Water"},
-        {"distort", "Distort"}, {"distort2", "Distort2"},   {"rotate", "Rotate"},
-        {"ink", "Ink"},         {"fade2", "Fade2"},         {"fade3", "Fade3"},
-        {"fade1", "Fade1"}};
+    static const std::vector<SaverEffect> effects = [] {
+        std::vector<std::pair<int, SaverEffect>> placed;
+        for (const StoredForm::ButtonSetting& setting : StoredForm::Buttons()) {
+            if (setting.saverName != nullptr) {
+                placed.emplace_back(setting.saverPlace, SaverEffect{setting.saverName, setting.name,
+                                                                    setting.saverDefault});
+            }
+        }
+        std::ranges::stable_sort(placed, {}, &std::pair<int, SaverEffect>::first);
+        std::vector<SaverEffect> inOrder;
+        inOrder.reserve(placed.size());
+        for (const auto& [place, effect] : placed) {
+            inOrder.push_back(effect);
+        }
+        return inOrder;
+    }();
     return effects;
 }
 
 SaverOptions ParseSaverOptions(const std::vector<std::string>& arguments) {
     SaverOptions options;
     for (const SaverEffect& effect : SaverEffects()) {
-        if (std::string_view(effect.name) != "fade1") {
+        if (effect.byDefault) {
             options.effects.emplace_back(effect.button);
         }
     }
@@ -187,7 +217,8 @@ SaverOptions ParseSaverOptions(const std::vector<std::string>& arguments) {
 }
 
 const char* SaverUsage() {
-    return R"(Usage: vorlume-saver [OPTION]...
+    static const std::string usage =
+        std::string(R"(Usage: vorlume-saver [OPTION]...
 Vorlume's picture effects on a whole screen, one after another.
 
 Where:
@@ -202,14 +233,13 @@ What:
   --grab               the desktop as it was at the start
   --fit cover|contain  cover the area (default) or fit inside it on black
 How:
-  --effects LIST       comma-separated, from rain, playwater, water, distort,
-                       distort2, rotate, ink, fade2, fade3, fade1 (default:
-                       all but fade1)
-  --cycle SECONDS      each effect's time, 1 to 86400 (default 30)
+)") + FlowedText("  --effects LIST       ", EffectsListed(), UsageWidth) +
+        R"(  --cycle SECONDS      each effect's time, 1 to 86400 (default 30)
   --pixel-size N       effects on 1/N of the size, shown as N x N blocks, 1 to 8
   --fps N              frames a second, 1 to 240 (default 60)
   --seed N             the random source's start, 0 to 4294967295 (default:
                        from the clock)
   --help               this text
 )";
+    return usage.c_str();
 }

@@ -42,11 +42,12 @@ public:
 // SaverUsageError with one line naming what is wrong.
 SaverOptions ParseSaverOptions(const std::vector<std::string>& arguments);
 
-// The effects' names as the command line spells them, in their default order,
-// fade1 last; and the button each names.
+// The effects' names as the command line spells them, in their order of
+// play, and the button each names: from the window's table of buttons.
 struct SaverEffect {
     const char* name;
     const char* button;
+    bool byDefault;  // played when --effects is not given
 };
 const std::vector<SaverEffect>& SaverEffects();
 

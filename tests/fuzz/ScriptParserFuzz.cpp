@@ -2,18 +2,17 @@
 // ScriptError naming a line of the script, nothing else.
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
+#include "app/StoredForm.h"
 #include "app/script/RecorderScript.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    static constexpr std::array<std::string_view, 11> Buttons = {
-        "Fade1", "Fade2", "Fade3", "Rotate",    "Distort", "Distort2",
-        "Ink",   "Water", "Rain",  "PlayWater", "Reset"};
+    static const std::vector<std::string_view> Buttons = StoredForm::ButtonNames();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const auto lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
     try {

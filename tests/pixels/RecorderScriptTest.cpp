@@ -3,18 +3,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <array>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/StoredForm.h"
 #include "app/script/RecorderScript.h"
 
 namespace {
 
-constexpr std::array<std::string_view, 11> Buttons = {"Fade1",   "Fade2",     "Fade3", "Rotate",
-                                                      "Distort", "Distort2",  "Ink",   "Water",
-                                                      "Rain",    "PlayWater", "Reset"};
+// What the recorder lets a script click: every button of the window.
+const std::vector<std::string_view> Buttons = StoredForm::ButtonNames();
 
 std::vector<ScriptAction> Parse(std::string_view text) {
     return ParseRecorderScript(text, Buttons);
