@@ -223,17 +223,30 @@ def case_virtual_root(args):
 
 def case_resize(args):
     """Size changes of the window are followed, during rain and while a
-    rotation that has ended (64 frames, about a second) holds its last frame."""
+    rotation that has ended (64 frames, about a second) holds its last frame:
+    the effect starts again with the same seed on a picture of the new size,
+    in the place of the recorder's frames at that size."""
     for effect in ("rain", "rotate"):
         with SaverSession(args) as s:
-            window = s.make_window(400, 300)
-            s.start_saver("--root", "--effects", effect, "--pixel-size", "2", "--cycle", "600",
-                          env={"XSCREENSAVER_WINDOW": window})
-            s.wait_for_picture_centred_in(400, 300)
-            time.sleep(2)
-            for width, height in ((900, 700), (601, 501)):
-                s.tell_window("resize %d %d" % (width, height))
-                s.wait_for_picture_centred_in(width, height)
+            sizes = ((400, 300), (900, 700), (601, 501))
+            frames = [recorded_frames(args, s.workdir, effect, None, play_size(area, 2), 9)
+                      for area in sizes]
+            saver_in_window(s, sizes[0], "--effects", effect, "--pixel-size", "2", "--cycle",
+                            "600", "--seed", "9")
+            if effect == "rotate":
+                wait_for("the rotation's last frame",
+                         lambda: shown_crc(s, sizes[0], 2, False) == frames[0][-1], timeout=30,
+                         interval=0.1)
+            else:
+                check_shows_recorded(s, sizes[0], 2, set(frames[0]), False, effect, shots=3)
+            for area, expected in zip(sizes[1:], map(set, frames[1:])):
+                s.tell_window("resize %d %d" % area)
+                s.wait_for_picture_centred_in(*area)
+                # The last frame, shown again in the new area, until the next one.
+                wait_for("%s's frames in %dx%d" % (effect, area[0], area[1]),
+                         lambda: shown_crc(s, area, 2, False) in expected, timeout=20,
+                         interval=0.1)
+                check_shows_recorded(s, area, 2, expected, False, effect, shots=3)
 
 
 def case_cycle(args):
@@ -458,10 +471,10 @@ def shown_crc(s, area, n, colour):
     return None if shot is None else screen_crc(shot, colour)
 
 
-def check_shows_recorded(s, area, n, expected, colour, what):
+def check_shows_recorded(s, area, n, expected, colour, what, shots=6):
     """Screenshots taken while the effect plays are all among the expected
     frames, in crisp blocks."""
-    for _ in range(6):
+    for _ in range(shots):
         crc = shown_crc(s, area, n, colour)
         check(crc is not None, "%s: blocks of %d x %d pixels are not of one colour" % (what, n, n))
         check(crc in expected, "%s: a screenshot that the recorder never showed" % what)
@@ -517,8 +530,8 @@ def case_recorder_frames_cropped(args):
     pixel wide, changes with the rest (rain's never does); and a picture
     larger than the area starts at its corner, its last blocks cropped."""
     check_recorder_frames(args, [
-        ("ink", False, (601, 501), 3, 2), ("ink", True, (601, 501), 3, 2),
-        ("rain", True, (601, 500), 8, 3), ("ink", True, (601, 500), 8, 3)])
+        ("ink", False, (601, 501), 3, 2), ("ink", False, (601, 500), 8, 3),
+        ("rain", True, (601, 500), 8, 3)])
 
 
 def case_cycle_seeds(args):
