@@ -23,7 +23,7 @@ import zlib
 # No bytecode cache in the source tree.
 sys.dont_write_bytecode = True
 
-from xsession import TestFailure, XSession, check, run_case, wait_for
+from xsession import BUTTONS, TestFailure, XSession, check, run_case, wait_for
 
 SCREEN = (1024, 768)
 PICTURE = (276, 185)
@@ -223,17 +223,30 @@ def case_virtual_root(args):
 
 def case_resize(args):
     """Size changes of the window are followed, during rain and while a
-    rotation that has ended (64 frames, about a second) holds its last frame."""
+    rotation that has ended (64 frames, about a second) holds its last frame:
+    the effect starts again with the same seed on a picture of the new size,
+    in the place of the recorder's frames at that size."""
     for effect in ("rain", "rotate"):
         with SaverSession(args) as s:
-            window = s.make_window(400, 300)
-            s.start_saver("--root", "--effects", effect, "--pixel-size", "2", "--cycle", "600",
-                          env={"XSCREENSAVER_WINDOW": window})
-            s.wait_for_picture_centred_in(400, 300)
-            time.sleep(2)
-            for width, height in ((900, 700), (601, 501)):
-                s.tell_window("resize %d %d" % (width, height))
-                s.wait_for_picture_centred_in(width, height)
+            sizes = ((400, 300), (900, 700), (601, 501))
+            frames = [recorded_frames(args, s.workdir, effect, None, play_size(area, 2), 9)
+                      for area in sizes]
+            saver_in_window(s, sizes[0], "--effects", effect, "--pixel-size", "2", "--cycle",
+                            "600", "--seed", "9")
+            if effect == "rotate":
+                wait_for("the rotation's last frame",
+                         lambda: shown_crc(s, sizes[0], 2, False) == frames[0][-1], timeout=30,
+                         interval=0.1)
+            else:
+                check_shows_recorded(s, sizes[0], 2, set(frames[0]), False, effect, shots=3)
+            for area, expected in zip(sizes[1:], map(set, frames[1:])):
+                s.tell_window("resize %d %d" % area)
+                s.wait_for_picture_centred_in(*area)
+                # The last frame, shown again in the new area, until the next one.
+                wait_for("%s's frames in %dx%d" % (effect, area[0], area[1]),
+                         lambda: shown_crc(s, area, 2, False) in expected, timeout=20,
+                         interval=0.1)
+                check_shows_recorded(s, area, 2, expected, False, effect, shots=3)
 
 
 def case_cycle(args):
@@ -400,16 +413,32 @@ def case_bad_input(args):
 
 # -- the recorder's frames ------------------------------------------------------------
 
-def recorded_crcs(args, workdir, effect, picture, size, seed, frames=1200):
+# The saver's effect names are the recorder's buttons' in lower case.
+BUTTON_OF = {name.lower(): name for name in BUTTONS}
+
+
+def play_size(area, n):
+    """The picture the saver plays in an area at --pixel-size n: whole n x n
+    blocks, and a partial last one that the area crops."""
+    return tuple((side + n - 1) // n for side in area)
+
+
+def recorded_frames(args, workdir, effect, picture, size, seed, frames=1200):
+    """The checksums of the recorder's frames of the effect, started on a
+    reset picture, in order."""
     script = os.path.join(workdir, "script.txt")
     with open(script, "w") as f:
-        f.write("click Reset\nclick %s\nframes %d\nclose\n" % (effect, frames))
+        f.write("click Reset\nclick %s\nframes %d\nclose\n" % (BUTTON_OF[effect], frames))
     command = [args.record, "--checksums", "--size", "%dx%d" % size, "--seed", str(seed)]
     if picture:
         command += ["--picture", picture]
     out = subprocess.run(command + [script], check=True, capture_output=True, text=True,
                          timeout=300, env=dict(os.environ, XDG_RUNTIME_DIR=workdir)).stdout
-    return {line.split()[2] for line in out.splitlines()}
+    return [line.split()[2] for line in out.splitlines()]
+
+
+def recorded_crcs(*frame_args, **options):
+    return set(recorded_frames(*frame_args, **options))
 
 
 def screen_crc(data, colour):
@@ -418,50 +447,110 @@ def screen_crc(data, colour):
 
 def blocks_of(data, width, height, n):
     """The picture an n x n-block screenshot shows, one pixel a block, or None
-    when a block is not of one colour."""
+    when a block is not of one colour. The last block of a row or column
+    may be cropped by the screenshot's edge."""
+    if n == 1:
+        return data
     rows = [data[y * width * 3:(y + 1) * width * 3] for y in range(height)]
     picture = bytearray()
     for y in range(0, height, n):
         for x in range(0, width, n):
             pixel = rows[y][x * 3:x * 3 + 3]
-            for dy in range(n):
-                if rows[y + dy][x * 3:(x + n) * 3] != pixel * n:
+            across = min(n, width - x)
+            for dy in range(min(n, height - y)):
+                if rows[y + dy][x * 3:(x + across) * 3] != pixel * across:
                     return None
             picture += pixel
     return bytes(picture)
+
+
+def shown_crc(s, area, n, colour):
+    """The checksum of the picture shown in the screen's top-left area in
+    n x n blocks, or None when its blocks are not of one colour."""
+    shot = blocks_of(s.screen_shot(0, 0, *area), area[0], area[1], n)
+    return None if shot is None else screen_crc(shot, colour)
+
+
+def check_shows_recorded(s, area, n, expected, colour, what, shots=6):
+    """Screenshots taken while the effect plays are all among the expected
+    frames, in crisp blocks."""
+    for _ in range(shots):
+        crc = shown_crc(s, area, n, colour)
+        check(crc is not None, "%s: blocks of %d x %d pixels are not of one colour" % (what, n, n))
+        check(crc in expected, "%s: a screenshot that the recorder never showed" % what)
+        time.sleep(0.3)
+
+
+def saver_in_window(s, area, *options):
+    """Starts the saver in XScreenSaver's window of that size, at the screen's
+    top-left corner, and waits for its picture; ended_in_window ends both."""
+    window = s.make_window(*area)
+    s.start_saver("--root", *options, env={"XSCREENSAVER_WINDOW": window})
+    s.wait_for_picture_centred_in(*area)
+
+
+def ended_in_window(s):
+    s.app.send_signal(signal.SIGTERM)
+    s.wait_ended("SIGTERM")
+    s.tell_window("destroy")
+    s.window_tool.stdin.close()
+    s.window_tool.wait()
+    s.window_tool = None
+
+
+def check_recorder_frames(args, cases):
+    """cases: (effect, on the photo or the stored picture, area, seed, n)."""
+    with SaverSession(args) as s:
+        photo = make_picture(s, "photo.png")
+        for effect, on_photo, area, seed, n in cases:
+            picture = photo if on_photo else None
+            expected = recorded_crcs(args, s.workdir, effect, picture, play_size(area, n), seed)
+            options = ["--effects", effect, "--seed", str(seed), "--pixel-size", str(n)]
+            if picture:
+                options += ["--picture", picture]
+            saver_in_window(s, area, *options)
+            check_shows_recorded(s, area, n, expected, on_photo,
+                                 "%s in %dx%d" % (effect, area[0], area[1]))
+            ended_in_window(s)
 
 
 def case_recorder_frames(args):
     """Every screenshot is one of the recorder's frames for the same effect,
     seed and picture at the same size; at --pixel-size N, in crisp N x N
     blocks, of the recorder's frames at 1/N of the size."""
+    check_recorder_frames(args, [
+        ("rain", True, PICTURE, 0, 1), ("distort", False, PICTURE, 0, 1),
+        ("ink", True, PICTURE, 0, 1), ("rain", True, (331, 207), 7, 1),
+        ("ink", False, (301, 199), 12, 1), ("rain", True, (330, 206), 4, 2)])
+
+
+def case_recorder_frames_cropped(args):
+    """Where a side of the area is no multiple of --pixel-size N, the blocks
+    that do not fit whole are cropped: the last column of ink's blocks, one
+    pixel wide, changes with the rest (rain's never does); and a picture
+    larger than the area starts at its corner, its last blocks cropped."""
+    check_recorder_frames(args, [
+        ("ink", False, (601, 501), 3, 2), ("ink", False, (601, 500), 8, 3),
+        ("rain", True, (601, 500), 8, 3)])
+
+
+def case_cycle_seeds(args):
+    """Every effect of the sequence plays as the recorder's with the seed plus
+    its place: the second ink shows --seed 6's frames after the first's
+    --seed 5's."""
     with SaverSession(args) as s:
-        photo = make_picture(s, "photo.png")
-        for effect, button, picture, size, seed, n in (
-                ("rain", "Rain", photo, PICTURE, 0, 1), ("distort", "Distort", None, PICTURE, 0, 1),
-                ("ink", "Ink", photo, PICTURE, 0, 1), ("rain", "Rain", photo, (331, 207), 7, 1),
-                ("ink", "Ink", None, (301, 199), 12, 1), ("rain", "Rain", photo, (165, 103), 4, 2)):
-            expected = recorded_crcs(args, s.workdir, button, picture, size, seed)
-            shown = (size[0] * n, size[1] * n)
-            window = s.make_window(*shown)
-            options = ["--root", "--effects", effect, "--seed", str(seed), "--pixel-size", str(n)]
-            if picture:
-                options += ["--picture", picture]
-            s.start_saver(*options, env={"XSCREENSAVER_WINDOW": window})
-            s.wait_for_picture_centred_in(*shown)
-            for _ in range(6):
-                shot = blocks_of(s.screen_shot(0, 0, *shown), shown[0], shown[1], n)
-                check(shot is not None, "%s: blocks of %d x %d pixels are not of one colour"
-                      % (effect, n, n))
-                crc = screen_crc(shot, picture is not None)
-                check(crc in expected, "%s: a screenshot that the recorder never showed" % effect)
-                time.sleep(0.3)
-            s.app.send_signal(signal.SIGTERM)
-            s.wait_ended("SIGTERM")
-            s.tell_window("destroy")
-            s.window_tool.stdin.close()
-            s.window_tool.wait()
-            s.window_tool = None
+        first, second = (recorded_crcs(args, s.workdir, "ink", None, PICTURE, seed)
+                         for seed in (5, 6))
+        saver_in_window(s, PICTURE, "--effects", "ink,ink", "--cycle", "2", "--seed", "5")
+
+        def second_shown():
+            crc = shown_crc(s, PICTURE, 1, False)
+            check(crc in first | second, "a screenshot of neither --seed 5's nor 6's frames")
+            return crc in second - first
+
+        # Both cycles are in the recorder's frames; the third's (--seed 7's)
+        # would be in neither.
+        wait_for("--seed 6's frames", second_shown, timeout=10, interval=0.1)
 
 
 def case_recorder_frames_full_hd(args):
@@ -470,13 +559,10 @@ def case_recorder_frames_full_hd(args):
     size = (1920, 1080)
     with SaverSession(args, screen=size) as s:
         photo = make_picture(s, "photo.png")
-        expected = recorded_crcs(args, s.workdir, "Rain", photo, size, 5, frames=900)
+        expected = recorded_crcs(args, s.workdir, "rain", photo, size, 5, frames=900)
         s.start_saver("--root", "--effects", "rain", "--seed", "5", "--picture", photo)
         s.wait_for_picture_centred_in(*size)
-        for _ in range(6):
-            crc = screen_crc(s.screen_shot(0, 0, *size), True)
-            check(crc in expected, "a screenshot that the recorder never showed")
-            time.sleep(0.3)
+        check_shows_recorded(s, size, 1, expected, True, "rain")
 
 
 # -- the real XScreenSaver -----------------------------------------------------------
@@ -597,6 +683,8 @@ CASES = {
     "bad-input": case_bad_input,
     "recorder-frames": case_recorder_frames,
     "recorder-frames-full-hd": case_recorder_frames_full_hd,
+    "recorder-frames-cropped": case_recorder_frames_cropped,
+    "cycle-seeds": case_cycle_seeds,
     "xscreensaver-daemon": case_xscreensaver_daemon,
 }
 
