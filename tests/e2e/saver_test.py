@@ -605,7 +605,11 @@ def case_xscreensaver_daemon(args):
         sys.exit(SKIPPED)
     if subprocess.run(["id", DAEMON_USER], capture_output=True).returncode != 0:
         subprocess.run(["useradd", "--create-home", DAEMON_USER], check=True)
-    home = os.path.expanduser("~" + DAEMON_USER)
+    # A home of this run's own: runs from two checkouts at once would otherwise
+    # share one settings file and each start the other's program.
+    home = tempfile.mkdtemp(prefix="vorlume-daemon-home-")
+    user = pwd.getpwnam(DAEMON_USER)
+    os.chown(home, user.pw_uid, user.pw_gid)
     # The installed program, where make install puts it for XScreenSaver.
     prefix = tempfile.mkdtemp(prefix="vorlume-install-")
     os.chmod(prefix, 0o755)
@@ -618,6 +622,7 @@ def case_xscreensaver_daemon(args):
         blank_and_unblank(args, home, program)
     finally:
         shutil.rmtree(prefix, ignore_errors=True)
+        shutil.rmtree(home, ignore_errors=True)
 
 
 def blank_and_unblank(args, home, program):
