@@ -40,8 +40,8 @@ public:
     // its top-left corner at `corner` in a display area of `area`, ready for
     // Show. Done before the wait for the vertical blank, so that Show only sends.
     // When the window shows the image before it at the same place, only the
-    // rows `changed` says differ from it are sent (none at all when none do).
-    void Prepare(const QImage& shown, QPoint corner, QSize area, ChangedRows changed) override;
+    // part `changed` says differs from it is sent (none at all when none does).
+    void Prepare(const QImage& shown, QPoint corner, QSize area, const PixelRect& changed) override;
     // Puts the prepared image into the window, and black over the rest of the
     // area where the window may show something else; then flushes.
     void Show() override;

@@ -64,13 +64,13 @@ inline ShownFrame ChannelOf(const ShownFrame& colour, std::size_t c) {
 class HeadlessDisplay : public DisplayPort {
 public:
     bool CanDraw() const override { return canDraw; }
-    void PutImage(const TDIB& image) override {
+    void PutImage(const TDIB& image, const FrameChanges& /*changes*/) override {
         if (image.Empty()) {
             throw std::runtime_error("empty image");
         }
         buffer_ = Snapshot(image);
     }
-    void PutImage(const ColourPlanes& image) override {
+    void PutImage(const ColourPlanes& image, const FrameChanges& /*changes*/) override {
         if (image.Empty()) {
             throw std::runtime_error("empty image");
         }
