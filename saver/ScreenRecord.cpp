@@ -54,27 +54,26 @@ void ScreenRecord::TakeChanges(std::span<const TDIB> planes, const FrameChanges&
     if (stale_.size() != tiles) {
         stale_.assign(tiles, 0);
     }
-    std::vector<PixelRect> blocks;
+    const auto take = [&](const std::vector<PixelRect>& rects) {
+        for (const PixelRect& rect : rects) {
+            changed.Add(rect);
+        }
+    };
     if (drawnOverShown && drawn.changesKnown && drawn.changed.size() == tiles) {
         // The drawing found its changes itself: the record is not read, and
         // left behind in the tiles drawn.
         for (std::size_t t = 0; t < tiles; ++t) {
             stale_[t] |= drawn.written[t];
         }
-        blocks = JoinedChanges(drawn.changed, drawn.across, tileSide_);
-    } else {
-        // Tiles whose record was left behind go whole, and are recorded anew.
-        if (std::find(stale_.begin(), stale_.end(), 1) != stale_.end()) {
-            blocks = RecordTiles(bytes_, width_, height_, tileSide_, tileSide_, stale_);
-            std::fill(stale_.begin(), stale_.end(), 0);
-        }
-        const std::span<const uint8_t> mayDiffer =
-            drawnOverShown ? std::span<const uint8_t>(drawn.written) : std::span<const uint8_t>();
-        const std::vector<PixelRect> found =
-            ChangedBlocks(bytes_, width_, height_, tileSide_, tileSide_, mayDiffer);
-        blocks.insert(blocks.end(), found.begin(), found.end());
+        take(JoinedChanges(drawn.changed, drawn.across, tileSide_));
+        return;
     }
-    for (const PixelRect& block : blocks) {
-        changed.Add(block);
+    // Tiles whose record was left behind go whole, and are recorded anew.
+    if (std::find(stale_.begin(), stale_.end(), 1) != stale_.end()) {
+        take(RecordTiles(bytes_, width_, height_, tileSide_, tileSide_, stale_));
+        std::fill(stale_.begin(), stale_.end(), 0);
     }
+    const std::span<const uint8_t> mayDiffer =
+        drawnOverShown ? std::span<const uint8_t>(drawn.written) : std::span<const uint8_t>();
+    take(ChangedBlocks(bytes_, width_, height_, tileSide_, tileSide_, mayDiffer));
 }
