@@ -3,7 +3,7 @@
 // toolkit's backing store: each image is widened to 32 bits into one of two
 // shared-memory segments, used alternately, and put into the window by the X
 // server with no reply or completion event awaited. Of an image that follows
-// the one shown, only the band of rows that changed travels. A frame costs at
+// the one shown, only the part that changed travels. A frame costs at
 // most one write to the server's socket and wakes no other thread.
 //
 // Its record of the window: the image's place in an area of some size with
