@@ -14,8 +14,8 @@ void TfrmVorlume::StartEffectRun() {
     StopRequested = false;
 }
 
-bool TfrmVorlume::EndFrame() {
-    WithImages([this](const auto& image, const auto& /*picture*/) { PresentFrame(image); });
+bool TfrmVorlume::EndFrame(const FrameChanges& changes) {
+    WithImages([&](const auto& image, const auto& /*picture*/) { PresentFrame(image, changes); });
     application_.ProcessMessages();
     return StopRequested;
 }
@@ -23,11 +23,11 @@ bool TfrmVorlume::EndFrame() {
 namespace {
 
 template <typename Image>
-void Present(DisplayArea& display, const Image& image,
+void Present(DisplayArea& display, const Image& image, const FrameChanges& changes,
              const std::function<void()>& onPresentFrameReturned) {
-    if (display.CanDraw()) {
-        display.PutImage(image);
-        display.Flip();
+    if (DisplayPort* port = display.Drawing()) {
+        port->PutImage(image, changes);
+        port->Flip();
     }
     if (onPresentFrameReturned) {
         onPresentFrameReturned();
@@ -36,12 +36,12 @@ void Present(DisplayArea& display, const Image& image,
 
 }  // namespace
 
-void TfrmVorlume::PresentFrame(const TDIB& image) {
-    Present(DXDraw1, image, OnPresentFrameReturned);
+void TfrmVorlume::PresentFrame(const TDIB& image, const FrameChanges& changes) {
+    Present(DXDraw1, image, changes, OnPresentFrameReturned);
 }
 
-void TfrmVorlume::PresentFrame(const ColourPlanes& image) {
-    Present(DXDraw1, image, OnPresentFrameReturned);
+void TfrmVorlume::PresentFrame(const ColourPlanes& image, const FrameChanges& changes) {
+    Present(DXDraw1, image, changes, OnPresentFrameReturned);
 }
 
 void TfrmVorlume::ResetClick(TObject* /*Sender*/) {

@@ -11,6 +11,7 @@
 #include "app/Controls.h"
 #include "app/DisplayArea.h"
 #include "core/ColourPlanes.h"
+#include "core/FrameChanges.h"
 #include "core/TDXDIB.h"
 
 struct BuildVariant;
@@ -78,9 +79,11 @@ public:
     void RainClick(TObject* Sender);
     void PlayWaterClick(TObject* Sender);
 
-    // Shows the image in the display area if the display can draw now.
-    void PresentFrame(const TDIB& image);
-    void PresentFrame(const ColourPlanes& image);
+    // Shows the image in the display area if the display can draw now;
+    // with what its drawing knows it changed (DisplayPort::PutImage).
+    void PresentFrame(const TDIB& image, const FrameChanges& changes = FrameChanges::Unknown());
+    void PresentFrame(const ColourPlanes& image,
+                      const FrameChanges& changes = FrameChanges::Unknown());
 
     // The user's close request, once the display has shut down: FormClose,
     // then the application ends unless the handler kept the window.
@@ -107,8 +110,9 @@ private:
     void CreateComponents();
     // The start handshake of every effect run.
     void StartEffectRun();
-    // Presents the working image and processes messages; true when the run must stop.
-    bool EndFrame();
+    // Presents the working image, with what its drawing knows it changed,
+    // and processes messages; true when the run must stop.
+    bool EndFrame(const FrameChanges& changes = FrameChanges::Unknown());
     // Calls run(working image, picture): the grey holders' images, or the
     // planes when the window plays in colour. One body serves both.
     template <typename Run>

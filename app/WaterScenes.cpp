@@ -22,9 +22,11 @@ void TfrmVorlume::RunWaterScene(Drops&& dropsOfFrame) {
         ~Ended() { --scenes; }
     } ended{waterScenes_};
     WithImages([&](auto& image, const auto& picture) {
+        // The water's account of each frame, in memory kept for the scene.
+        FrameChanges drawn;
         do {
-            WaterSceneFrame(dropsOfFrame, build_.neighbourhood, picture, image);
-        } while (!EndFrame());
+            WaterSceneFrame(dropsOfFrame, build_.neighbourhood, picture, image, drawn);
+        } while (!EndFrame(drawn));
     });
 }
 

@@ -9,16 +9,15 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <span>
-#include <utility>
 #include <vector>
 
 #include "app/BuildTables.h"
 #include "bench/Scenes.h"
+#include "core/ChangedRegion.h"
 #include "core/ColourPlanes.h"
+#include "core/FrameChanges.h"
 #include "core/RandomBelow.h"
-#include "saver/ChangedBlocks.h"
+#include "saver/ScreenRecord.h"
 #include "water/HeightField.h"
 #include "water/RenderWaterTiles.h"
 #include "water/SceneDrops.h"
@@ -74,36 +73,18 @@ void BM_SaverRainFrame(benchmark::State& state) {
     const ColourPlanes picture = ColourPictureOf(width, height);
     ColourPlanes image = picture;
 
-    // The screen's record, as the display keeps it.
-    std::vector<std::vector<uint8_t>> record(ChannelCount);
-    std::vector<PlaneBytes> planes;
-    for (std::size_t c = 0; c < ChannelCount; ++c) {
-        record[c].resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-        const TDIB& plane = PlanesOf(image)[c];
-        for (int y = 0; y < height; ++y) {
-            std::memcpy(record[c].data() + static_cast<std::ptrdiff_t>(y) * width,
-                        plane.ScanLine(y), static_cast<std::size_t>(width));
-        }
-        planes.push_back({plane.ScanLine(0), plane.RowStep(), record[c].data(), width});
-    }
-    // The water's own account of its changes where it gives one, as the
-    // display takes it; otherwise the comparison of the tiles it wrote.
+    // The screen's record as the display keeps it, which takes the water's
+    // own account of its changes where it gives one, and otherwise compares
+    // the tiles it wrote.
+    ScreenRecord record(WaterTileSide);
+    record.TakeWhole(PlanesOf(image));
+    FrameChanges drawn;
+    ChangedRegion changed;
     const auto frame = [&] {
-        WaterSceneFrame(rain, RippleNeighbourhood::Twelve, picture, image);
-        const WaterTilesDrawn& drawn = LastWaterTilesDrawn();
-        std::vector<BlockRect> blocks;
-        if (drawn.changesKnown) {
-            std::vector<BlockRect> changes(drawn.changed.size());
-            for (std::size_t t = 0; t < changes.size(); ++t) {
-                const PixelRect& c = drawn.changed[t];
-                changes[t] = {c.left, c.top, c.right - c.left, c.bottom - c.top};
-            }
-            blocks = JoinedChanges(changes, drawn.across, WaterTileSide);
-        } else {
-            blocks =
-                ChangedBlocks(planes, width, height, WaterTileSide, WaterTileSide, drawn.written);
-        }
-        benchmark::DoNotOptimize(blocks.data());
+        WaterSceneFrame(rain, RippleNeighbourhood::Twelve, picture, image, drawn);
+        changed.Clear();
+        record.TakeChanges(PlanesOf(image), drawn, changed);
+        benchmark::DoNotOptimize(changed.Rects().data());
     };
     // Rain falls for a while first, so that the rings are as many as they stay.
     for (int i = 0; i < 300; ++i) {

@@ -29,8 +29,9 @@ WaterSurface RecordRain(int frames, RippleNeighbourhood neighbourhood) {
     const TDIB picture = LoadStoredPicture();
     TDIB image;
     image.SetSize(picture.Width(), picture.Height(), 8);
+    FrameChanges drawn;
     for (int frame = 0; frame < frames; ++frame) {
-        WaterSceneFrame(StampRainDrop, neighbourhood, picture, image);
+        WaterSceneFrame(StampRainDrop, neighbourhood, picture, image, drawn);
     }
     WaterSurface surface;
     surface.pages.assign(&HeightField[0][0][0],

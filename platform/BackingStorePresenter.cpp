@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <cmath>
 
+#include "platform/DisplayImage.h"
+
 namespace {
 
 // A logical pixel's edge may fall inside a device pixel at a ratio that is
@@ -16,15 +18,15 @@ bool WholeRatio(const QWidget& widget) {
 }  // namespace
 
 void BackingStorePresenter::Prepare(const QImage& shown, QPoint corner, QSize area,
-                                    ChangedRows changed) {
+                                    const PixelRect& changed) {
     const QRect whole(QPoint(0, 0), area);
     const QRect image = QRect(corner, shown.size()) & whole;
     // Once the black around it is painted, a frame of the same place repaints
-    // only the rows that changed: less to paint and to hand to the window
+    // only the part that changed: less to paint and to hand to the window
     // system, and nothing at all when nothing changed.
     if (surroundPainted_ && image == paintedImage_ && WholeRatio(widget_)) {
-        toRepaint_ =
-            image & QRect(corner.x(), corner.y() + changed.first, shown.width(), changed.count);
+        toRepaint_ = image & QRect(corner.x() + changed.left, corner.y() + changed.top,
+                                   changed.Width(), changed.Height());
     } else {
         toRepaint_ = whole;
     }

@@ -4,7 +4,7 @@
 //
 // Its record of the backing store: where the last paint of the whole area put
 // the image, with black around it. A frame at that same place repaints only
-// the rows that changed, and nothing when none did.
+// the part that changed, and nothing when none did.
 
 #include <QImage>
 #include <QRect>
@@ -17,7 +17,7 @@ class BackingStorePresenter : public Presenter {
 public:
     explicit BackingStorePresenter(QWidget& widget) : widget_(widget) {}
 
-    void Prepare(const QImage& shown, QPoint corner, QSize area, ChangedRows changed) override;
+    void Prepare(const QImage& shown, QPoint corner, QSize area, const PixelRect& changed) override;
     // Repaints what Prepare chose, at once.
     void Show() override;
     void Repaint(const QImage& shown, QPoint corner, QSize area, const QRegion& asked) override;

@@ -21,6 +21,11 @@ bool IsGreyRamp(const TPalette& palette) {
 
 namespace {
 
+// Whole rows [top, bottom) of an image of this width; empty when none.
+PixelRect RowBand(int width, int top, int bottom) {
+    return top < bottom ? PixelRect{0, top, width, bottom} : PixelRect{};
+}
+
 QList<QRgb> ColourTable(const TPalette& palette) {
     QList<QRgb> table;
     table.reserve(256);
@@ -32,7 +37,7 @@ QList<QRgb> ColourTable(const TPalette& palette) {
 
 }  // namespace
 
-bool ConvertToDisplayImage(const TDIB& image, QImage& buffer, ChangedRows* changed) {
+bool ConvertToDisplayImage(const TDIB& image, QImage& buffer, PixelRect* changed) {
     const bool grey = IsGreyRamp(image.ColorTable());
     const QImage::Format format = grey ? QImage::Format_Grayscale8 : QImage::Format_Indexed8;
     // A buffer of this size and format that nobody else holds is written over
@@ -75,13 +80,13 @@ bool ConvertToDisplayImage(const TDIB& image, QImage& buffer, ChangedRows* chang
         lastChanged = std::max(lastChanged, y);
     }
     if (changed != nullptr) {
-        *changed = compare ? ChangedRows{firstChanged, std::max(0, lastChanged - firstChanged + 1)}
-                           : ChangedRows{0, image.Height()};
+        *changed = compare ? RowBand(image.Width(), firstChanged, lastChanged + 1)
+                           : PixelRect{0, 0, image.Width(), image.Height()};
     }
     return true;
 }
 
-bool ConvertToDisplayImage(const ColourPlanes& image, QImage& buffer, ChangedRows* changed) {
+bool ConvertToDisplayImage(const ColourPlanes& image, QImage& buffer, PixelRect* changed) {
     const int width = image.Width();
     const int height = image.Height();
     const bool inPlace = buffer.width() == width && buffer.height() == height &&
@@ -113,8 +118,8 @@ bool ConvertToDisplayImage(const ColourPlanes& image, QImage& buffer, ChangedRow
         lastChanged = y;
     }
     if (changed != nullptr) {
-        *changed = compare ? ChangedRows{firstChanged, std::max(0, lastChanged - firstChanged + 1)}
-                           : ChangedRows{0, height};
+        *changed = compare ? RowBand(width, firstChanged, lastChanged + 1)
+                           : PixelRect{0, 0, width, height};
     }
     return true;
 }

@@ -3,31 +3,12 @@
 // first, each pixel value through the image's palette.
 
 #include <QImage>
-#include <algorithm>
 #include <array>
 #include <cstdint>
 
 #include "core/ColourPlanes.h"
+#include "core/PixelRect.h"
 #include "core/TDIB.h"
-
-// Rows [first, first + count) of a buffer: those a conversion changed.
-struct ChangedRows {
-    int first = 0;
-    int count = 0;
-    bool operator==(const ChangedRows&) const = default;
-};
-
-// The band from the first row of either to the last row of either.
-inline ChangedRows Spanning(ChangedRows a, ChangedRows b) {
-    if (a.count == 0) {
-        return b;
-    }
-    if (b.count == 0) {
-        return a;
-    }
-    const int first = std::min(a.first, b.first);
-    return {first, std::max(a.first + a.count, b.first + b.count) - first};
-}
 
 // Whether entry v of the palette is grey v (the reserved bytes aside): such
 // an image is shown as Grayscale8.
@@ -38,16 +19,15 @@ bool IsGreyRamp(const TPalette& palette);
 // with the palette as its colour table. The image must not be empty. Reuses
 // buffer's memory when it already has that size and format and is not shared.
 // Returns false, with buffer null, when no memory can be had for it.
-// With changed, also tells which rows now differ from what the buffer held
-// before: every row of a new buffer and of an Indexed8 one (whose colours
-// may have changed), otherwise the band from the first to the last row
-// whose pixels changed (count 0 when none did).
-bool ConvertToDisplayImage(const TDIB& image, QImage& buffer, ChangedRows* changed = nullptr);
+// With changed, also tells which pixels now differ from what the buffer held
+// before: the whole of a new buffer and of an Indexed8 one (whose colours
+// may have changed), otherwise the band of whole rows from the first to the
+// last row whose pixels changed (empty when none did).
+bool ConvertToDisplayImage(const TDIB& image, QImage& buffer, PixelRect* changed = nullptr);
 
 // The same for colour planes, which become Format_RGB32 (0xFFRRGGBB): the
-// band of changed rows as above, every row for a new buffer.
-bool ConvertToDisplayImage(const ColourPlanes& image, QImage& buffer,
-                           ChangedRows* changed = nullptr);
+// band of changed rows as above, the whole of a new buffer.
+bool ConvertToDisplayImage(const ColourPlanes& image, QImage& buffer, PixelRect* changed = nullptr);
 
 // Makes screen the 32-bit form (Format_RGB32) of an image of
 // ConvertToDisplayImage, for painting; an RGB32 one is shared as it is. Left to itself Qt converts

@@ -49,21 +49,6 @@ TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons butto
 
 }  // namespace
 
-// The logic's view of the real display area.
-class FormWindow::DisplayAdapter : public DisplayPort {
-public:
-    explicit DisplayAdapter(TDXDraw& display) : display_(display) {}
-    [[nodiscard]] bool CanDraw() const override { return display_.CanDraw(); }
-    void PutImage(const TDIB& image) override { display_.PutImage(image); }
-    void PutImage(const ColourPlanes& image) override { display_.PutImage(image); }
-    void Flip() override { display_.Flip(); }
-    [[nodiscard]] int DisplayWidth() const override { return display_.DisplayWidth(); }
-    [[nodiscard]] int DisplayHeight() const override { return display_.DisplayHeight(); }
-
-private:
-    TDXDraw& display_;
-};
-
 FormWindow::FormWindow(const BuildVariant& build, TApplication& application)
     : application_(application), form_(build, application) {
     CreateControls();
@@ -86,8 +71,7 @@ void FormWindow::CreateControls() {
 
     display_ = new TDXDraw(this);
     display_->setObjectName(QString::fromStdString(form_.DXDraw1.Name));
-    displayPort_ = std::make_unique<DisplayAdapter>(*display_);
-    form_.DXDraw1.Attach(displayPort_.get());
+    form_.DXDraw1.Attach(display_);
     display_->OnMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x,
                                    int y) {
         application_.RunHandler([&] {

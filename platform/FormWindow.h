@@ -5,7 +5,6 @@
 // application's error boundary.
 
 #include <QWidget>
-#include <memory>
 
 #include "app/TfrmVorlume.h"
 
@@ -34,14 +33,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    class DisplayAdapter;
-
     void CreateControls();
     void LayOut();
 
     TApplication& application_;
     TfrmVorlume form_;
     TDXDraw* display_ = nullptr;
-    std::unique_ptr<DisplayAdapter> displayPort_;
     QFrame* panel_ = nullptr;
 };

@@ -118,7 +118,7 @@ void TDXDraw::ShutDown() {
 void TDXDraw::MakeBlackBackBuffer() {
     const QSize size = DisplaySize();
     buffer_ = Buffer::Black;
-    changedSinceFlip_ = {0, size.height()};
+    changedSinceFlip_ = {0, 0, size.width(), size.height()};
     if (size.isEmpty()) {
         backBuffer_ = QImage();
         return;
@@ -128,11 +128,11 @@ void TDXDraw::MakeBlackBackBuffer() {
     update();
 }
 
-void TDXDraw::PutImage(const TDIB& image) {
+void TDXDraw::PutImage(const TDIB& image, const FrameChanges& /*changes*/) {
     PutAnyImage(image);
 }
 
-void TDXDraw::PutImage(const ColourPlanes& image) {
+void TDXDraw::PutImage(const ColourPlanes& image, const FrameChanges& /*changes*/) {
     RequireLikePlanes(image, "the image");
     PutAnyImage(image);
 }
@@ -147,14 +147,14 @@ void TDXDraw::PutAnyImage(const Image& image) {
         throw EDXDrawError("Cannot create a back buffer of " + std::to_string(image.Width()) +
                            " x " + std::to_string(image.Height()) + " pixels");
     }
-    ChangedRows changed;
+    PixelRect changed;
     if (!ConvertToDisplayImage(image, buffer, &changed)) {
         throw EDXDrawError("Out of memory for a back buffer of " + std::to_string(image.Width()) +
                            " x " + std::to_string(image.Height()) + " pixels");
     }
     backBuffer_ = std::move(buffer);
     buffer_ = Buffer::Frame;
-    // Two images put without a flip between them: the rows of both.
+    // Two images put without a flip between them: the changes of both.
     changedSinceFlip_ = Spanning(changedSinceFlip_, changed);
 }
 

@@ -10,8 +10,9 @@
 #include <memory>
 #include <stdexcept>
 
+#include "app/DisplayArea.h"
+#include "core/PixelRect.h"
 #include "core/TDIB.h"
-#include "platform/DisplayImage.h"
 #include "platform/Presenter.h"
 
 // Raised when the display cannot take an image.
@@ -20,7 +21,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-class TDXDraw : public QWidget {
+// The window's display port itself: the logic draws on it through DisplayPort.
+class TDXDraw : public QWidget, public DisplayPort {
     Q_OBJECT
 public:
     using MouseDownHandler =
@@ -37,22 +39,22 @@ public:
     bool PresentsDirectly() const;
 
     // The display area's size in logical pixels (one image pixel each).
-    int DisplayWidth() const;
-    int DisplayHeight() const;
+    int DisplayWidth() const override;
+    int DisplayHeight() const override;
 
     // Set up, not shut down, and with a back buffer.
-    bool CanDraw() const;
-    // Set up once (or closed before it could be).
-    bool Initialized() const { return stage_ != Stage::NotSetUp; }
+    bool CanDraw() const override;
 
     // Replaces the back buffer by the image, unscaled, through its palette.
-    // An empty image leaves the display without a back buffer and raises an error.
-    void PutImage(const TDIB& image);
+    // An empty image leaves the display without a back buffer and raises an
+    // error. The buffer's own comparison finds what changed: the drawing's
+    // account is not needed.
+    void PutImage(const TDIB& image, const FrameChanges& changes) override;
     // The same for a colour image, whose planes become the buffer's red,
     // green and blue.
-    void PutImage(const ColourPlanes& image);
+    void PutImage(const ColourPlanes& image, const FrameChanges& changes) override;
     // Waits for the vertical blank, then shows the back buffer centred.
-    void Flip();
+    void Flip() override;
 
     const QImage& BackBuffer() const { return backBuffer_; }
     // Top-left corner of the back buffer within the display area (may be negative).
@@ -102,9 +104,9 @@ private:
     Stage stage_ = Stage::NotSetUp;
     Buffer buffer_ = Buffer::None;
     QImage backBuffer_;
-    // The rows of the back buffer that changed since the last frame was
+    // The part of the back buffer that changed since the last frame was
     // presented: all that the presenter may need to send anew.
-    ChangedRows changedSinceFlip_;
+    PixelRect changedSinceFlip_;
     bool directWanted_ = false;
     std::unique_ptr<Presenter> presenter_;
 };

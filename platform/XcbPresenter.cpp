@@ -119,7 +119,8 @@ void XcbPresenter::ReleaseBuffers() {
     preparedPixels_ = nullptr;
 }
 
-void XcbPresenter::Prepare(const QImage& shown, QPoint corner, QSize area, ChangedRows changed) {
+void XcbPresenter::Prepare(const QImage& shown, QPoint corner, QSize area,
+                           const PixelRect& changed) {
     const QRect image = QRect(corner, shown.size()) & QRect(QPoint(0, 0), area);
     // The window keeps the rows that did not change only if it shows the
     // image before this one, at this same place in an area of this size.
@@ -128,8 +129,8 @@ void XcbPresenter::Prepare(const QImage& shown, QPoint corner, QSize area, Chang
     area_ = area;
     corner_ = corner;
     image_ = image;
-    sent_ = onlyChanged ? image & QRect(corner.x(), corner.y() + changed.first, shown.width(),
-                                        changed.count)
+    sent_ = onlyChanged ? image & QRect(corner.x() + changed.left, corner.y() + changed.top,
+                                        changed.Width(), changed.Height())
                         : image;
     // A busy server may not have read a segment yet when it is written again.
     // That only ever shows a newer frame when every put from a segment sends

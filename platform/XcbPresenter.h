@@ -3,7 +3,7 @@
 // toolkit's backing store: each image is widened to 32 bits into one of two
 // shared-memory segments, used alternately, and put into the window by the X
 // server with no reply or completion event awaited. Of an image that follows
-// the one shown, only the band of rows that changed travels. A frame costs at
+// the one shown, only the part that changed travels. A frame costs at
 // most one write to the server's socket and wakes no other thread.
 //
 // Its record of the window: the image's place in an area of some size with
@@ -40,8 +40,8 @@ public:
     // its top-left corner at `corner` in a display area of `area`, ready for
     // Show. Done before the wait for the vertical blank, so that Show only sends.
     // When the window shows the image before it at the same place, only the
-    // rows `changed` says differ from it are sent (none at all when none do).
-    void Prepare(const QImage& shown, QPoint corner, QSize area, ChangedRows changed) override;
+    // part `changed` says differs from it is sent (none at all when none does).
+    void Prepare(const QImage& shown, QPoint corner, QSize area, const PixelRect& changed) override;
     // Puts the prepared image into the window, and black over the rest of the
     // area where the window may show something else; then flushes.
     void Show() override;

@@ -100,7 +100,7 @@ BlockSender::~BlockSender() {
 }
 
 void BlockSender::Send(const QImage& frame, int n, QPoint corner, QSize area,
-                       const std::vector<QRect>& rects) {
+                       std::span<const PixelRect> rects) {
     const QRect visible(QPoint(0, 0), area);
     const QRect frameOnScreen = QRect(corner, frame.size() * n) & visible;
     if (sharedMemory_ && !rects.empty() && !frameOnScreen.isEmpty()) {
@@ -120,9 +120,9 @@ void BlockSender::Send(const QImage& frame, int n, QPoint corner, QSize area,
     if (any) {
         xcb_grab_server(connection_);
     }
-    for (const QRect& rect : rects) {
+    for (const PixelRect& rect : rects) {
         const QRect onScreen =
-            QRect(rect.x() * n, rect.y() * n, rect.width() * n, rect.height() * n)
+            QRect(rect.left * n, rect.top * n, rect.Width() * n, rect.Height() * n)
                 .translated(corner) &
             visible;
         if (onScreen.isEmpty()) {

@@ -8,8 +8,10 @@
 #include <QPoint>
 #include <QRect>
 #include <cstdint>
+#include <span>
 #include <vector>
 
+#include "core/PixelRect.h"
 #include "platform/SharedSegment.h"
 
 class BlockSender {
@@ -23,7 +25,7 @@ public:
     // own coordinates) that lies in the area when the frame, its pixels shown
     // as n x n blocks, has its top-left corner at `corner`; then flushes.
     void Send(const QImage& frame, int n, QPoint corner, QSize area,
-              const std::vector<QRect>& rects);
+              std::span<const PixelRect> rects);
 
     // Whether the rectangles go through shared memory.
     bool SharedMemory() const { return sharedMemory_; }

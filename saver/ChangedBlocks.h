@@ -10,20 +10,14 @@
 #include <span>
 #include <vector>
 
-struct BlockRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const BlockRect&) const = default;
-};
+#include "core/PixelRect.h"
 
-// The changed pixels of each tile of a frame in tiles `across` a row (row of
-// tiles by row; width 0 where none changed) as few rectangles: one for each
-// run of changed tiles side by side in a row of tiles, the smallest that
+// The changed pixels of each tile of a frame in tiles `across` a row
+// (row of tiles by row; empty where none changed) as few rectangles: one for
+// each run of changed tiles side by side in a row of tiles, the smallest that
 // holds the run's changed pixels, top to bottom and left to right. One that
 // reaches down to the rectangle below, of the same columns, is joined with it.
-std::vector<BlockRect> JoinedChanges(std::span<const BlockRect> tileChanges, int across,
+std::vector<PixelRect> JoinedChanges(std::span<const PixelRect> tileChanges, int across,
                                      int tileRows);
 
 // One plane of a frame, and the record of that plane as the screen shows it;
@@ -41,12 +35,12 @@ struct PlaneBytes {
 // Returns the changes joined as JoinedChanges joins them.
 // Only tiles marked in mayDiffer (row of tiles by row, when not empty) are
 // compared: the others are known to be alike.
-std::vector<BlockRect> ChangedBlocks(std::span<const PlaneBytes> planes, int width, int height,
+std::vector<PixelRect> ChangedBlocks(std::span<const PlaneBytes> planes, int width, int height,
                                      int tileWidth, int tileRows,
                                      std::span<const uint8_t> mayDiffer = {});
 
 // Takes the tiles marked in `tiles` (row of tiles by row) into the record
 // whole, whether they differ or not, and returns them: for tiles whose record
 // is not known to hold what the screen shows.
-std::vector<BlockRect> RecordTiles(std::span<const PlaneBytes> planes, int width, int height,
+std::vector<PixelRect> RecordTiles(std::span<const PlaneBytes> planes, int width, int height,
                                    int tileWidth, int tileRows, std::span<const uint8_t> tiles);

@@ -5,16 +5,13 @@
 
 #include <QImage>
 #include <QPoint>
-#include <QRect>
 #include <QSize>
-#include <array>
-#include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "app/DisplayArea.h"
-#include "platform/DisplayImage.h"
+#include "core/ChangedRegion.h"
 #include "saver/FramePacer.h"
+#include "saver/ScreenRecord.h"
 
 class BlockSender;
 class XcbPresenter;
@@ -29,8 +26,9 @@ public:
     SaverDisplay& operator=(const SaverDisplay&) = delete;
 
     bool CanDraw() const override { return !shutDown_; }
-    void PutImage(const TDIB& image) override;
-    void PutImage(const ColourPlanes& image) override;
+    // The drawing's account of its changes spares comparing where it holds.
+    void PutImage(const TDIB& image, const FrameChanges& changes) override;
+    void PutImage(const ColourPlanes& image, const FrameChanges& changes) override;
     void Flip() override;
     int DisplayWidth() const override { return pictureSize_.width(); }
     int DisplayHeight() const override { return pictureSize_.height(); }
@@ -48,7 +46,7 @@ private:
     // Either kind of frame: its changed tiles, or the whole of it when the
     // screen's content is not known or much has changed.
     template <typename Image>
-    void Put(const Image& image);
+    void Put(const Image& image, const FrameChanges& changes);
     template <typename Image>
     void PutWhole(const Image& image);
     // Makes the enlarged frame the converted one in blocks.
@@ -71,23 +69,16 @@ private:
     QImage converted_;  // the last frame put, as the screen takes it
     QImage shown_;      // the same in blocks, when they are larger than a pixel
 
-    // What the screen shows after the next flip: the last frame put, plane
-    // by plane as the effects made it (rows top first), at this place in an
-    // area of this size, when known.
+    // What the screen shows after the next flip: the last frame put, at
+    // this place in an area of this size, when known.
     bool screenKnown_ = false;
-    bool recordColour_ = false;
-    QSize recordSize_;
-    std::vector<std::vector<uint8_t>> record_;
-    std::array<uint64_t, ChannelCount> recordGenerations_{};  // of the frame's planes when put
-    // Tiles (of the comparison's grid) in which the record was left behind
-    // because the water told what changed.
-    std::vector<uint8_t> stale_;
+    ScreenRecord record_;
     QPoint knownCorner_;
     QSize knownArea_;
+    ChangedRegion putChanges_;  // of the frame being put; its memory kept
     // What the next flip sends: the whole frame, or the rectangles that
     // changed since the last flip (of converted_, in its pixels).
     std::unique_ptr<BlockSender> blockSender_;
     bool wholePending_ = false;
-    std::vector<QRect> pending_;
-    long long pendingPixels_ = 0;
+    ChangedRegion pending_;
 };

@@ -6,6 +6,7 @@
 
 #include "core/CodeForm.h"
 #include "core/ColourPlanes.h"
+#include "core/PixelRect.h"
 #include "core/TDIB.h"
 #include "water/Refraction.h"
 
@@ -28,15 +29,6 @@ uint8_t RefractedPixel(const TDIB& picture, const Refraction& refraction, int x,
 void RenderWater(const ColourPlanes& picture, ColourPlanes& target);
 void RenderWater(const ColourPlanes& picture, ColourPlanes& target, const Refraction& refraction,
                  CodeForm form);
-
-// Target pixels [left, right) x [top, bottom).
-struct PixelRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    bool operator==(const PixelRect&) const = default;
-};
 
 // The pixels RenderWater draws into a target of this size, given the field.
 PixelRect DrawnArea(int targetWidth, int targetHeight);

@@ -31,7 +31,6 @@ struct Shown {
 };
 
 Shown shown;
-WaterTilesDrawn drawn;
 
 // What the last drawing from each page found of its tiles, kept for the
 // tiles whose cells no one has written since.
@@ -285,13 +284,14 @@ PixelRect ChangedSince(const Image& target, const PixelRect& tile, const TileBef
 }
 
 template <typename Image>
-void Draw(const Image& picture, Image& target, const Refraction& refraction) {
+void Draw(const Image& picture, Image& target, const Refraction& refraction, FrameChanges& drawn) {
     const auto planeCount = static_cast<int>(PlanesOf(target).size());
     const PixelRect area = DrawnArea(target.Width(), target.Height());
     drawn.planes = planeCount;
     drawn.before = PlaneGenerations(target);
     drawn.width = target.Width();
     drawn.height = target.Height();
+    drawn.tileSide = WaterTileSide;
     drawn.across = (target.Width() + WaterTileSide - 1) / WaterTileSide;
     drawn.down = (target.Height() + WaterTileSide - 1) / WaterTileSide;
     drawn.written.assign(static_cast<std::size_t>(drawn.across) * drawn.down, 0);
@@ -437,25 +437,22 @@ int UnshiftedBelow(const Refraction& refraction) {
     return below;
 }
 
-void RenderWaterInTiles(const TDIB& picture, TDIB& target) {
-    RenderWaterInTiles(picture, target, WaterRefraction);
+void RenderWaterInTiles(const TDIB& picture, TDIB& target, FrameChanges& drawn) {
+    RenderWaterInTiles(picture, target, WaterRefraction, drawn);
 }
 
-void RenderWaterInTiles(const ColourPlanes& picture, ColourPlanes& target) {
-    RenderWaterInTiles(picture, target, WaterRefraction);
+void RenderWaterInTiles(const ColourPlanes& picture, ColourPlanes& target, FrameChanges& drawn) {
+    RenderWaterInTiles(picture, target, WaterRefraction, drawn);
 }
 
-void RenderWaterInTiles(const TDIB& picture, TDIB& target, const Refraction& refraction) {
-    Draw(picture, target, refraction);
+void RenderWaterInTiles(const TDIB& picture, TDIB& target, const Refraction& refraction,
+                        FrameChanges& drawn) {
+    Draw(picture, target, refraction, drawn);
 }
 
 void RenderWaterInTiles(const ColourPlanes& picture, ColourPlanes& target,
-                        const Refraction& refraction) {
+                        const Refraction& refraction, FrameChanges& drawn) {
     RequireLikePlanes(picture, "picture");
     RequireLikePlanes(target, "working image");
-    Draw(picture, target, refraction);
-}
-
-const WaterTilesDrawn& LastWaterTilesDrawn() {
-    return drawn;
+    Draw(picture, target, refraction, drawn);
 }

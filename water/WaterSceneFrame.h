@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "core/FrameChanges.h"
 #include "core/TDIB.h"
 #include "water/HeightField.h"
 #include "water/PropagateRipples.h"
@@ -10,14 +11,14 @@
 
 // The scene's drops into page CurrentPage, the wave step into page NextPage
 // (over the tiles where the water moves),
-// the picture seen through that page drawn into image, then the pages
-// exchanged.
+// the picture seen through that page drawn into image (what it changed told
+// to `drawn`), then the pages exchanged.
 // The image is a TDIB or colour planes.
 template <typename Drops, typename Image>
 void WaterSceneFrame(Drops&& drops, RippleNeighbourhood neighbourhood, const Image& picture,
-                     Image& image) {
+                     Image& image, FrameChanges& drawn) {
     drops();
     PropagateRipplesWhereMoving(neighbourhood);
-    RenderWaterInTiles(picture, image);
+    RenderWaterInTiles(picture, image, drawn);
     std::swap(CurrentPage, NextPage);
 }

@@ -12,7 +12,7 @@ void WebDisplay::TakeNoImage(const char* what, int width, int height) {
                              std::to_string(height) + " pixels");
 }
 
-void WebDisplay::PutImage(const TDIB& image) {
+void WebDisplay::PutImage(const TDIB& image, const FrameChanges& /*changes*/) {
     if (image.Empty()) {
         TakeNoImage("Cannot create a back buffer of ", image.Width(), image.Height());
     }
@@ -28,7 +28,7 @@ void WebDisplay::PutImage(const TDIB& image) {
     buffer_ = Buffer::Frame;
 }
 
-void WebDisplay::PutImage(const ColourPlanes& image) {
+void WebDisplay::PutImage(const ColourPlanes& image, const FrameChanges& /*changes*/) {
     RequireLikePlanes(image, "the image");
     if (image.Empty()) {
         TakeNoImage("Cannot create a back buffer of ", image.Width(), image.Height());

@@ -23,9 +23,10 @@ struct ShownImage {
 class WebDisplay : public DisplayPort {
 public:
     [[nodiscard]] bool CanDraw() const override { return !shutDown_ && buffer_ != Buffer::None; }
-    // An empty image leaves the display without a back buffer and raises an error.
-    void PutImage(const TDIB& image) override;
-    void PutImage(const ColourPlanes& image) override;
+    // An empty image leaves the display without a back buffer and raises an
+    // error. The page shows every frame whole: what changed is not asked.
+    void PutImage(const TDIB& image, const FrameChanges& changes) override;
+    void PutImage(const ColourPlanes& image, const FrameChanges& changes) override;
     void Flip() override;
     [[nodiscard]] int DisplayWidth() const override { return width_; }
     [[nodiscard]] int DisplayHeight() const override { return height_; }

@@ -127,20 +127,21 @@ TEST_F(SharedMemory, EachFrameThroughTheSegmentIsShownAsSent) {
         }
         BlockSender sender(connection, window);
         const QSize area(WindowWidth, WindowHeight);
-        sender.Send(frame, c.n, {0, 0}, area, {frame.rect()});
+        const PixelRect whole{0, 0, frame.width(), frame.height()};
+        sender.Send(frame, c.n, {0, 0}, area, {&whole, 1});
         ASSERT_TRUE(sender.SharedMemory()) << "the system or the server refused a segment";
         ASSERT_TRUE(ShowsBlocks(Shown(), frame, c.n)) << "the first frame";
         for (const int row : {3, 10, 17}) {
-            const QRect changed(2, row, frame.width() - 4, 2);
-            for (int y = changed.top(); y <= changed.bottom(); ++y) {
-                for (int x = changed.left(); x <= changed.right(); ++x) {
+            const PixelRect changed{2, row, frame.width() - 2, row + 2};
+            for (int y = changed.top; y < changed.bottom; ++y) {
+                for (int x = changed.left; x < changed.right; ++x) {
                     frame.setPixel(x, y,
                                    c.format == QImage::Format_RGB32
                                        ? ~frame.pixel(x, y) | 0xFF000000U
                                        : Grey(255 - qGray(frame.pixel(x, y))));
                 }
             }
-            sender.Send(frame, c.n, {0, 0}, area, {changed});
+            sender.Send(frame, c.n, {0, 0}, area, {&changed, 1});
             EXPECT_TRUE(ShowsBlocks(Shown(), frame, c.n)) << "rows from " << row << " changed";
         }
         EXPECT_TRUE(sender.SharedMemory());

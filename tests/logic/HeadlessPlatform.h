@@ -18,6 +18,8 @@
 #include "app/FreshStart.h"
 #include "app/StopRequested.h"
 #include "app/TfrmVorlume.h"
+#include "core/ColourPlanes.h"
+#include "core/FrameChanges.h"
 #include "core/RandomBelow.h"
 #include "water/HeightField.h"
 
@@ -64,17 +66,19 @@ inline ShownFrame ChannelOf(const ShownFrame& colour, std::size_t c) {
 class HeadlessDisplay : public DisplayPort {
 public:
     bool CanDraw() const override { return canDraw; }
-    void PutImage(const TDIB& image) override {
+    void PutImage(const TDIB& image, const FrameChanges& changes) override {
         if (image.Empty()) {
             throw std::runtime_error("empty image");
         }
         buffer_ = Snapshot(image);
+        accounts.push_back(Tells(changes, image));
     }
-    void PutImage(const ColourPlanes& image) override {
+    void PutImage(const ColourPlanes& image, const FrameChanges& changes) override {
         if (image.Empty()) {
             throw std::runtime_error("empty image");
         }
         buffer_ = Snapshot(image);
+        accounts.push_back(Tells(changes, image));
     }
     void Flip() override { shown.push_back(buffer_); }
     int DisplayWidth() const override { return width; }
@@ -84,8 +88,17 @@ public:
     int width = 276;
     int height = 185;
     std::vector<ShownFrame> shown;
+    // Of every image put: whether it came with its drawing's account of it.
+    std::vector<bool> accounts;
 
 private:
+    template <typename Image>
+    static bool Tells(const FrameChanges& changes, const Image& image) {
+        return changes.planes == static_cast<int>(PlanesOf(image).size()) &&
+               changes.width == image.Width() && changes.height == image.Height() &&
+               changes.after == PlaneGenerations(image);
+    }
+
     ShownFrame buffer_;
 };
 

@@ -52,6 +52,18 @@ TEST_F(HeadlessRun, CloseEndsEveryNestedRunInnermostFirstAndShowsNothingMore) {
     EXPECT_TRUE(application.terminated);
 }
 
+// The water hands the display its account of each frame it drew, for the
+// display to spare comparing; a fade has none to give.
+TEST_F(HeadlessRun, WaterFramesComeWithTheWatersAccountOfThem) {
+    AfterPresent(3, [this] { Click("Water"); });
+    AfterPresent(8, [this] { Close(); });
+    Click("Fade3");
+    application.ProcessMessages();
+
+    EXPECT_EQ(display.accounts,
+              (std::vector<bool>{false, false, false, true, true, true, true, true}));
+}
+
 TEST_F(HeadlessRun, WaterTakesTheDisplaysSizeAndAnEmptyAreaEndsItWithAnError) {
     display.width = 401;
     display.height = 300;

@@ -64,8 +64,8 @@ bool SameBytes(const ColourPlanes& a, const ColourPlanes& b) {
     return true;
 }
 
-int WrittenTiles() {
-    const std::vector<uint8_t>& written = LastWaterTilesDrawn().written;
+int WrittenTiles(const FrameChanges& drawn) {
+    const std::vector<uint8_t>& written = drawn.written;
     return static_cast<int>(std::count(written.begin(), written.end(), 1));
 }
 
@@ -123,6 +123,7 @@ void DrawsWhatTheRuleDraws(Image& picture, Size target, Between between,
     Resize(inTiles, target);
     Mark(byRule, 0xEE);
     Mark(inTiles, 0xEE);
+    FrameChanges drawn;
     for (int frame = 0; frame < 150; ++frame) {
         rain();
         // Now and then a wide deep dimple, which shifts most tiles at once.
@@ -135,9 +136,8 @@ void DrawsWhatTheRuleDraws(Image& picture, Size target, Between between,
         PropagateRipplesWhereMoving(RippleNeighbourhood::Twelve);
         RenderWater(picture, byRule, WaterRefraction, CodeForm::Plain);
         const Image before = inTiles;
-        RenderWaterInTiles(picture, inTiles);
+        RenderWaterInTiles(picture, inTiles, drawn);
         ASSERT_TRUE(SameBytes(byRule, inTiles)) << "frame " << frame;
-        const WaterTilesDrawn& drawn = LastWaterTilesDrawn();
         if (drawn.changesKnown) {
             if (toldChanges != nullptr) {
                 ++*toldChanges;
@@ -242,21 +242,22 @@ TEST_F(WaterTilesTest, StillWaterIsDrawnOnceAndADropOnlyWhereItFalls) {
     const TDIB picture = Picture(size.width, size.height, 1);
     TDIB target;
     target.SetSize(size.width, size.height, 8);
-    RenderWaterInTiles(picture, target);
+    FrameChanges changes;
+    RenderWaterInTiles(picture, target, changes);
     const int tiles = 20 * 10;
-    EXPECT_EQ(WrittenTiles(), tiles);
+    EXPECT_EQ(WrittenTiles(changes), tiles);
     const uint64_t drawn = target.Generation();
-    RenderWaterInTiles(picture, target);
-    EXPECT_EQ(WrittenTiles(), 0);
+    RenderWaterInTiles(picture, target, changes);
+    EXPECT_EQ(WrittenTiles(changes), 0);
     EXPECT_EQ(target.Generation(), drawn) << "still water was written again";
 
     StampDrop(100, 80, SceneDrops::RainRadius, SceneDrops::RainStrength);
     PropagateRipples(RippleNeighbourhood::Twelve);
-    RenderWaterInTiles(picture, target);
-    EXPECT_GT(WrittenTiles(), 0);
-    EXPECT_LE(WrittenTiles(), 9) << "tiles far from the drop were drawn";
-    EXPECT_EQ(LastWaterTilesDrawn().before[0], drawn);
-    EXPECT_EQ(LastWaterTilesDrawn().after[0], target.Generation());
+    RenderWaterInTiles(picture, target, changes);
+    EXPECT_GT(WrittenTiles(changes), 0);
+    EXPECT_LE(WrittenTiles(changes), 9) << "tiles far from the drop were drawn";
+    EXPECT_EQ(changes.before[0], drawn);
+    EXPECT_EQ(changes.after[0], target.Generation());
 }
 
 // A tile counts as unshifted exactly when the rule shifts none of its pixels,

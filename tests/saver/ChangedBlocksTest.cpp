@@ -23,7 +23,7 @@ constexpr int TileRows = 2;
 struct Case {
     const char* name;
     std::vector<std::pair<int, int>> changed;  // (x, y) of each changed pixel
-    std::vector<BlockRect> expected;
+    std::vector<PixelRect> expected;
 };
 
 class ChangedBlocksCases : public testing::TestWithParam<Case> {};
@@ -52,21 +52,21 @@ TEST_P(ChangedBlocksCases, CoverEveryChangeInFewRectangles) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChangedBlocksCases,
     testing::Values(
-        Case{"still", {}, {}}, Case{"one pixel", {{5, 3}}, {{5, 3, 1, 1}}},
-        Case{"the cropped corner tile", {{9, 6}}, {{9, 6, 1, 1}}},
-        Case{"tiles side by side make one run", {{3, 0}, {4, 1}}, {{3, 0, 2, 2}}},
-        Case{"a run's rectangle holds its changes", {{2, 1}, {5, 0}, {1, 1}}, {{1, 0, 5, 2}}},
-        Case{"a still tile between parts them", {{0, 0}, {9, 1}}, {{0, 0, 1, 1}, {9, 1, 1, 1}}},
+        Case{"still", {}, {}}, Case{"one pixel", {{5, 3}}, {{5, 3, 6, 4}}},
+        Case{"the cropped corner tile", {{9, 6}}, {{9, 6, 10, 7}}},
+        Case{"tiles side by side make one run", {{3, 0}, {4, 1}}, {{3, 0, 5, 2}}},
+        Case{"a run's rectangle holds its changes", {{2, 1}, {5, 0}, {1, 1}}, {{1, 0, 6, 2}}},
+        Case{"a still tile between parts them", {{0, 0}, {9, 1}}, {{0, 0, 1, 1}, {9, 1, 10, 2}}},
         Case{"runs of the same columns that meet join downward",
              {{0, 0}, {3, 1}, {0, 2}, {3, 3}, {0, 4}, {3, 5}},
              {{0, 0, 4, 6}}},
         Case{"runs of the same columns that do not meet stay apart",
              {{0, 0}, {3, 0}, {0, 2}, {3, 3}},
-             {{0, 0, 4, 1}, {0, 2, 4, 2}}},
-        Case{"runs of other columns do not join", {{1, 0}, {5, 2}}, {{1, 0, 1, 1}, {5, 2, 1, 1}}},
+             {{0, 0, 4, 1}, {0, 2, 4, 4}}},
+        Case{"runs of other columns do not join", {{1, 0}, {5, 2}}, {{1, 0, 2, 1}, {5, 2, 6, 3}}},
         Case{"a join after a run that starts further left",
              {{8, 0}, {9, 1}, {0, 2}, {8, 2}, {9, 3}},
-             {{8, 0, 2, 4}, {0, 2, 1, 1}}}),
+             {{8, 0, 10, 4}, {0, 2, 1, 3}}}),
     [](const testing::TestParamInfo<Case>& info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), ' ', '_');
@@ -82,7 +82,7 @@ TEST(ChangedBlocks, RowsMayRunBackwardInMemory) {
     const PlaneBytes plane{now.data() + (Height - 1) * Width, -Width,
                            shown.data() + (Height - 1) * Width, -Width};
     EXPECT_EQ(ChangedBlocks({&plane, 1}, Width, Height, TileWidth, TileRows),
-              (std::vector<BlockRect>{{2, 1, 1, 1}}));
+              (std::vector<PixelRect>{{2, 1, 3, 2}}));
     EXPECT_EQ(shown, now);
 }
 
@@ -100,7 +100,7 @@ TEST(ChangedBlocks, BoundsTakeEveryPlanesChanges) {
         planes.push_back({now[c].data(), Wide, shown[c].data(), Wide});
     }
     EXPECT_EQ(ChangedBlocks(planes, Wide, Height, 16, TileRows),
-              (std::vector<BlockRect>{{11, 0, 20, 2}}));
+              (std::vector<PixelRect>{{11, 0, 31, 2}}));
     EXPECT_EQ(shown, now);
 }
 
@@ -113,7 +113,7 @@ TEST(ChangedBlocks, OnlyTilesThatMayDifferAreCompared) {
     // 3 x 4 tiles; only the middle one of the second row may differ.
     const std::vector<uint8_t> mayDiffer{0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(ChangedBlocks({&plane, 1}, Width, Height, TileWidth, TileRows, mayDiffer),
-              (std::vector<BlockRect>{{4, 2, 4, 2}}));
+              (std::vector<PixelRect>{{4, 2, 8, 4}}));
     EXPECT_EQ(shown[0], 0) << "a tile known alike was taken into the record";
     EXPECT_EQ(shown[2 * Width + 4], 1);
 }

@@ -95,7 +95,7 @@ struct ChangeCase {
     // Changes the image the buffer was last converted from.
     void (*change)(TDIB& image);
     bool keepCopy;  // someone holds the buffer's last frame
-    ChangedRows expected;
+    PixelRect expected;
 };
 
 void Row(TDIB& image, int y) {
@@ -103,41 +103,46 @@ void Row(TDIB& image, int y) {
 }
 
 const ChangeCase ChangeCases[] = {
-    {"nothing changed", [](TDIB&) {}, false, {185, 0}},
-    {"one pixel of the top row", [](TDIB& image) { Row(image, 0); }, false, {0, 1}},
-    {"one pixel of the bottom row", [](TDIB& image) { Row(image, 184); }, false, {184, 1}},
+    {"nothing changed", [](TDIB&) {}, false, {}},
+    {"one pixel of the top row", [](TDIB& image) { Row(image, 0); }, false, {0, 0, 276, 1}},
+    {"one pixel of the bottom row",
+     [](TDIB& image) { Row(image, 184); },
+     false,
+     {0, 184, 276, 185}},
     {"rows 10 and 50: the band between them",
      [](TDIB& image) {
          Row(image, 10);
          Row(image, 50);
      },
      false,
-     {10, 41}},
+     {0, 10, 276, 51}},
     {"the last pixel of a row",
      [](TDIB& image) { image.SetPixel(275, 77, image.Pixel(275, 77) + 1); },
      false,
-     {77, 1}},
+     {0, 77, 276, 78}},
     {"the same pixels in new colours: every row",
      [](TDIB& image) {
          image.ColorTable()[0] = TRGBQuad{1, 2, 3, 0};
      },
      false,
-     {0, 185}},
-    {"nothing changed, but the buffer is held elsewhere: every row", [](TDIB&) {}, true, {0, 185}},
+     {0, 0, 276, 185}},
+    {"nothing changed, but the buffer is held elsewhere: every row",
+     [](TDIB&) {},
+     true,
+     {0, 0, 276, 185}},
 };
 
 TEST(DisplayImageTest, AConversionTellsWhichRowsChanged) {
     for (const ChangeCase& c : ChangeCases) {
         QImage buffer;
         TDIB image = Image(276, 185, 10);
-        ChangedRows changed;
+        PixelRect changed;
         ASSERT_TRUE(ConvertToDisplayImage(image, buffer, &changed));
-        EXPECT_EQ(changed, (ChangedRows{0, 185})) << "a new buffer";
+        EXPECT_EQ(changed, (PixelRect{0, 0, 276, 185})) << "a new buffer";
         const QImage kept = c.keepCopy ? buffer : QImage();
         c.change(image);
         ASSERT_TRUE(ConvertToDisplayImage(image, buffer, &changed));
-        EXPECT_EQ(changed.first, c.expected.first) << c.name;
-        EXPECT_EQ(changed.count, c.expected.count) << c.name;
+        EXPECT_EQ(changed, c.expected) << c.name;
         EXPECT_TRUE(Shows(buffer, image)) << c.name;
     }
 }
@@ -224,29 +229,29 @@ ColourPlanes ColourImage(int width, int height, uint8_t seed) {
 TEST(DisplayImageTest, ColourPlanesShowAsTheirColoursAndTellWhichRowsChanged) {
     for (const Size& size : Sizes) {
         QImage buffer;
-        ChangedRows changed;
+        PixelRect changed;
         ASSERT_TRUE(
             ConvertToDisplayImage(ColourImage(size.width, size.height, 3), buffer, &changed));
         EXPECT_TRUE(ShowsColour(buffer, ColourImage(size.width, size.height, 3)));
-        EXPECT_EQ(changed, (ChangedRows{0, size.height}));
+        EXPECT_EQ(changed, (PixelRect{0, 0, size.width, size.height}));
     }
     struct Case {
         const char* name;
         Channel plane;
         int firstRow;
         int lastRow;
-        ChangedRows expected;
+        PixelRect expected;
     };
     const Case cases[] = {
-        {"nothing changed", Channel::Red, -1, -1, {185, 0}},
-        {"the blue plane's top row", Channel::Blue, 0, 0, {0, 1}},
-        {"the green plane's rows 10 to 50", Channel::Green, 10, 50, {10, 41}},
-        {"the red plane's bottom row", Channel::Red, 184, 184, {184, 1}},
+        {"nothing changed", Channel::Red, -1, -1, {}},
+        {"the blue plane's top row", Channel::Blue, 0, 0, {0, 0, 276, 1}},
+        {"the green plane's rows 10 to 50", Channel::Green, 10, 50, {0, 10, 276, 51}},
+        {"the red plane's bottom row", Channel::Red, 184, 184, {0, 184, 276, 185}},
     };
     for (const Case& c : cases) {
         QImage buffer;
         ColourPlanes image = ColourImage(276, 185, 9);
-        ChangedRows changed;
+        PixelRect changed;
         ASSERT_TRUE(ConvertToDisplayImage(image, buffer, &changed));
         if (c.firstRow >= 0) {
             image[c.plane].SetPixel(275, c.firstRow, image[c.plane].Pixel(275, c.firstRow) ^ 1);

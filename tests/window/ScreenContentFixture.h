@@ -69,7 +69,7 @@ protected:
     }
 
     void Present(const TDIB& image) {
-        window->Display()->PutImage(image);
+        window->Display()->PutImage(image, FrameChanges::Unknown());
         window->Display()->Flip();
     }
 

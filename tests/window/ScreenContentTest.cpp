@@ -32,7 +32,7 @@ TEST_F(ScreenContent, TwoImagesPutBetweenFlipsShowTheRowsOfBoth) {
     TDIB image = Pattern(276, 185);
     Present(image);
     image.SetPixel(30, 10, 0);
-    window->Display()->PutImage(image);
+    window->Display()->PutImage(image, FrameChanges::Unknown());
     image.SetPixel(30, 60, 0);  // a band under half the image: not sent whole
     Present(image);
     EXPECT_TRUE(Shows(OnScreen(), image, {0, 0}));
@@ -97,13 +97,13 @@ ColourPlanes ColourPattern(int width, int height) {
 TEST_F(ScreenContent, ColourFramesShowTheirColoursAndTheirChangedRows) {
     ResizeDisplay(300, 200);
     ColourPlanes image = ColourPattern(276, 185);
-    window->Display()->PutImage(image);
+    window->Display()->PutImage(image, FrameChanges::Unknown());
     window->Display()->Flip();
     ASSERT_TRUE(ShowsColour(OnScreen(), image, {12, 7})) << "the first frame";
     for (int x = 0; x < 276; ++x) {
         image[Channel::Green].SetPixel(x, 100, 0);
     }
-    window->Display()->PutImage(image);
+    window->Display()->PutImage(image, FrameChanges::Unknown());
     window->Display()->Flip();
     EXPECT_TRUE(ShowsColour(OnScreen(), image, {12, 7})) << "a green row changed";
     Present(Picture());
