@@ -25,8 +25,8 @@ class WebDisplay : public DisplayPort {
 public:
     [[nodiscard]] bool CanDraw() const override { return !shutDown_ && buffer_ != Buffer::None; }
     // An empty image leaves the display without a back buffer and raises an
-    // error. What changed is found by comparing with the back buffer, not
-    // asked: the page's frames are small, and a comparison is never wrong.
+    // error. What changed is found by comparing with the back buffer while
+    // copying into it, which reads it anyway; `changes` is not needed.
     void PutImage(const TDIB& image, const FrameChanges& changes) override;
     void PutImage(const ColourPlanes& image, const FrameChanges& changes) override;
     void Flip() override;
