@@ -18,7 +18,8 @@ public:
     explicit ChecksumDisplay(std::string& lines) : lines_(lines) {}
 
 protected:
-    void Show(const ShownImage& image) override {
+    // Every frame's whole checksum, whatever changed.
+    void Show(const ShownImage& image, const PixelRect& /*changed*/) override {
         lines_ += ChecksumLine(++frames_, image.width, image.height,
                                Crc32(image.pixels.data(), image.pixels.size())) +
                   "\n";

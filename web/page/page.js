@@ -71,7 +71,8 @@
       const after = [...panel.children].find((b) => Number(b.dataset.tabOrder) > tabOrder);
       panel.insertBefore(button, after || null);
     },
-    paint(rgba, width, height) {
+    // rgba holds the whole area; only the dirty rectangle of it changed.
+    paint(rgba, width, height, dirtyX, dirtyY, dirtyWidth, dirtyHeight) {
       if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;
         canvas.height = height;
@@ -79,7 +80,10 @@
       }
       if (width > 0 && height > 0) {
         const pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length);
-        context.putImageData(new ImageData(pixels, width, height), 0, 0);
+        if (dirtyWidth > 0 && dirtyHeight > 0) {
+          context.putImageData(new ImageData(pixels, width, height), 0, 0,
+            dirtyX, dirtyY, dirtyWidth, dirtyHeight);
+        }
         if (window.vorlume.onFrame) window.vorlume.onFrame(pixels, width, height);
       }
     },
