@@ -565,6 +565,63 @@ def case_recorder_frames_full_hd(args):
         check_shows_recorded(s, size, 1, expected, True, "rain")
 
 
+# The saver's effects, as --effects names them; those that never end by
+# themselves are the water's.
+EFFECTS = ("rain", "playwater", "water", "distort", "distort2", "rotate", "ink", "fade2",
+           "fade3", "fade1")
+ENDLESS = ("rain", "playwater", "water")
+# Slow enough that the shortest run (distort's 36 frames) lasts six seconds,
+# so that the first screenshots fall inside every run however loaded the
+# machine; the frames are the recorder's at any rate.
+EVERY_EFFECT_FPS = 6
+# Frames recorded of an endless effect: far more than the saver draws at
+# EVERY_EFFECT_FPS in the seconds its screenshots take.
+ENDLESS_FRAMES = 400
+
+
+def check_every_effect(args, size, shots=4):
+    """Each effect on the whole screen, alternately on the stored picture and
+    on a photo: every screenshot, from the first that shows one of the
+    recorder's frames on, is one of them; and some are taken inside the run,
+    not of the last frame it holds."""
+    with SaverSession(args, screen=size) as s:
+        photo = make_picture(s, "photo.png")
+        for place, effect in enumerate(EFFECTS):
+            on_photo = place % 2 == 1
+            picture = photo if on_photo else None
+            seed = 20 + place
+            frames = recorded_frames(args, s.workdir, effect, picture, size, seed,
+                                     frames=ENDLESS_FRAMES if effect in ENDLESS else 1200)
+            expected = set(frames)
+            what = "%s in %dx%d" % (effect, size[0], size[1])
+            options = ["--root", "--effects", effect, "--seed", str(seed), "--cycle", "600",
+                       "--fps", str(EVERY_EFFECT_FPS)]
+            if picture:
+                options += ["--picture", picture]
+            s.start_saver(*options)
+            wait_for(what + ": one of the recorder's frames",
+                     lambda: shown_crc(s, size, 1, on_photo) in expected, timeout=30, interval=0.1)
+            shown = []
+            for _ in range(shots):
+                crc = shown_crc(s, size, 1, on_photo)
+                check(crc in expected, "%s: a screenshot that the recorder never showed" % what)
+                shown.append(crc)
+                time.sleep(0.2)
+            check(effect in ENDLESS or any(crc != frames[-1] for crc in shown),
+                  "%s: every screenshot shows the run's last frame" % what)
+            s.app.send_signal(signal.SIGTERM)
+            s.wait_ended("SIGTERM")
+
+
+def case_every_effect(args):
+    """Every effect the saver plays shows the recorder's frames while it runs."""
+    check_every_effect(args, (800, 600))
+
+
+def case_every_effect_full_hd(args):
+    check_every_effect(args, (1920, 1080))
+
+
 # -- the real XScreenSaver -----------------------------------------------------------
 
 # The daemon will not start display programs as root: an ordinary user runs it.
@@ -690,6 +747,8 @@ CASES = {
     "recorder-frames-full-hd": case_recorder_frames_full_hd,
     "recorder-frames-cropped": case_recorder_frames_cropped,
     "cycle-seeds": case_cycle_seeds,
+    "every-effect": case_every_effect,
+    "every-effect-full-hd": case_every_effect_full_hd,
     "xscreensaver-daemon": case_xscreensaver_daemon,
 }
 
