@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -102,6 +103,38 @@ TEST(ChangedBlocks, BoundsTakeEveryPlanesChanges) {
     EXPECT_EQ(ChangedBlocks(planes, Wide, Height, 16, TileRows),
               (std::vector<PixelRect>{{11, 0, 31, 2}}));
     EXPECT_EQ(shown, now);
+}
+
+// A turn darkens the frame's corners while the rest of their rows may stay:
+// changes in the first and last two columns of the top and bottom rows alone
+// are found in the saver's 16-pixel tiles, whose rows are compared eight bytes
+// at a time, at every width's remainder by eight, with rows running either
+// way in memory.
+TEST(ChangedBlocks, TheFramesCornersAreFound) {
+    constexpr int Tile = 16;
+    constexpr int Tall = 37;
+    for (int wide = 48; wide < 56; ++wide) {
+        for (const bool bottomUp : {false, true}) {
+            std::vector<uint8_t> shown(static_cast<std::size_t>(wide * Tall), 200);
+            std::vector<uint8_t> now = shown;
+            for (const int y : {0, Tall - 1}) {
+                for (const int x : {0, 1, wide - 2, wide - 1}) {
+                    now[static_cast<std::size_t>((bottomUp ? Tall - 1 - y : y) * wide + x)] = 0;
+                }
+            }
+            const std::ptrdiff_t first =
+                bottomUp ? static_cast<std::ptrdiff_t>(Tall - 1) * wide : 0;
+            const std::ptrdiff_t step = bottomUp ? -wide : wide;
+            const PlaneBytes plane{now.data() + first, step, shown.data() + first, step};
+            EXPECT_EQ(ChangedBlocks({&plane, 1}, wide, Tall, Tile, Tile),
+                      (std::vector<PixelRect>{{0, 0, 2, 1},
+                                              {wide - 2, 0, wide, 1},
+                                              {0, Tall - 1, 2, Tall},
+                                              {wide - 2, Tall - 1, wide, Tall}}))
+                << wide << " wide" << (bottomUp ? ", bottom row first" : "");
+            EXPECT_EQ(shown, now) << wide << " wide: the record misses a corner";
+        }
+    }
 }
 
 // Tiles the caller knows to be alike are not looked at: their changes are

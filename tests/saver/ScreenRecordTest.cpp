@@ -11,11 +11,14 @@
 #include <utility>
 #include <vector>
 
+#include "app/BuildTables.h"
 #include "core/ChangedRegion.h"
 #include "core/ColourPlanes.h"
 #include "core/FrameChanges.h"
 #include "core/TDIB.h"
+#include "effects/TurnedFrameDrawer.h"
 #include "saver/ScreenRecord.h"
+#include "water/RenderWaterTiles.h"
 
 namespace {
 
@@ -46,6 +49,8 @@ ColourPlanes Colour(int width, int height, int seed) {
 // The screen as a display fed by the record shows it.
 class Screen {
 public:
+    explicit Screen(int tileSide = Side) : record_(tileSide) {}
+
     // Puts the frame as the saver's display does; true when it went whole.
     bool Put(std::span<const TDIB> frame, const FrameChanges& drawn = FrameChanges::Unknown()) {
         const int width = frame[0].Width();
@@ -107,7 +112,7 @@ private:
         }
     }
 
-    ScreenRecord record_{Side};
+    ScreenRecord record_;
     ChangedRegion changes_;
     std::vector<std::vector<uint8_t>> shown_;
     int width_ = 0;
@@ -236,6 +241,45 @@ TEST(ScreenRecord, TheWatersAccountIsTakenOnlyOverTheFrameItWasDrawnOver) {
         screen.Put(water, drawn);
         EXPECT_TRUE(screen.Shows(water))
             << c.name << ": tiles the water did not draw show something else";
+    }
+}
+
+// A swirl changes nearly every pixel of a frame, and darkens the corners,
+// which turn out of the picture, down to 0: a whole run of distort2, wound up
+// and unwound as the button plays it, put frame by frame in the saver's
+// tiles, leaves the screen showing each frame, corners and all; at the
+// screen's size and at one whose tiles and rows of eight bytes do not fit.
+TEST(ScreenRecord, EveryFrameOfASwirlIsShown) {
+    BuildTables();
+    for (const auto& [width, height] : {std::pair{800, 600}, std::pair{277, 185}}) {
+        const TDIB picture = Grey(width, height, 3);
+        TDIB frame;
+        frame.Assign(picture);
+        Screen screen(WaterTileSide);
+        screen.Put(frame);
+        const TurnedFrameDrawer drawer(AngleRule::Distort2, picture);
+        std::vector<int> turns;
+        for (int i = 0; i < 64; ++i) {
+            turns.push_back(i);
+        }
+        for (int i = 64; i >= 0; --i) {
+            turns.push_back(i);
+        }
+        // Of the first and last two columns of the top and bottom rows, the
+        // times one was darkened to 0.
+        int darkened = 0;
+        for (const int i : turns) {
+            const TDIB before = frame;
+            drawer.Draw(i, frame);
+            screen.Put(frame);
+            ASSERT_TRUE(screen.Shows(frame)) << width << " x " << height << ", i = " << i;
+            for (const int y : {0, height - 1}) {
+                for (const int x : {0, 1, width - 2, width - 1}) {
+                    darkened += before.Pixel(x, y) != 0 && frame.Pixel(x, y) == 0 ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_GT(darkened, 0) << width << " x " << height << ": no corner was darkened to 0";
     }
 }
 
