@@ -132,10 +132,8 @@ void XcbPresenter::Prepare(const QImage& shown, QPoint corner, QSize area,
     sent_ = onlyChanged ? image & QRect(corner.x() + changed.left, corner.y() + changed.top,
                                         changed.Width(), changed.Height())
                         : image;
-    // A busy server may not have read a segment yet when it is written again.
-    // That only ever shows a newer frame when every put from a segment sends
-    // the whole image; so a band travels in the request itself, and a band of
-    // over half the image goes whole through a segment.
+    // A band travels in the request itself, and a band of over half the
+    // image goes whole through a segment.
     if (sent_ != image && sent_.height() * 2 > image.height()) {
         sent_ = image;
     }
@@ -150,9 +148,13 @@ void XcbPresenter::Prepare(const QImage& shown, QPoint corner, QSize area,
 
     uint32_t* out = nullptr;
     if (sharedMemory_ && whole && bytes > PlainPutBytes) {
-        // The other segment may still be on its way to the screen; this one
-        // was put a whole frame ago.
+        // The other segment may still be on its way to the screen. This one
+        // was put a frame before, but a busy server may not have read it yet:
+        // written now, that put would show parts of both frames, the older
+        // one's at the ends of rows. The server has almost always answered
+        // the mark by now.
         SharedSegment& segment = segments_[nextSegment_];
+        segment.WaitUntilRead();
         if (segment.Reserve(bytes)) {
             out = reinterpret_cast<uint32_t*>(segment.Memory());
             preparedSegment_ = nextSegment_;
@@ -196,6 +198,7 @@ void XcbPresenter::Show() {
                               static_cast<int16_t>(sent_.x()), static_cast<int16_t>(sent_.y()),
                               depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
                               segments_[preparedSegment_].Id(), 0);
+            segments_[preparedSegment_].MarkPuts();
         } else {
             PutPlain();
         }

@@ -2,8 +2,9 @@
 // Shows 8-bit images in an X window straight through XCB, bypassing the
 // toolkit's backing store: each image is widened to 32 bits into one of two
 // shared-memory segments, used alternately, and put into the window by the X
-// server with no reply or completion event awaited. Of an image that follows
-// the one shown, only the part that changed travels. A frame costs at
+// server; a segment is written again only once the server has read the put
+// from it, which it has almost always done a frame later. Of an image that
+// follows the one shown, only the part that changed travels. A frame costs at
 // most one write to the server's socket and wakes no other thread.
 //
 // Its record of the window: the image's place in an area of some size with

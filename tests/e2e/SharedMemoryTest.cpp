@@ -10,17 +10,23 @@
 
 #include <QImage>
 #include <QRect>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <future>
+#include <memory>
 #include <vector>
 
 #include "platform/SharedSegment.h"
+#include "platform/XcbPresenter.h"
 #include "saver/BlockSender.h"
 
 namespace {
 
-constexpr int WindowWidth = 64;
-constexpr int WindowHeight = 48;
+// Large enough that the presenter's frames go through its segments, not the
+// socket.
+constexpr int WindowWidth = 160;
+constexpr int WindowHeight = 120;
 
 class SharedMemory : public ::testing::Test {
 protected:
@@ -146,4 +152,49 @@ TEST_F(SharedMemory, EachFrameThroughTheSegmentIsShownAsSent) {
         }
         EXPECT_TRUE(sender.SharedMemory());
     }
+}
+
+// Whole frames through the presenter's two segments, used in turn: a frame
+// would write the segment of the frame before the last, whose put a server
+// busy with another client (here: one that holds it grabbed) has not read
+// yet. The presenter waits for the server instead, and the window then shows
+// that frame as it was prepared.
+TEST_F(SharedMemory, ThePresenterWritesASegmentOnlyOnceTheServerHasReadIt) {
+    std::unique_ptr<XcbPresenter> presenter = XcbPresenter::Start(connection, window);
+    ASSERT_NE(presenter, nullptr);
+    std::vector<QImage> frames;
+    for (const int value : {20, 60, 100, 140, 180}) {
+        QImage frame(WindowWidth, WindowHeight, QImage::Format_Grayscale8);
+        frame.fill(Grey(value));
+        frames.push_back(frame);
+    }
+    const QSize area(WindowWidth, WindowHeight);
+    const PixelRect whole{0, 0, WindowWidth, WindowHeight};
+    const auto show = [&](const QImage& frame) {
+        presenter->Prepare(frame, {0, 0}, area, whole);
+        presenter->Show();
+    };
+    // Both segments made (which asks the server) while it still answers.
+    show(frames[0]);
+    show(frames[1]);
+    ASSERT_TRUE(presenter->SharedMemory()) << "the system or the server refused a segment";
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+
+    xcb_connection_t* busy = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(busy), 0);
+    xcb_grab_server(busy);
+    std::free(xcb_get_input_focus_reply(busy, xcb_get_input_focus(busy), nullptr));
+    show(frames[2]);
+    show(frames[3]);
+    std::future<void> fifth = std::async(std::launch::async, [&] { show(frames[4]); });
+    // A presenter that does not wait is done at once; one that waits cannot
+    // be done before the server is let go.
+    const std::future_status early = fifth.wait_for(std::chrono::milliseconds(500));
+    xcb_ungrab_server(busy);
+    xcb_flush(busy);
+    fifth.get();
+    xcb_disconnect(busy);
+    EXPECT_EQ(early, std::future_status::timeout)
+        << "a segment was written before the server read the put from it";
+    EXPECT_TRUE(ShowsBlocks(Shown(), frames[4], 1));
 }
