@@ -5,7 +5,8 @@
 // server; a segment is written again only once the server has read the put
 // from it, which it has almost always done a frame later. Of an image that
 // follows the one shown, only the part that changed travels. A frame costs at
-// most one write to the server's socket and wakes no other thread.
+// most one write to the server's socket, and a frame through a segment one
+// small answer back.
 //
 // Its record of the window: the image's place in an area of some size with
 // black around it, and whether the image there is the last one shown.
