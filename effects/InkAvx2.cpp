@@ -1,28 +1,29 @@
 // The ink pass for processors with AVX2.
 //
-// The plain pass (Ink.cpp) visits every dark pixel; once the spots have
-// spread, most dark pixels are black inside black, and their visits lower
-// nothing. This form takes 64 columns at a time: vector comparisons give a
-// bit for every column that reads dark and has a pixel not yet 0 among its
-// nine, and the pass jumps from one bit to the next. Pixels only ever go
-// down in a pass, so a pixel left out is still one whose visit changes
-// nothing when the pass comes to it; and between finding the bits and
-// visiting, only the visit of the pixel to its left changes a pixel of the
-// row, which is read again after every visit. A dark pixel's three pixels in
-// a row are lowered with one saturating subtraction of four bytes, which is
-// what DarkenPixel does to each. The tests run both forms over images with
-// dark pixels at every column of a mask and at the rows' ends, and compare
-// every byte.
+// The plain pass (Ink.cpp) visits pixel after pixel. Two things let a row be
+// taken 64 columns at a time instead. Lowering with a floor at black adds up:
+// lowering by a and then by b is lowering by a + b, floor included, so every
+// pixel ends lowered by the sum of what the visits around it take, in any
+// order. And which pixels of a row are visited follows from the row as it is
+// when the pass reaches it: a pixel is dark at its visit when it reads below
+// 16, or below 20 after the visit of the pixel to its left took 4; nothing
+// else touches the row before. So the visited pixels are found first, for the
+// whole row, with a few operations on 64-bit masks (a run of pixels below 20
+// is visited from its first pixel below 16 on, which an addition's carry
+// finds), and then each of the three rows is lowered with vector saturating
+// subtractions of the summed amounts. 64 columns whose three rows are black
+// are left as they are: nothing can lower them. The tests run both forms over
+// images of many kinds and widths around the masks' size, and compare every
+// byte and the done flag.
 
 #include "effects/InkAvx2.h"
 
 #include <immintrin.h>
 
 #include <algorithm>
-#include <bit>
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "core/Avx2Target.h"
 #include "effects/DarkenPixel.h"
@@ -32,107 +33,173 @@ namespace {
 
 constexpr int MaskColumns = 64;
 
-// Bit k set when pixel k of the 64 reads below the threshold.
-VORLUME_AVX2 uint64_t DarkBits64(const uint8_t* pixels) {
-    const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
-    const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + 32));
-    const __m256i darkest = _mm256_set1_epi8(DarkThreshold - 1);
-    const auto low = static_cast<uint32_t>(
-        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(v0, darkest), v0)));
-    const auto high = static_cast<uint32_t>(
-        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(v1, darkest), v1)));
-    return uint64_t{high} << 32 | low;
-}
+// A pixel this light or darker is dark at its visit after its left
+// neighbour's visit took InkEdgeDarkening.
+constexpr uint8_t DarkAfterLeftVisit = DarkThreshold + InkEdgeDarkening - 1;
 
 VORLUME_AVX2 __m256i Load32(const uint8_t* pixels) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
 }
 
-// Bit k set when pixel k of the 64 is not 0 in any of the three rows.
-VORLUME_AVX2 uint64_t NonBlackBits64(const uint8_t* above, const uint8_t* row,
-                                     const uint8_t* below) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i v0 = _mm256_or_si256(_mm256_or_si256(Load32(above), Load32(row)), Load32(below));
-    const __m256i v1 =
-        _mm256_or_si256(_mm256_or_si256(Load32(above + 32), Load32(row + 32)), Load32(below + 32));
-    const auto low = ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v0, zero)));
-    const auto high = ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v1, zero)));
-    return uint64_t{high} << 32 | low;
+VORLUME_AVX2 void Store32(uint8_t* pixels, __m256i value) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels), value);
 }
 
-// The three rows a visit of row i reads and lowers; the row itself stands in
-// for a missing row above or below, which then adds nothing.
-struct RowsAround {
-    const uint8_t* above;
-    const uint8_t* row;
-    const uint8_t* below;
+// Bit k set when byte k of the 32 is at most limit.
+VORLUME_AVX2 uint32_t AtMostBits32(__m256i pixels, uint8_t limit) {
+    const __m256i bound = _mm256_set1_epi8(static_cast<char>(limit));
+    return static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(pixels, bound), pixels)));
+}
 
-    [[nodiscard]] bool NonBlackColumn(int j) const { return (above[j] | row[j] | below[j]) != 0; }
+VORLUME_AVX2 uint64_t AtMostBits64(const uint8_t* pixels, uint8_t limit) {
+    return uint64_t{AtMostBits32(Load32(pixels + 32), limit)} << 32 |
+           AtMostBits32(Load32(pixels), limit);
+}
+
+// 0xFF in byte k for bit k set.
+VORLUME_AVX2 __m256i BytesOfBits(uint32_t bits) {
+    const __m256i spread =
+        _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(bits)),
+                            _mm256_setr_epi64x(0x0000000000000000, 0x0101010101010101,
+                                               0x0202020202020202, 0x0303030303030303));
+    const __m256i select = _mm256_set1_epi64x(static_cast<int64_t>(0x8040201008040201));
+    return _mm256_cmpeq_epi8(_mm256_and_si256(spread, select), select);
+}
+
+// The masks of one row's 64 columns from start: bit k for column start + k.
+struct ColumnBits {
+    uint64_t dark;       // below the threshold
+    uint64_t darkAfter;  // at most DarkAfterLeftVisit
+    uint64_t notBlack;   // above 0
+    uint64_t aboveFour;  // above InkEdgeDarkening
 };
 
-// For the up to 64 columns from j to the row's end, bit k set when pixel
-// j + k reads below the threshold and its visit would lower some pixel: one of
-// the nine around it, within the image, is not yet 0. A dark pixel whose nine
-// are all black darkens nothing, however often visited; and as a pass only
-// lowers pixels, one found so now is still so when the pass reaches it.
-VORLUME_AVX2 uint64_t LiveDarkBits(const RowsAround& rows, int j, int width) {
-    const int count = std::min(MaskColumns, width - j);
-    uint64_t dark = 0;
-    uint64_t nonBlack = 0;
-    if (count == MaskColumns) {
-        dark = DarkBits64(rows.row + j);
-        if (dark == 0) {
-            return 0;
-        }
-        nonBlack = NonBlackBits64(rows.above + j, rows.row + j, rows.below + j);
-    } else if (width >= MaskColumns) {
-        // Near the row's end, the row's last 64 columns, less those before j.
-        const int first = width - MaskColumns;
-        const int unwanted = MaskColumns - count;
-        dark = DarkBits64(rows.row + first) >> unwanted;
-        if (dark == 0) {
-            return 0;
-        }
-        nonBlack =
-            NonBlackBits64(rows.above + first, rows.row + first, rows.below + first) >> unwanted;
-    } else {
-        for (int k = 0; k < count; ++k) {
-            dark |= (rows.row[j + k] < DarkThreshold ? uint64_t{1} : uint64_t{0}) << k;
-            nonBlack |= (rows.NonBlackColumn(j + k) ? uint64_t{1} : uint64_t{0}) << k;
-        }
+// For the up to 64 columns from start to the row's end.
+VORLUME_AVX2 ColumnBits BitsOf(const uint8_t* row, int start, int width) {
+    const int count = std::min(MaskColumns, width - start);
+    if (width >= MaskColumns) {
+        // Near the row's end, the row's last 64 columns, less those before start.
+        const int first = std::min(start, width - MaskColumns);
+        const int unwanted = start - first;
+        return {AtMostBits64(row + first, DarkThreshold - 1) >> unwanted,
+                AtMostBits64(row + first, DarkAfterLeftVisit) >> unwanted,
+                ~AtMostBits64(row + first, 0) >> unwanted,
+                ~AtMostBits64(row + first, InkEdgeDarkening) >> unwanted};
     }
-    // A column counts for itself and for its neighbours on either side,
-    // including the columns just outside the 64.
-    uint64_t live = nonBlack | nonBlack << 1 | nonBlack >> 1;
-    if (j > 0 && rows.NonBlackColumn(j - 1)) {
-        live |= 1;
+    ColumnBits bits{0, 0, 0, 0};
+    for (int k = 0; k < count; ++k) {
+        const uint8_t v = row[start + k];
+        const uint64_t bit = uint64_t{1} << k;
+        bits.dark |= v < DarkThreshold ? bit : 0;
+        bits.darkAfter |= v <= DarkAfterLeftVisit ? bit : 0;
+        bits.notBlack |= v > 0 ? bit : 0;
+        bits.aboveFour |= v > InkEdgeDarkening ? bit : 0;
     }
-    if (j + count < width && rows.NonBlackColumn(j + count)) {
-        live |= uint64_t{1} << (count - 1);
-    }
-    return dark & live & (count == MaskColumns ? ~uint64_t{0} : (uint64_t{1} << count) - 1);
+    return bits;
 }
 
-// Pixel j and its neighbours left and right, each lowered by its own amount.
+// The columns of 64 that the pass visits, given whether the column before
+// them was visited. A column is visited when dark, or when dark after the
+// left visit and its left neighbour is visited. Within a run of columns dark
+// after the left visit, those before the first dark one, from a start that
+// follows no visit, are the ones left out: adding the start's bit to that
+// stretch carries through it.
+uint64_t VisitedColumns(const ColumnBits& bits, bool leftVisited) {
+    const uint64_t reach = bits.darkAfter;
+    const uint64_t waiting = reach & ~bits.dark;
+    const uint64_t starts = reach & ~(reach << 1 | (leftVisited ? 1U : 0U));
+    const uint64_t seeds = starts & waiting;
+    const uint64_t leftOut = waiting & ~(waiting + seeds);
+    return reach & ~leftOut;
+}
+
+// The visits at the columns of visited, of left (the column before is
+// visited) and of right (the column after is), for up to 64 columns.
+struct Visits {
+    uint64_t visited;
+    uint64_t left;
+    uint64_t right;
+};
+
 template <uint8_t Side, uint8_t Centre>
-VORLUME_AVX2 void DarkenThree(uint8_t* row, int j, int width) {
-    if (j > 0 && j + 2 < width) {
-        uint32_t four;
-        std::memcpy(&four, row + j - 1, sizeof four);
-        const __m128i amounts =
-            _mm_setr_epi8(Side, Centre, Side, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-        four = static_cast<uint32_t>(
-            _mm_cvtsi128_si32(_mm_subs_epu8(_mm_cvtsi32_si128(static_cast<int>(four)), amounts)));
-        std::memcpy(row + j - 1, &four, sizeof four);
+VORLUME_AVX2 void Lower32(uint8_t* pixels, uint32_t visited, uint32_t left, uint32_t right) {
+    const __m256i side =
+        _mm256_add_epi8(_mm256_and_si256(BytesOfBits(left), _mm256_set1_epi8(Side)),
+                        _mm256_and_si256(BytesOfBits(right), _mm256_set1_epi8(Side)));
+    const __m256i total =
+        _mm256_add_epi8(_mm256_and_si256(BytesOfBits(visited), _mm256_set1_epi8(Centre)), side);
+    Store32(pixels, _mm256_subs_epu8(Load32(pixels), total));
+}
+
+template <uint8_t Side, uint8_t Centre>
+VORLUME_AVX2 void Lower64(uint8_t* pixels, const Visits& v) {
+    const auto low = [](uint64_t bits) { return static_cast<uint32_t>(bits); };
+    const auto high = [](uint64_t bits) { return static_cast<uint32_t>(bits >> 32); };
+    Lower32<Side, Centre>(pixels, low(v.visited), low(v.left), low(v.right));
+    Lower32<Side, Centre>(pixels + 32, high(v.visited), high(v.left), high(v.right));
+}
+
+template <uint8_t Side, uint8_t Centre>
+void LowerColumns(uint8_t* pixels, int count, const Visits& v) {
+    for (int k = 0; k < count; ++k) {
+        const auto at = [k](uint64_t bits) { return static_cast<int>(bits >> k & 1U); };
+        const int amount = Centre * at(v.visited) + Side * (at(v.left) + at(v.right));
+        pixels[k] = DarkenPixel(pixels[k], static_cast<uint8_t>(amount));
+    }
+}
+
+// One row of a pass: the row, and the rows above and below it (null beyond
+// the image), as they lie in the pixel block.
+struct PassRow {
+    uint8_t* above;
+    uint8_t* row;
+    uint8_t* below;
+    int width;
+};
+
+VORLUME_AVX2 bool AllBlack64(const PassRow& pass, int first) {
+    __m256i any = _mm256_or_si256(Load32(pass.row + first), Load32(pass.row + first + 32));
+    for (const uint8_t* other : {pass.above, pass.below}) {
+        if (other != nullptr) {
+            any = _mm256_or_si256(
+                any, _mm256_or_si256(Load32(other + first), Load32(other + first + 32)));
+        }
+    }
+    return _mm256_testz_si256(any, any) != 0;
+}
+
+// Lowers the three rows at the 64 columns from start (fewer at the row's end)
+// for the row's visits there.
+VORLUME_AVX2 void LowerRows(const PassRow& pass, int start, const Visits& v) {
+    const int width = pass.width;
+    if (width < MaskColumns) {
+        if (pass.above != nullptr) {
+            LowerColumns<InkDiagonalDarkening, InkEdgeDarkening>(pass.above + start, width - start,
+                                                                 v);
+        }
+        if (pass.below != nullptr) {
+            LowerColumns<InkDiagonalDarkening, InkEdgeDarkening>(pass.below + start, width - start,
+                                                                 v);
+        }
+        LowerColumns<InkEdgeDarkening, InkSelfDarkening>(pass.row + start, width - start, v);
         return;
     }
-    row[j] = DarkenPixel(row[j], Centre);
-    if (j > 0) {
-        row[j - 1] = DarkenPixel(row[j - 1], Side);
+    // Near the row's end, the row's last 64 columns, those before start
+    // lowered by nothing.
+    const int first = std::min(start, width - MaskColumns);
+    const int shift = start - first;
+    if (AllBlack64(pass, first)) {
+        return;
     }
-    if (j + 1 < width) {
-        row[j + 1] = DarkenPixel(row[j + 1], Side);
+    const Visits shifted{v.visited << shift, v.left << shift, v.right << shift};
+    if (pass.above != nullptr) {
+        Lower64<InkDiagonalDarkening, InkEdgeDarkening>(pass.above + first, shifted);
     }
+    if (pass.below != nullptr) {
+        Lower64<InkDiagonalDarkening, InkEdgeDarkening>(pass.below + first, shifted);
+    }
+    Lower64<InkEdgeDarkening, InkSelfDarkening>(pass.row + first, shifted);
 }
 
 }  // namespace
@@ -148,32 +215,38 @@ VORLUME_AVX2 bool InkPassAvx2(TDIB& image) {
     const std::ptrdiff_t stride = image.WidthBytes();
     for (int i = 0; i < height; ++i) {
         uint8_t* row = block + (lastRow - i) * stride;
-        uint8_t* above = i > 0 ? row + stride : nullptr;
-        uint8_t* below = i < lastRow ? row - stride : nullptr;
-        const RowsAround rows{above != nullptr ? above : row, row, below != nullptr ? below : row};
+        const PassRow pass{i > 0 ? row + stride : nullptr, row,
+                           i < lastRow ? row - stride : nullptr, width};
+        // Each 64 columns are lowered once the visits of the next 64 are
+        // known, which the lowering cannot change: it writes only its own
+        // columns, and the masks of the next are taken from theirs.
+        ColumnBits bits = BitsOf(row, 0, width);
+        uint64_t visited = VisitedColumns(bits, false);
+        uint64_t before = 0;  // the visits of the 64 columns before
         for (int start = 0; start < width; start += MaskColumns) {
             const int count = std::min(MaskColumns, width - start);
-            // Within the 64, a visit changes no pixel of the row to its right
-            // but the next one, which it may turn dark (and, being lowered
-            // from 16 or more by 4, not black).
-            for (uint64_t bits = LiveDarkBits(rows, start, width); bits != 0;) {
-                const int k = std::countr_zero(bits);
-                const int j = start + k;
-                if (row[j] != 0) {
-                    done = false;
-                }
-                if (above != nullptr) {
-                    DarkenThree<InkDiagonalDarkening, InkEdgeDarkening>(above, j, width);
-                }
-                if (below != nullptr) {
-                    DarkenThree<InkDiagonalDarkening, InkEdgeDarkening>(below, j, width);
-                }
-                DarkenThree<InkEdgeDarkening, InkSelfDarkening>(row, j, width);
-                bits &= bits - 1;
-                if (k + 1 < count && row[j + 1] != 0 && row[j + 1] < DarkThreshold) {
-                    bits |= uint64_t{1} << (k + 1);
-                }
+            const bool last = start + MaskColumns >= width;
+            const uint64_t columns =
+                count == MaskColumns ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
+            ColumnBits nextBits{0, 0, 0, 0};
+            uint64_t next = 0;
+            if (!last) {
+                nextBits = BitsOf(row, start + MaskColumns, width);
+                next = VisitedColumns(nextBits, (visited >> 63) != 0);
             }
+            const Visits v{visited, (visited << 1 | before >> 63) & columns,
+                           (visited >> 1 | next << 63) & columns};
+            // A visited pixel reads 1 to 15 unless it is black, or the left
+            // visit took it to black.
+            if ((v.visited & ((bits.notBlack & ~v.left) | (bits.aboveFour & v.left))) != 0) {
+                done = false;
+            }
+            if ((v.visited | v.left | v.right) != 0) {
+                LowerRows(pass, start, v);
+            }
+            before = visited;
+            visited = next;
+            bits = nextBits;
         }
     }
     return done;
