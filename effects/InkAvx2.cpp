@@ -82,8 +82,11 @@ VORLUME_AVX2 ColumnBits BitsOf(const uint8_t* row, int start, int width) {
         // Near the row's end, the row's last 64 columns, less those before start.
         const int first = std::min(start, width - MaskColumns);
         const int unwanted = start - first;
-        return {AtMostBits64(row + first, DarkThreshold - 1) >> unwanted,
-                AtMostBits64(row + first, DarkAfterLeftVisit) >> unwanted,
+        const uint64_t darkAfter = AtMostBits64(row + first, DarkAfterLeftVisit) >> unwanted;
+        if (darkAfter == 0) {
+            return {0, 0, 0, 0};  // nothing visited: the other masks do not matter
+        }
+        return {AtMostBits64(row + first, DarkThreshold - 1) >> unwanted, darkAfter,
                 ~AtMostBits64(row + first, 0) >> unwanted,
                 ~AtMostBits64(row + first, InkEdgeDarkening) >> unwanted};
     }
@@ -122,22 +125,20 @@ struct Visits {
     uint64_t right;
 };
 
-template <uint8_t Side, uint8_t Centre>
-VORLUME_AVX2 void Lower32(uint8_t* pixels, uint32_t visited, uint32_t left, uint32_t right) {
-    const __m256i side =
-        _mm256_add_epi8(_mm256_and_si256(BytesOfBits(left), _mm256_set1_epi8(Side)),
-                        _mm256_and_si256(BytesOfBits(right), _mm256_set1_epi8(Side)));
-    const __m256i total =
-        _mm256_add_epi8(_mm256_and_si256(BytesOfBits(visited), _mm256_set1_epi8(Centre)), side);
-    Store32(pixels, _mm256_subs_epu8(Load32(pixels), total));
+// What the rows above and below lose at 32 columns; the row itself loses
+// twice as much.
+static_assert(InkSelfDarkening == 2 * InkEdgeDarkening &&
+              InkEdgeDarkening == 2 * InkDiagonalDarkening);
+VORLUME_AVX2 __m256i NeighbourAmounts32(uint32_t visited, uint32_t left, uint32_t right) {
+    const __m256i diagonal = _mm256_set1_epi8(InkDiagonalDarkening);
+    const __m256i side = _mm256_add_epi8(_mm256_and_si256(BytesOfBits(left), diagonal),
+                                         _mm256_and_si256(BytesOfBits(right), diagonal));
+    return _mm256_add_epi8(
+        _mm256_and_si256(BytesOfBits(visited), _mm256_set1_epi8(InkEdgeDarkening)), side);
 }
 
-template <uint8_t Side, uint8_t Centre>
-VORLUME_AVX2 void Lower64(uint8_t* pixels, const Visits& v) {
-    const auto low = [](uint64_t bits) { return static_cast<uint32_t>(bits); };
-    const auto high = [](uint64_t bits) { return static_cast<uint32_t>(bits >> 32); };
-    Lower32<Side, Centre>(pixels, low(v.visited), low(v.left), low(v.right));
-    Lower32<Side, Centre>(pixels + 32, high(v.visited), high(v.left), high(v.right));
+VORLUME_AVX2 void Lower32(uint8_t* pixels, __m256i amounts) {
+    Store32(pixels, _mm256_subs_epu8(Load32(pixels), amounts));
 }
 
 template <uint8_t Side, uint8_t Centre>
@@ -192,14 +193,20 @@ VORLUME_AVX2 void LowerRows(const PassRow& pass, int start, const Visits& v) {
     if (AllBlack64(pass, first)) {
         return;
     }
-    const Visits shifted{v.visited << shift, v.left << shift, v.right << shift};
-    if (pass.above != nullptr) {
-        Lower64<InkDiagonalDarkening, InkEdgeDarkening>(pass.above + first, shifted);
+    for (int half = 0; half < MaskColumns; half += 32) {
+        const auto bits = [&](uint64_t columns) {
+            return static_cast<uint32_t>(columns << shift >> half);
+        };
+        const __m256i amounts = NeighbourAmounts32(bits(v.visited), bits(v.left), bits(v.right));
+        const int at = first + half;
+        if (pass.above != nullptr) {
+            Lower32(pass.above + at, amounts);
+        }
+        if (pass.below != nullptr) {
+            Lower32(pass.below + at, amounts);
+        }
+        Lower32(pass.row + at, _mm256_add_epi8(amounts, amounts));
     }
-    if (pass.below != nullptr) {
-        Lower64<InkDiagonalDarkening, InkEdgeDarkening>(pass.below + first, shifted);
-    }
-    Lower64<InkEdgeDarkening, InkSelfDarkening>(pass.row + first, shifted);
 }
 
 }  // namespace
