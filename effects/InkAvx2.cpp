@@ -11,8 +11,10 @@
 // whole row, with a few operations on 64-bit masks (a run of pixels below 20
 // is visited from its first pixel below 16 on, which an addition's carry
 // finds), and then each of the three rows is lowered with vector saturating
-// subtractions of the summed amounts. 64 columns whose three rows are black
-// are left as they are: nothing can lower them. The tests run both forms over
+// subtractions of the summed amounts, or, where 64 columns hold only a few
+// visits, visit by visit. 64 columns whose three rows are black are left as
+// they are: nothing can lower them; and a row is searched for its next pixel
+// below 20 64 columns at a time. The tests run both forms over
 // images of many kinds and widths around the masks' size, and compare every
 // byte and the done flag.
 
@@ -22,8 +24,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "core/Avx2Target.h"
 #include "effects/DarkenPixel.h"
@@ -141,13 +145,21 @@ VORLUME_AVX2 void Lower32(uint8_t* pixels, __m256i amounts) {
     Store32(pixels, _mm256_subs_epu8(Load32(pixels), amounts));
 }
 
-template <uint8_t Side, uint8_t Centre>
-void LowerColumns(uint8_t* pixels, int count, const Visits& v) {
-    for (int k = 0; k < count; ++k) {
-        const auto at = [k](uint64_t bits) { return static_cast<int>(bits >> k & 1U); };
-        const int amount = Centre * at(v.visited) + Side * (at(v.left) + at(v.right));
-        pixels[k] = DarkenPixel(pixels[k], static_cast<uint8_t>(amount));
+// The start of the first 64 columns from start on (a multiple of 64; fewer at
+// the row's end) with a pixel at most DarkAfterLeftVisit, or width when there
+// are none.
+VORLUME_AVX2 int NextReach(const uint8_t* row, int start, int width) {
+    for (; start + MaskColumns <= width; start += MaskColumns) {
+        if (AtMostBits64(row + start, DarkAfterLeftVisit) != 0) {
+            return start;
+        }
     }
+    if (start < width && width >= MaskColumns) {
+        const int first = width - MaskColumns;
+        return (AtMostBits64(row + first, DarkAfterLeftVisit) >> (start - first)) != 0 ? start
+                                                                                       : width;
+    }
+    return std::min(start, width);
 }
 
 // One row of a pass: the row, and the rows above and below it (null beyond
@@ -170,33 +182,105 @@ VORLUME_AVX2 bool AllBlack64(const PassRow& pass, int first) {
     return _mm256_testz_si256(any, any) != 0;
 }
 
+// Pixel j and its neighbours left and right, each lowered by its own amount.
+template <uint8_t Side, uint8_t Centre>
+VORLUME_AVX2 void DarkenThree(uint8_t* row, int j, int width) {
+    if (j > 0 && j + 2 < width) {
+        uint32_t four;
+        std::memcpy(&four, row + j - 1, sizeof four);
+        const __m128i amounts =
+            _mm_setr_epi8(Side, Centre, Side, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        four = static_cast<uint32_t>(
+            _mm_cvtsi128_si32(_mm_subs_epu8(_mm_cvtsi32_si128(static_cast<int>(four)), amounts)));
+        std::memcpy(row + j - 1, &four, sizeof four);
+        return;
+    }
+    row[j] = DarkenPixel(row[j], Centre);
+    if (j > 0) {
+        row[j - 1] = DarkenPixel(row[j - 1], Side);
+    }
+    if (j + 1 < width) {
+        row[j + 1] = DarkenPixel(row[j + 1], Side);
+    }
+}
+
+// Blocks of 64 columns with up to this many visits are lowered visit by
+// visit, each visit lowering its three pixels in each row, across the
+// block's edges too; the others by vectors, each block lowering only its own
+// columns, for its visits and those of the columns beside them in blocks
+// lowered so too.
+constexpr int FewVisits = 3;
+
+bool FewIn(uint64_t visited) {
+    return std::popcount(visited) <= FewVisits;
+}
+
+VORLUME_AVX2 void LowerVisitByVisit(const PassRow& pass, int start, uint64_t visited) {
+    for (; visited != 0; visited &= visited - 1) {
+        const int j = start + std::countr_zero(visited);
+        if (pass.above != nullptr) {
+            DarkenThree<InkDiagonalDarkening, InkEdgeDarkening>(pass.above, j, pass.width);
+        }
+        if (pass.below != nullptr) {
+            DarkenThree<InkDiagonalDarkening, InkEdgeDarkening>(pass.below, j, pass.width);
+        }
+        DarkenThree<InkEdgeDarkening, InkSelfDarkening>(pass.row, j, pass.width);
+    }
+}
+
+// Column j as a visit beside it lowers it.
+void LowerBeside(const PassRow& pass, int j) {
+    if (pass.above != nullptr) {
+        pass.above[j] = DarkenPixel(pass.above[j], InkDiagonalDarkening);
+    }
+    if (pass.below != nullptr) {
+        pass.below[j] = DarkenPixel(pass.below[j], InkDiagonalDarkening);
+    }
+    pass.row[j] = DarkenPixel(pass.row[j], InkEdgeDarkening);
+}
+
+// Lowers the three rows at the given columns of the 64 from start, one by one
+// (for rows narrower than the vectors).
+void LowerEach(const PassRow& pass, int start, const Visits& v) {
+    for (uint64_t columns = v.visited | v.left | v.right; columns != 0; columns &= columns - 1) {
+        const int k = std::countr_zero(columns);
+        const auto at = [k](uint64_t bits) { return static_cast<int>(bits >> k & 1U); };
+        const auto amount = static_cast<uint8_t>(InkEdgeDarkening * at(v.visited) +
+                                                 InkDiagonalDarkening * (at(v.left) + at(v.right)));
+        const int j = start + k;
+        if (pass.above != nullptr) {
+            pass.above[j] = DarkenPixel(pass.above[j], amount);
+        }
+        if (pass.below != nullptr) {
+            pass.below[j] = DarkenPixel(pass.below[j], amount);
+        }
+        pass.row[j] = DarkenPixel(pass.row[j], static_cast<uint8_t>(2 * amount));
+    }
+}
+
 // Lowers the three rows at the 64 columns from start (fewer at the row's end)
 // for the row's visits there.
 VORLUME_AVX2 void LowerRows(const PassRow& pass, int start, const Visits& v) {
     const int width = pass.width;
     if (width < MaskColumns) {
-        if (pass.above != nullptr) {
-            LowerColumns<InkDiagonalDarkening, InkEdgeDarkening>(pass.above + start, width - start,
-                                                                 v);
-        }
-        if (pass.below != nullptr) {
-            LowerColumns<InkDiagonalDarkening, InkEdgeDarkening>(pass.below + start, width - start,
-                                                                 v);
-        }
-        LowerColumns<InkEdgeDarkening, InkSelfDarkening>(pass.row + start, width - start, v);
+        LowerEach(pass, start, v);
         return;
     }
     // Near the row's end, the row's last 64 columns, those before start
     // lowered by nothing.
     const int first = std::min(start, width - MaskColumns);
     const int shift = start - first;
-    if (AllBlack64(pass, first)) {
+    // Black inside black visits every column and lowers nothing.
+    if (std::popcount(v.visited) == MaskColumns - shift && AllBlack64(pass, first)) {
         return;
     }
     for (int half = 0; half < MaskColumns; half += 32) {
         const auto bits = [&](uint64_t columns) {
             return static_cast<uint32_t>(columns << shift >> half);
         };
+        if (bits(v.visited | v.left | v.right) == 0) {
+            continue;
+        }
         const __m256i amounts = NeighbourAmounts32(bits(v.visited), bits(v.left), bits(v.right));
         const int at = first + half;
         if (pass.above != nullptr) {
@@ -231,6 +315,19 @@ VORLUME_AVX2 bool InkPassAvx2(TDIB& image) {
         uint64_t visited = VisitedColumns(bits, false);
         uint64_t before = 0;  // the visits of the 64 columns before
         for (int start = 0; start < width; start += MaskColumns) {
+            // Columns with nothing visited in or beside them are passed over,
+            // up to the 64 before the next that may visit.
+            if (visited == 0 && (before >> 63) == 0) {
+                const int reach = NextReach(row, start + MaskColumns, width);
+                if (reach >= width) {
+                    break;
+                }
+                if (reach - MaskColumns > start) {
+                    start = reach - MaskColumns;
+                    before = 0;
+                    bits = ColumnBits{0, 0, 0, 0};
+                }
+            }
             const int count = std::min(MaskColumns, width - start);
             const bool last = start + MaskColumns >= width;
             const uint64_t columns =
@@ -248,8 +345,21 @@ VORLUME_AVX2 bool InkPassAvx2(TDIB& image) {
             if ((v.visited & ((bits.notBlack & ~v.left) | (bits.aboveFour & v.left))) != 0) {
                 done = false;
             }
-            if ((v.visited | v.left | v.right) != 0) {
-                LowerRows(pass, start, v);
+            if (FewIn(visited)) {
+                LowerVisitByVisit(pass, start, visited);
+                // What the visits beside it in blocks lowered by vectors take.
+                if (!FewIn(before) && (before >> 63) != 0) {
+                    LowerBeside(pass, start);
+                }
+                if (!FewIn(next) && (next & 1U) != 0) {
+                    LowerBeside(pass, start + MaskColumns - 1);
+                }
+            } else {
+                const uint64_t left = FewIn(before) ? 0 : before >> 63;
+                const uint64_t right = FewIn(next) ? 0 : next << 63;
+                LowerRows(
+                    pass, start,
+                    {visited, (visited << 1 | left) & columns, (visited >> 1 | right) & columns});
             }
             before = visited;
             visited = next;
