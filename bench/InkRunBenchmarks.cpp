@@ -26,8 +26,9 @@ constexpr int MaxPasses = 3000;
 enum class Tone { Light, Dark };
 
 // The stored picture stretched to the size, nearest pixel. Dark: the picture
-// as it is, about one pixel in seven dark. Light: raised into 128..255, so
-// that only the spots spread.
+// as it is, about one pixel in seven dark. Light: raised into 128..255, where
+// the black spots darken their neighbours by too little to spread: the run
+// ends with its first pass, which is then all there is to measure.
 const TDIB& PictureOf(int width, int height, Tone tone) {
     static std::map<std::tuple<int, int, Tone>, TDIB> pictures;
     TDIB& picture = pictures[{width, height, tone}];
@@ -111,11 +112,14 @@ void BM_InkRun(benchmark::State& state) {
     state.counters["to_grey"] = benchmark::Counter(colourUs / greyUs);
 }
 
+// The plain form at the picture's size only: a full-screen run of it takes
+// many seconds.
 void InkRunCases(benchmark::internal::Benchmark* benchmark) {
     benchmark->ArgNames({"avx2", "width", "height", "dark"});
-    for (int avx2 = 0; avx2 < (CanRun(CodeForm::Avx2) ? 2 : 1); ++avx2) {
-        for (int dark = 0; dark < 2; ++dark) {
-            benchmark->Args({avx2, 276, 185, dark})->Args({avx2, 1920, 1080, dark});
+    for (int dark = 0; dark < 2; ++dark) {
+        benchmark->Args({0, 276, 185, dark});
+        if (CanRun(CodeForm::Avx2)) {
+            benchmark->Args({1, 276, 185, dark})->Args({1, 1920, 1080, dark});
         }
     }
     benchmark->UseManualTime()->Iterations(1);
