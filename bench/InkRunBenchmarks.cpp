@@ -1,8 +1,8 @@
 // Whole ink runs as the program plays them: the spots, then passes until the
 // ink settles, grey beside colour, on a light and a dark picture at the
-// picture's size and a full-screen one. Ink keeps nothing from one pass to the
-// next but the image, yet most of a pass meets pixels that the last pass left
-// as they were: only whole runs show what skipping them saves.
+// picture's size and a full-screen one. One pass shows one moment of a run,
+// and the work moves from few dark pixels to a spreading edge to black inside
+// black as the ink spreads: a whole run weighs each as the program meets it.
 
 #include <benchmark/benchmark.h>
 
