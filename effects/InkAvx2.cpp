@@ -1,22 +1,29 @@
 // The ink pass for processors with AVX2.
 //
-// The plain pass (Ink.cpp) reads every pixel; most are light. This form
-// finds the dark ones 64 columns at a time: two vector comparisons give a bit
-// for every column that reads dark now, and the pass jumps from one bit to
-// the next. Between finding a bit and visiting its pixel, only the visit of
-// the pixel to its left changes a pixel of the row (by darkening it), so the
-// masks are taken afresh from where each jump lands, and after every visit
-// the pixel to the right is read as it is. A dark pixel's three pixels in a
-// row are lowered with one saturating subtraction of four bytes, which is
-// what DarkenPixel does to each. The tests run both forms over images with
-// dark pixels at every column of a mask and at the rows' ends, and compare
-// every byte.
+// The plain pass (Ink.cpp) visits pixel after pixel. Two things let a row be
+// taken 64 columns at a time instead. Lowering with a floor at black adds up:
+// lowering by a and then by b is lowering by a + b, floor included, so every
+// pixel ends lowered by the sum of what the visits around it take, in any
+// order. And which pixels of a row are visited follows from the row as it is
+// when the pass reaches it: a pixel is dark at its visit when it reads below
+// 16, or below 20 after the visit of the pixel to its left took 4; nothing
+// else touches the row before. So the visited pixels are found first, for the
+// whole row, with a few operations on 64-bit masks (a run of pixels below 20
+// is visited from its first pixel below 16 on, which an addition's carry
+// finds), and then each of the three rows is lowered with vector saturating
+// subtractions of the summed amounts, or, where 64 columns hold only a few
+// visits, visit by visit. 64 columns whose three rows are black are left as
+// they are: nothing can lower them; and a row is searched for its next pixel
+// below 20 64 columns at a time. The tests run both forms over
+// images of many kinds and widths around the masks' size, and compare every
+// byte and the done flag.
 
 #include "effects/InkAvx2.h"
 
 #include <immintrin.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -30,46 +37,149 @@ namespace {
 
 constexpr int MaskColumns = 64;
 
-// Bit k set when pixel k of the 64 reads below the threshold.
-VORLUME_AVX2 uint64_t DarkBits64(const uint8_t* pixels) {
-    const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
-    const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + 32));
-    const __m256i darkest = _mm256_set1_epi8(DarkThreshold - 1);
-    const auto low = static_cast<uint32_t>(
-        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(v0, darkest), v0)));
-    const auto high = static_cast<uint32_t>(
-        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(v1, darkest), v1)));
-    return uint64_t{high} << 32 | low;
+// A pixel this light or darker is dark at its visit after its left
+// neighbour's visit took InkEdgeDarkening.
+constexpr uint8_t DarkAfterLeftVisit = DarkThreshold + InkEdgeDarkening - 1;
+
+VORLUME_AVX2 __m256i Load32(const uint8_t* pixels) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
 }
 
-// Bit k set when pixel j + k reads below the threshold, for the up to 64
-// columns from j to the row's end.
-VORLUME_AVX2 uint64_t DarkBits(const uint8_t* row, int j, int width) {
-    const int count = std::min(MaskColumns, width - j);
-    if (count == MaskColumns) {
-        return DarkBits64(row + j);
-    }
-    // Near the row's end, the row's last 64 columns, less those before j.
+VORLUME_AVX2 void Store32(uint8_t* pixels, __m256i value) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels), value);
+}
+
+// Bit k set when byte k of the 32 is at most limit.
+VORLUME_AVX2 uint32_t AtMostBits32(__m256i pixels, uint8_t limit) {
+    const __m256i bound = _mm256_set1_epi8(static_cast<char>(limit));
+    return static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(pixels, bound), pixels)));
+}
+
+VORLUME_AVX2 uint64_t AtMostBits64(const uint8_t* pixels, uint8_t limit) {
+    return uint64_t{AtMostBits32(Load32(pixels + 32), limit)} << 32 |
+           AtMostBits32(Load32(pixels), limit);
+}
+
+// 0xFF in byte k for bit k set.
+VORLUME_AVX2 __m256i BytesOfBits(uint32_t bits) {
+    const __m256i spread =
+        _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(bits)),
+                            _mm256_setr_epi64x(0x0000000000000000, 0x0101010101010101,
+                                               0x0202020202020202, 0x0303030303030303));
+    const __m256i select = _mm256_set1_epi64x(static_cast<int64_t>(0x8040201008040201));
+    return _mm256_cmpeq_epi8(_mm256_and_si256(spread, select), select);
+}
+
+// The masks of one row's 64 columns from start: bit k for column start + k.
+struct ColumnBits {
+    uint64_t dark;       // below the threshold
+    uint64_t darkAfter;  // at most DarkAfterLeftVisit
+    uint64_t notBlack;   // above 0
+    uint64_t aboveFour;  // above InkEdgeDarkening
+};
+
+// For the up to 64 columns from start to the row's end.
+VORLUME_AVX2 ColumnBits BitsOf(const uint8_t* row, int start, int width) {
+    const int count = std::min(MaskColumns, width - start);
     if (width >= MaskColumns) {
-        return DarkBits64(row + width - MaskColumns) >> (MaskColumns - count);
+        // Near the row's end, the row's last 64 columns, less those before start.
+        const int first = std::min(start, width - MaskColumns);
+        const int unwanted = start - first;
+        const uint64_t darkAfter = AtMostBits64(row + first, DarkAfterLeftVisit) >> unwanted;
+        if (darkAfter == 0) {
+            return {0, 0, 0, 0};  // nothing visited: the other masks do not matter
+        }
+        return {AtMostBits64(row + first, DarkThreshold - 1) >> unwanted, darkAfter,
+                ~AtMostBits64(row + first, 0) >> unwanted,
+                ~AtMostBits64(row + first, InkEdgeDarkening) >> unwanted};
     }
-    uint64_t bits = 0;
+    ColumnBits bits{0, 0, 0, 0};
     for (int k = 0; k < count; ++k) {
-        bits |= (row[j + k] < DarkThreshold ? uint64_t{1} : uint64_t{0}) << k;
+        const uint8_t v = row[start + k];
+        const uint64_t bit = uint64_t{1} << k;
+        bits.dark |= v < DarkThreshold ? bit : 0;
+        bits.darkAfter |= v <= DarkAfterLeftVisit ? bit : 0;
+        bits.notBlack |= v > 0 ? bit : 0;
+        bits.aboveFour |= v > InkEdgeDarkening ? bit : 0;
     }
     return bits;
 }
 
-// The first column from j on whose pixel reads below the threshold now, or the
-// width.
-VORLUME_AVX2 int NextDark(const uint8_t* row, int j, int width) {
-    for (; j < width; j += MaskColumns) {
-        const uint64_t bits = DarkBits(row, j, width);
-        if (bits != 0) {
-            return j + std::countr_zero(bits);
+// The columns of 64 that the pass visits, given whether the column before
+// them was visited. A column is visited when dark, or when dark after the
+// left visit and its left neighbour is visited. Within a run of columns dark
+// after the left visit, those before the first dark one, from a start that
+// follows no visit, are the ones left out: adding the start's bit to that
+// stretch carries through it.
+uint64_t VisitedColumns(const ColumnBits& bits, bool leftVisited) {
+    const uint64_t reach = bits.darkAfter;
+    const uint64_t waiting = reach & ~bits.dark;
+    const uint64_t starts = reach & ~(reach << 1 | (leftVisited ? 1U : 0U));
+    const uint64_t seeds = starts & waiting;
+    const uint64_t leftOut = waiting & ~(waiting + seeds);
+    return reach & ~leftOut;
+}
+
+// The visits at the columns of visited, of left (the column before is
+// visited) and of right (the column after is), for up to 64 columns.
+struct Visits {
+    uint64_t visited;
+    uint64_t left;
+    uint64_t right;
+};
+
+// What the rows above and below lose at 32 columns; the row itself loses
+// twice as much.
+static_assert(InkSelfDarkening == 2 * InkEdgeDarkening &&
+              InkEdgeDarkening == 2 * InkDiagonalDarkening);
+VORLUME_AVX2 __m256i NeighbourAmounts32(uint32_t visited, uint32_t left, uint32_t right) {
+    const __m256i diagonal = _mm256_set1_epi8(InkDiagonalDarkening);
+    const __m256i side = _mm256_add_epi8(_mm256_and_si256(BytesOfBits(left), diagonal),
+                                         _mm256_and_si256(BytesOfBits(right), diagonal));
+    return _mm256_add_epi8(
+        _mm256_and_si256(BytesOfBits(visited), _mm256_set1_epi8(InkEdgeDarkening)), side);
+}
+
+VORLUME_AVX2 void Lower32(uint8_t* pixels, __m256i amounts) {
+    Store32(pixels, _mm256_subs_epu8(Load32(pixels), amounts));
+}
+
+// The start of the first 64 columns from start on (a multiple of 64; fewer at
+// the row's end) with a pixel at most DarkAfterLeftVisit, or width when there
+// are none.
+VORLUME_AVX2 int NextReach(const uint8_t* row, int start, int width) {
+    for (; start + MaskColumns <= width; start += MaskColumns) {
+        if (AtMostBits64(row + start, DarkAfterLeftVisit) != 0) {
+            return start;
         }
     }
-    return width;
+    if (start < width && width >= MaskColumns) {
+        const int first = width - MaskColumns;
+        return (AtMostBits64(row + first, DarkAfterLeftVisit) >> (start - first)) != 0 ? start
+                                                                                       : width;
+    }
+    return std::min(start, width);
+}
+
+// One row of a pass: the row, and the rows above and below it (null beyond
+// the image), as they lie in the pixel block.
+struct PassRow {
+    uint8_t* above;
+    uint8_t* row;
+    uint8_t* below;
+    int width;
+};
+
+VORLUME_AVX2 bool AllBlack64(const PassRow& pass, int first) {
+    __m256i any = _mm256_or_si256(Load32(pass.row + first), Load32(pass.row + first + 32));
+    for (const uint8_t* other : {pass.above, pass.below}) {
+        if (other != nullptr) {
+            any = _mm256_or_si256(
+                any, _mm256_or_si256(Load32(other + first), Load32(other + first + 32)));
+        }
+    }
+    return _mm256_testz_si256(any, any) != 0;
 }
 
 // Pixel j and its neighbours left and right, each lowered by its own amount.
@@ -94,6 +204,95 @@ VORLUME_AVX2 void DarkenThree(uint8_t* row, int j, int width) {
     }
 }
 
+// Blocks of 64 columns with up to this many visits are lowered visit by
+// visit, each visit lowering its three pixels in each row, across the
+// block's edges too; the others by vectors, each block lowering only its own
+// columns, for its visits and those of the columns beside them in blocks
+// lowered so too.
+constexpr int FewVisits = 3;
+
+bool FewIn(uint64_t visited) {
+    return std::popcount(visited) <= FewVisits;
+}
+
+VORLUME_AVX2 void LowerVisitByVisit(const PassRow& pass, int start, uint64_t visited) {
+    for (; visited != 0; visited &= visited - 1) {
+        const int j = start + std::countr_zero(visited);
+        if (pass.above != nullptr) {
+            DarkenThree<InkDiagonalDarkening, InkEdgeDarkening>(pass.above, j, pass.width);
+        }
+        if (pass.below != nullptr) {
+            DarkenThree<InkDiagonalDarkening, InkEdgeDarkening>(pass.below, j, pass.width);
+        }
+        DarkenThree<InkEdgeDarkening, InkSelfDarkening>(pass.row, j, pass.width);
+    }
+}
+
+// Column j as a visit beside it lowers it.
+void LowerBeside(const PassRow& pass, int j) {
+    if (pass.above != nullptr) {
+        pass.above[j] = DarkenPixel(pass.above[j], InkDiagonalDarkening);
+    }
+    if (pass.below != nullptr) {
+        pass.below[j] = DarkenPixel(pass.below[j], InkDiagonalDarkening);
+    }
+    pass.row[j] = DarkenPixel(pass.row[j], InkEdgeDarkening);
+}
+
+// Lowers the three rows at the given columns of the 64 from start, one by one
+// (for rows narrower than the vectors).
+void LowerEach(const PassRow& pass, int start, const Visits& v) {
+    for (uint64_t columns = v.visited | v.left | v.right; columns != 0; columns &= columns - 1) {
+        const int k = std::countr_zero(columns);
+        const auto at = [k](uint64_t bits) { return static_cast<int>(bits >> k & 1U); };
+        const auto amount = static_cast<uint8_t>(InkEdgeDarkening * at(v.visited) +
+                                                 InkDiagonalDarkening * (at(v.left) + at(v.right)));
+        const int j = start + k;
+        if (pass.above != nullptr) {
+            pass.above[j] = DarkenPixel(pass.above[j], amount);
+        }
+        if (pass.below != nullptr) {
+            pass.below[j] = DarkenPixel(pass.below[j], amount);
+        }
+        pass.row[j] = DarkenPixel(pass.row[j], static_cast<uint8_t>(2 * amount));
+    }
+}
+
+// Lowers the three rows at the 64 columns from start (fewer at the row's end)
+// for the row's visits there.
+VORLUME_AVX2 void LowerRows(const PassRow& pass, int start, const Visits& v) {
+    const int width = pass.width;
+    if (width < MaskColumns) {
+        LowerEach(pass, start, v);
+        return;
+    }
+    // Near the row's end, the row's last 64 columns, those before start
+    // lowered by nothing.
+    const int first = std::min(start, width - MaskColumns);
+    const int shift = start - first;
+    // Black inside black visits every column and lowers nothing.
+    if (std::popcount(v.visited) == MaskColumns - shift && AllBlack64(pass, first)) {
+        return;
+    }
+    for (int half = 0; half < MaskColumns; half += 32) {
+        const auto bits = [&](uint64_t columns) {
+            return static_cast<uint32_t>(columns << shift >> half);
+        };
+        if (bits(v.visited | v.left | v.right) == 0) {
+            continue;
+        }
+        const __m256i amounts = NeighbourAmounts32(bits(v.visited), bits(v.left), bits(v.right));
+        const int at = first + half;
+        if (pass.above != nullptr) {
+            Lower32(pass.above + at, amounts);
+        }
+        if (pass.below != nullptr) {
+            Lower32(pass.below + at, amounts);
+        }
+        Lower32(pass.row + at, _mm256_add_epi8(amounts, amounts));
+    }
+}
+
 }  // namespace
 
 VORLUME_AVX2 bool InkPassAvx2(TDIB& image) {
@@ -107,21 +306,64 @@ VORLUME_AVX2 bool InkPassAvx2(TDIB& image) {
     const std::ptrdiff_t stride = image.WidthBytes();
     for (int i = 0; i < height; ++i) {
         uint8_t* row = block + (lastRow - i) * stride;
-        uint8_t* above = i > 0 ? row + stride : nullptr;
-        uint8_t* below = i < lastRow ? row - stride : nullptr;
-        for (int j = NextDark(row, 0, width); j < width;) {
-            if (row[j] != 0) {
+        const PassRow pass{i > 0 ? row + stride : nullptr, row,
+                           i < lastRow ? row - stride : nullptr, width};
+        // Each 64 columns are lowered once the visits of the next 64 are
+        // known, which the lowering cannot change: it writes only its own
+        // columns, and the masks of the next are taken from theirs.
+        ColumnBits bits = BitsOf(row, 0, width);
+        uint64_t visited = VisitedColumns(bits, false);
+        uint64_t before = 0;  // the visits of the 64 columns before
+        for (int start = 0; start < width; start += MaskColumns) {
+            // Columns with nothing visited in or beside them are passed over,
+            // up to the 64 before the next that may visit.
+            if (visited == 0 && (before >> 63) == 0) {
+                const int reach = NextReach(row, start + MaskColumns, width);
+                if (reach >= width) {
+                    break;
+                }
+                if (reach - MaskColumns > start) {
+                    start = reach - MaskColumns;
+                    before = 0;
+                    bits = ColumnBits{0, 0, 0, 0};
+                }
+            }
+            const int count = std::min(MaskColumns, width - start);
+            const bool last = start + MaskColumns >= width;
+            const uint64_t columns =
+                count == MaskColumns ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
+            ColumnBits nextBits{0, 0, 0, 0};
+            uint64_t next = 0;
+            if (!last) {
+                nextBits = BitsOf(row, start + MaskColumns, width);
+                next = VisitedColumns(nextBits, (visited >> 63) != 0);
+            }
+            const Visits v{visited, (visited << 1 | before >> 63) & columns,
+                           (visited >> 1 | next << 63) & columns};
+            // A visited pixel reads 1 to 15 unless it is black, or the left
+            // visit took it to black.
+            if ((v.visited & ((bits.notBlack & ~v.left) | (bits.aboveFour & v.left))) != 0) {
                 done = false;
             }
-            if (above != nullptr) {
-                DarkenThree<InkDiagonalDarkening, InkEdgeDarkening>(above, j, width);
+            if (FewIn(visited)) {
+                LowerVisitByVisit(pass, start, visited);
+                // What the visits beside it in blocks lowered by vectors take.
+                if (!FewIn(before) && (before >> 63) != 0) {
+                    LowerBeside(pass, start);
+                }
+                if (!FewIn(next) && (next & 1U) != 0) {
+                    LowerBeside(pass, start + MaskColumns - 1);
+                }
+            } else {
+                const uint64_t left = FewIn(before) ? 0 : before >> 63;
+                const uint64_t right = FewIn(next) ? 0 : next << 63;
+                LowerRows(
+                    pass, start,
+                    {visited, (visited << 1 | left) & columns, (visited >> 1 | right) & columns});
             }
-            if (below != nullptr) {
-                DarkenThree<InkDiagonalDarkening, InkEdgeDarkening>(below, j, width);
-            }
-            DarkenThree<InkEdgeDarkening, InkSelfDarkening>(row, j, width);
-            // Dark pixels come in patches: the next one is the likeliest.
-            j = (j + 1 < width && row[j + 1] < DarkThreshold) ? j + 1 : NextDark(row, j + 1, width);
+            before = visited;
+            visited = next;
+            bits = nextBits;
         }
     }
     return done;

@@ -128,3 +128,28 @@ TEST(InkFormTest, RunAfterTheSpotsEqualsThePlainRun) {
         EXPECT_GT(passes, 5);
     }
 }
+
+// A black pixel among black ones lowers nothing and may be passed over; one
+// beside a pixel not yet black must not be, wherever that pixel lies relative
+// to the 64-column masks, across a mask's edge and the row's ends included.
+TEST(InkFormTest, BlackPixelBesideOneNotYetBlackIsVisitedAtEveryColumn) {
+    for (CodeForm form : FastForms()) {
+        for (int width : {1, 2, 3, 63, 64, 65, 66, 127, 128, 129, 130, 200}) {
+            for (int row = 0; row < 3; ++row) {
+                for (int column = 0; column < width; ++column) {
+                    TDIB image;
+                    image.SetSize(width, 3, 8);
+                    std::memset(image.PBits(), 0, image.Size());
+                    image.SetPixel(column, row, 100);
+                    TDIB expected;
+                    expected.Assign(image);
+                    ASSERT_EQ(InkPass(image, form), InkPass(expected, CodeForm::Plain));
+                    ASSERT_TRUE(SameBlock(image, expected))
+                        << "width " << width << ", pixel (" << column << ", " << row << "), "
+                        << NameOf(form);
+                    ASSERT_LT(image.Pixel(column, row), 100);
+                }
+            }
+        }
+    }
+}
