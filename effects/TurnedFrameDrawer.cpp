@@ -102,7 +102,8 @@ TurnFrame TurnedFrameDrawer::Frame(int i) const {
                      rotate ? nullptr : turnFactor_.data(),
                      static_cast<double>(AngleEntriesPerFrame * i),
                      picture.ScanLine(height_ - 1),
-                     static_cast<std::ptrdiff_t>(picture.WidthBytes())};
+                     static_cast<std::ptrdiff_t>(picture.WidthBytes()),
+                     picture.Generation()};
 }
 
 void TurnedFrameDrawer::Draw(int i, TDIB& target, CodeForm form) const {
@@ -144,9 +145,9 @@ void ColourTurnedFrameDrawer::Draw(int i, ColourPlanes& target, CodeForm form) c
 #if defined(__x86_64__)
     if (form == CodeForm::Avx2) {
         if (frame.factors == nullptr) {
-            DrawTurnFrameAvx2<true>(frame, blocks, target);
+            DrawTurnFrameAvx2<true>(frame, blocks, PlaneGenerations(picture), target);
         } else {
-            DrawTurnFrameAvx2<false>(frame, blocks, target);
+            DrawTurnFrameAvx2<false>(frame, blocks, PlaneGenerations(picture), target);
         }
         return;
     }

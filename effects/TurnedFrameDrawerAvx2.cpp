@@ -37,10 +37,38 @@ struct WidenedTables {
     double cosine[AngleSteps];
 };
 
+// A copy of a picture laid out for gathering, kept from frame to frame while
+// the picture it was made from keeps its pixels and size: a run draws its
+// frames from one picture, and the copy costs as much as a frame's turn.
+template <typename Pixel>
+struct KeptCopy {
+    PlaneGenerationSet generations{};
+    int32_t width = 0;
+    int32_t height = 0;
+    std::ptrdiff_t stride = 0;
+    std::vector<Pixel> pixels;
+
+    // True when the copy must be made anew for this frame's picture.
+    bool Stale(const TurnFrame& f, const PlaneGenerationSet& now) {
+        if (generations == now && width == f.width && height == f.height && stride == f.stride) {
+            return false;
+        }
+        generations = now;
+        width = f.width;
+        height = f.height;
+        stride = f.stride;
+        return true;
+    }
+};
+
 // The picture with top-down rows and three bytes to spare after its last, so
 // that a 4-byte gather may read any of its pixels.
 VORLUME_AVX2 const uint8_t* TopDownPicture(const TurnFrame& f) {
-    thread_local std::vector<uint8_t> rows;
+    thread_local KeptCopy<uint8_t> kept;
+    if (!kept.Stale(f, PlaneGenerationSet{f.pictureGeneration, 0, 0})) {
+        return kept.pixels.data();
+    }
+    std::vector<uint8_t>& rows = kept.pixels;
     rows.resize(static_cast<std::size_t>(f.height) * f.stride + 3);
     for (int32_t r = 0; r < f.height; ++r) {
         std::memcpy(rows.data() + r * f.stride, f.pictureBlock + (f.height - 1 - r) * f.stride,
@@ -67,14 +95,18 @@ VORLUME_AVX2 __m256d GatherDoubles(const double* table, __m128i index) {
 }
 
 // The colour picture with top-down rows of 32-bit pixels 0xFFrrggbb.
-VORLUME_AVX2 const int* InterleavedPicture(const TurnFrame& f, const PlaneBlocks& planes) {
-    thread_local std::vector<uint32_t> pixels;
-    pixels.resize(static_cast<std::size_t>(f.height) * f.width);
-    for (int32_t r = 0; r < f.height; ++r) {
-        const std::ptrdiff_t from = (f.height - 1 - r) * f.stride;
-        WidenColourRow(planes[0] + from, planes[1] + from, planes[2] + from,
-                       pixels.data() + static_cast<std::ptrdiff_t>(r) * f.width,
-                       static_cast<std::size_t>(f.width));
+VORLUME_AVX2 const int* InterleavedPicture(const TurnFrame& f, const PlaneBlocks& planes,
+                                           const PlaneGenerationSet& generations) {
+    thread_local KeptCopy<uint32_t> kept;
+    std::vector<uint32_t>& pixels = kept.pixels;
+    if (kept.Stale(f, generations)) {
+        pixels.resize(static_cast<std::size_t>(f.height) * f.width);
+        for (int32_t r = 0; r < f.height; ++r) {
+            const std::ptrdiff_t from = (f.height - 1 - r) * f.stride;
+            WidenColourRow(planes[0] + from, planes[1] + from, planes[2] + from,
+                           pixels.data() + static_cast<std::ptrdiff_t>(r) * f.width,
+                           static_cast<std::size_t>(f.width));
+        }
     }
     return reinterpret_cast<const int*>(pixels.data());
 }
@@ -209,10 +241,10 @@ VORLUME_AVX2 void DrawTurnFrameAvx2(const TurnFrame& f, TDIB& target) {
 
 template <bool sameAngle>
 VORLUME_AVX2 void DrawTurnFrameAvx2(const TurnFrame& f, const PlaneBlocks& planes,
-                                    ColourPlanes& target) {
+                                    const PlaneGenerationSet& generations, ColourPlanes& target) {
     TurnConstants k;
     Prepare(f, k);
-    const int* picture = InterleavedPicture(f, planes);
+    const int* picture = InterleavedPicture(f, planes, generations);
     const __m256i width = _mm256_set1_epi32(f.width);
     const __m128i decayStep = _mm_set1_epi8(static_cast<char>(f.decayStep));
 
@@ -248,6 +280,6 @@ VORLUME_AVX2 void DrawTurnFrameAvx2(const TurnFrame& f, const PlaneBlocks& plane
 template void DrawTurnFrameAvx2<true>(const TurnFrame& f, TDIB& target);
 template void DrawTurnFrameAvx2<false>(const TurnFrame& f, TDIB& target);
 template void DrawTurnFrameAvx2<true>(const TurnFrame& f, const PlaneBlocks& planes,
-                                      ColourPlanes& target);
+                                      const PlaneGenerationSet& generations, ColourPlanes& target);
 template void DrawTurnFrameAvx2<false>(const TurnFrame& f, const PlaneBlocks& planes,
-                                       ColourPlanes& target);
+                                       const PlaneGenerationSet& generations, ColourPlanes& target);

@@ -25,10 +25,15 @@ struct TurnFrame {
     // start; a colour frame's planes are laid out alike.
     const uint8_t* pictureBlock;
     std::ptrdiff_t stride;
+    // The picture's TDIB::Generation: a copy of its pixels made for one frame
+    // serves the next while it stands.
+    uint64_t pictureGeneration;
 };
 
 // The block starts of a colour picture's planes, red, green, blue.
 using PlaneBlocks = std::array<const uint8_t*, ChannelCount>;
+// The planes' generations, in the same order (PlaneGenerations).
+using PlaneGenerationSet = std::array<uint64_t, ChannelCount>;
 
 inline int32_t AngleIndexAt(const TurnFrame& f, int32_t x, int32_t y) {
     return f.factors == nullptr ? f.sameAngleIndex
