@@ -210,6 +210,67 @@ VORLUME_AVX2 inline const double* RowFactors(const TurnFrame& f, int32_t y) {
     return f.factors == nullptr ? nullptr : f.factors + static_cast<std::ptrdiff_t>(y) * f.width;
 }
 
+// The sources of a row are worked out this many rows before it is drawn, and
+// their cache lines asked for then: the turn walks the picture across its
+// rows, which the processor's own prefetching does not foresee.
+constexpr int32_t RowsAhead = 4;
+
+// Each whole eight of a row's pixels: the offset of its source in the copy
+// (r x rowPixels + q), or -1 where it decays.
+struct SourceRows {
+    int32_t width = 0;  // offsets per row: the row's whole eights
+    std::vector<int32_t> offsets;
+
+    int32_t* Row(int32_t y) {
+        return offsets.data() + static_cast<std::ptrdiff_t>(y % (RowsAhead + 1)) * width;
+    }
+};
+
+// Works out row y's source offsets into rows and asks for their cache lines in
+// a copy of pixelBytes-byte pixels.
+template <bool sameAngle>
+VORLUME_AVX2 void PlanRow(const TurnConstants& k, const TurnFrame& f, int32_t y, __m256i rowPixels,
+                          const char* picture, int32_t pixelBytes, SourceRows& rows) {
+    const __m256d dy = _mm256_set1_pd(static_cast<double>(y - f.cy));
+    const double* factors = RowFactors(f, y);
+    int32_t* out = rows.Row(y);
+    for (int32_t x = 0; x + 8 <= f.width; x += 8) {
+        const EightSources p = TurnEight<sameAngle>(k, dy, factors, x, f.cx);
+        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(p.r, rowPixels), p.q);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                            _mm256_or_si256(_mm256_and_si256(at, p.inside),
+                                            _mm256_andnot_si256(p.inside, _mm256_set1_epi32(-1))));
+        for (int32_t lane = 0; lane < 8; ++lane) {
+            _mm_prefetch(picture + static_cast<std::ptrdiff_t>(out[x + lane]) * pixelBytes,
+                         _MM_HINT_T0);
+        }
+    }
+}
+
+// Ready to draw row y: on the first row, the first RowsAhead rows planned;
+// then the row RowsAhead below y. Returns row y's offsets.
+template <bool sameAngle>
+VORLUME_AVX2 inline const int32_t* PlanAhead(const TurnConstants& k, const TurnFrame& f, int32_t y,
+                                             __m256i rowPixels, const char* picture,
+                                             int32_t pixelBytes, SourceRows& rows) {
+    if (y == 0) {
+        rows.width = f.width;
+        rows.offsets.resize(static_cast<std::size_t>(RowsAhead + 1) * f.width);
+        for (int32_t first = 0; first < RowsAhead && first < f.height; ++first) {
+            PlanRow<sameAngle>(k, f, first, rowPixels, picture, pixelBytes, rows);
+        }
+    }
+    if (y + RowsAhead < f.height) {
+        PlanRow<sameAngle>(k, f, y + RowsAhead, rowPixels, picture, pixelBytes, rows);
+    }
+    return rows.Row(y);
+}
+
+// Eight offsets of a planned row, and which of them are read (all bits set).
+VORLUME_AVX2 inline __m256i InsideOf(__m256i at) {
+    return _mm256_cmpgt_epi32(at, _mm256_set1_epi32(-1));
+}
+
 }  // namespace
 
 template <bool sameAngle>
@@ -220,21 +281,25 @@ VORLUME_AVX2 void DrawTurnFrameAvx2(const TurnFrame& f, TDIB& target) {
     const __m256i stride = _mm256_set1_epi32(static_cast<int32_t>(f.stride));
     const __m128i decayStep = _mm_set1_epi8(static_cast<char>(f.decayStep));
 
+    thread_local SourceRows planned;
     for (int32_t y = 0; y < f.height; ++y) {
-        uint8_t* row = target.ScanLine(y);
-        const __m256d dy = _mm256_set1_pd(static_cast<double>(y - f.cy));
-        const double* factors = RowFactors(f, y);
-        int32_t x = 0;
-        for (; x + 8 <= f.width; x += 8) {
-            const EightSources p = TurnEight<sameAngle>(k, dy, factors, x, f.cx);
-            const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(p.r, stride), p.q);
-            // Lanes outside the picture are not read.
-            const __m256i samples =
-                _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), picture, at, p.inside, 1);
-            StoreEight(row + x, decayStep, LowBytes(samples), LowBytes(p.inside));
-        }
-        for (; x < f.width; ++x) {
-            row[x] = TurnedPixel(f, x, y, row[x]);
+        const int32_t* offsets = PlanAhead<sameAngle>(
+            k, f, y, stride, reinterpret_cast<const char*>(picture), 1, planned);
+        {
+            uint8_t* row = target.ScanLine(y);
+            int32_t x = 0;
+            for (; x + 8 <= f.width; x += 8) {
+                const __m256i at =
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + x));
+                const __m256i inside = InsideOf(at);
+                // Lanes outside the picture are not read.
+                const __m256i samples =
+                    _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), picture, at, inside, 1);
+                StoreEight(row + x, decayStep, LowBytes(samples), LowBytes(inside));
+            }
+            for (; x < f.width; ++x) {
+                row[x] = TurnedPixel(f, x, y, row[x]);
+            }
         }
     }
 }
@@ -248,31 +313,35 @@ VORLUME_AVX2 void DrawTurnFrameAvx2(const TurnFrame& f, const PlaneBlocks& plane
     const __m256i width = _mm256_set1_epi32(f.width);
     const __m128i decayStep = _mm_set1_epi8(static_cast<char>(f.decayStep));
 
+    thread_local SourceRows planned;
     for (int32_t y = 0; y < f.height; ++y) {
-        uint8_t* red = target[Channel::Red].ScanLine(y);
-        uint8_t* green = target[Channel::Green].ScanLine(y);
-        uint8_t* blue = target[Channel::Blue].ScanLine(y);
-        const __m256d dy = _mm256_set1_pd(static_cast<double>(y - f.cy));
-        const double* factors = RowFactors(f, y);
-        int32_t x = 0;
-        for (; x + 8 <= f.width; x += 8) {
-            const EightSources p = TurnEight<sameAngle>(k, dy, factors, x, f.cx);
-            const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(p.r, width), p.q);
-            // Lanes outside the picture are not read.
-            const __m256i samples =
-                _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), picture, at, p.inside, 4);
-            const __m256i channels = ChannelBytes(samples);
-            const __m128i redGreen = _mm256_castsi256_si128(channels);
-            const __m128i inside = LowBytes(p.inside);
-            StoreEight(red + x, decayStep, redGreen, inside);
-            StoreEight(green + x, decayStep, _mm_unpackhi_epi64(redGreen, redGreen), inside);
-            StoreEight(blue + x, decayStep, _mm256_extracti128_si256(channels, 1), inside);
-        }
-        for (; x < f.width; ++x) {
-            const std::ptrdiff_t at = TurnedSourceOffset(f, x, y);
-            red[x] = TurnedPixel(f, planes[0], at, red[x]);
-            green[x] = TurnedPixel(f, planes[1], at, green[x]);
-            blue[x] = TurnedPixel(f, planes[2], at, blue[x]);
+        const int32_t* offsets = PlanAhead<sameAngle>(
+            k, f, y, width, reinterpret_cast<const char*>(picture), 4, planned);
+        {
+            uint8_t* red = target[Channel::Red].ScanLine(y);
+            uint8_t* green = target[Channel::Green].ScanLine(y);
+            uint8_t* blue = target[Channel::Blue].ScanLine(y);
+            int32_t x = 0;
+            for (; x + 8 <= f.width; x += 8) {
+                const __m256i at =
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + x));
+                const __m256i insideLanes = InsideOf(at);
+                // Lanes outside the picture are not read.
+                const __m256i samples = _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), picture,
+                                                                    at, insideLanes, 4);
+                const __m256i channels = ChannelBytes(samples);
+                const __m128i redGreen = _mm256_castsi256_si128(channels);
+                const __m128i inside = LowBytes(insideLanes);
+                StoreEight(red + x, decayStep, redGreen, inside);
+                StoreEight(green + x, decayStep, _mm_unpackhi_epi64(redGreen, redGreen), inside);
+                StoreEight(blue + x, decayStep, _mm256_extracti128_si256(channels, 1), inside);
+            }
+            for (; x < f.width; ++x) {
+                const std::ptrdiff_t at = TurnedSourceOffset(f, x, y);
+                red[x] = TurnedPixel(f, planes[0], at, red[x]);
+                green[x] = TurnedPixel(f, planes[1], at, green[x]);
+                blue[x] = TurnedPixel(f, planes[2], at, blue[x]);
+            }
         }
     }
 }
