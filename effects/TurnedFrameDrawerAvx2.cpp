@@ -10,6 +10,11 @@
 // A colour frame's planes are interleaved into one copy of 32-bit pixels, so
 // that one gather fetches all three channels of eight pixels (three gathers
 // straight from the planes, with no copy, measured up to twice as slow). The
+// copies are kept while the picture keeps its generation and size, and made
+// anew when it changes. A turn walks the picture across its rows, so the
+// gathers miss the cache at every line; each row's sources are worked out a
+// few rows before it is drawn and their lines prefetched, which halved the
+// colour frames at 1920 x 1080. The
 // tests draw whole runs of every rule in both forms, at the picture's size and
 // at widths leaving every remainder of eight, against a per-pixel reference,
 // and every channel of colour frames against the plain grey frame of its

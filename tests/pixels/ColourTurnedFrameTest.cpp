@@ -87,8 +87,8 @@ TEST_F(ColourTurnedFrameTest, EveryChannelIsThePlainGreyFrameOfItsPlane) {
     }
 }
 
-// The fast form copies the picture for every frame: a change to one plane
-// alone shows in the very next frame.
+// The fast form keeps its copy of the picture only while no plane is written:
+// a change to one plane alone shows in the very next frame.
 TEST_F(ColourTurnedFrameTest, FramesSeeEveryPlaneAsItIsNow) {
     for (CodeForm form : RunnableForms()) {
         for (Channel changed : Channels) {
@@ -110,6 +110,41 @@ TEST_F(ColourTurnedFrameTest, FramesSeeEveryPlaneAsItIsNow) {
                 << NameOf(changed) << ", " << NameOf(form);
             EXPECT_TRUE(SameBlock(second[changed], expected[changed]))
                 << NameOf(changed) << ", " << NameOf(form);
+        }
+    }
+}
+
+// Frames of runs over pictures of two sizes, and of two pictures of one size,
+// drawn in turn, with one plane of the first picture written between its
+// frames: each frame is the plain frame of the picture as it is then.
+TEST_F(ColourTurnedFrameTest, FramesFollowThePictureTheyAreDrawnFrom) {
+    ColourPlanes first = UnlikePlanes(276, 185);
+    const ColourPlanes wider = UnlikePlanes(281, 183);
+    const ColourPlanes sameSize = NoisePlanes(276, 185, 7);
+    for (AngleRule rule : Rules) {
+        const ColourTurnedFrameDrawer onFirst(rule, first);
+        const ColourTurnedFrameDrawer onWider(rule, wider);
+        const ColourTurnedFrameDrawer onSameSize(rule, sameSize);
+        for (CodeForm form : FastForms()) {
+            int step = 0;
+            for (const ColourTurnedFrameDrawer* drawer :
+                 {&onFirst, &onWider, &onFirst, &onSameSize, &onFirst, &onFirst, &onFirst}) {
+                const int width = drawer == &onWider ? 281 : 276;
+                const int height = drawer == &onWider ? 183 : 185;
+                ColourPlanes drawn = NoisePlanes(width, height, 2);
+                ColourPlanes expected = drawn;
+                drawer->Draw(8, drawn, form);
+                drawer->Draw(8, expected, CodeForm::Plain);
+                ASSERT_TRUE(SamePlanes(drawn, expected))
+                    << NameOf(rule) << ", " << NameOf(form) << ", step " << step;
+                if (drawer == &onFirst) {
+                    TDIB& plane = first.planes[static_cast<std::size_t>(step) % ChannelCount];
+                    for (int y = 0; y < 185; y += 2) {
+                        plane.SetPixel((y * 5 + step) % 276, y, plane.Pixel(1, 1) ^ 0x55);
+                    }
+                }
+                ++step;
+            }
         }
     }
 }
