@@ -231,8 +231,9 @@ struct SourceRows {
     }
 };
 
-// Works out row y's source offsets into rows and asks for their cache lines in
-// a copy of pixelBytes-byte pixels.
+// Works out row y's source offsets into rows and asks for the cache lines of
+// every other one in a copy of pixelBytes-byte pixels (neighbours' sources
+// mostly share a line, and asking for all of them measured slower).
 template <bool sameAngle>
 VORLUME_AVX2 void PlanRow(const TurnConstants& k, const TurnFrame& f, int32_t y, __m256i rowPixels,
                           const char* picture, int32_t pixelBytes, SourceRows& rows) {
@@ -242,10 +243,10 @@ VORLUME_AVX2 void PlanRow(const TurnConstants& k, const TurnFrame& f, int32_t y,
     for (int32_t x = 0; x + 8 <= f.width; x += 8) {
         const EightSources p = TurnEight<sameAngle>(k, dy, factors, x, f.cx);
         const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(p.r, rowPixels), p.q);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
-                            _mm256_or_si256(_mm256_and_si256(at, p.inside),
-                                            _mm256_andnot_si256(p.inside, _mm256_set1_epi32(-1))));
-        for (int32_t lane = 0; lane < 8; ++lane) {
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(out + x),
+            _mm256_or_si256(at, _mm256_andnot_si256(p.inside, _mm256_set1_epi32(-1))));
+        for (int32_t lane = 0; lane < 8; lane += 2) {
             _mm_prefetch(picture + static_cast<std::ptrdiff_t>(out[x + lane]) * pixelBytes,
                          _MM_HINT_T0);
         }
