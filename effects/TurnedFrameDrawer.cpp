@@ -61,14 +61,20 @@ TurnedFrameDrawer::TurnedFrameDrawer(AngleRule rule, const TDIB& picture)
     const int32_t cy = height_ / 2;
     const double radius =
         rule_ == AngleRule::Distort ? DistortRadius(cx, cy) : Distort2Radius(cx, cy);
-    turnFactor_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
-    double* factor = turnFactor_.data();
+    const std::size_t pixels = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    if (rule_ == AngleRule::Distort) {
+        ring_.resize(pixels);
+    } else {
+        turnFactor_.resize(pixels);
+    }
+    std::size_t at = 0;
     for (int32_t y = 0; y < height_; ++y) {
-        for (int32_t x = 0; x < width_; ++x) {
-            *factor++ =
-                rule_ == AngleRule::Distort
-                    ? static_cast<double>(SinTable[DistortRing(DistortRho(x - cx, y - cy, radius))])
-                    : Distort2Tau(x - cx, y - cy, radius);
+        for (int32_t x = 0; x < width_; ++x, ++at) {
+            if (rule_ == AngleRule::Distort) {
+                ring_[at] = static_cast<uint16_t>(DistortRing(DistortRho(x - cx, y - cy, radius)));
+            } else {
+                turnFactor_[at] = Distort2Tau(x - cx, y - cy, radius);
+            }
         }
     }
 }
@@ -78,14 +84,17 @@ int32_t TurnedFrameDrawer::AngleIndex(int i, int x, int y) const {
         return RotateAngleIndex(i) & AngleMask;
     }
     const auto frameTurn = static_cast<double>(AngleEntriesPerFrame * i);
-    return SwirlAngleIndex(frameTurn, turnFactor_[static_cast<std::size_t>(y) * width_ + x]);
+    const std::size_t at = static_cast<std::size_t>(y) * width_ + x;
+    return rule_ == AngleRule::Distort
+               ? SwirlAngleIndex(frameTurn, static_cast<double>(SinTable[ring_[at]]))
+               : SwirlAngleIndex(frameTurn, turnFactor_[at]);
 }
 
 void TurnedFrameDrawer::Draw(int i, TDIB& target) const {
     Draw(i, target, BestCodeForm());
 }
 
-TurnFrame TurnedFrameDrawer::Frame(int i) const {
+TurnFrame TurnedFrameDrawer::Frame(int i, RingAngles& ringAngles) const {
     const TDIB& picture = *picture_;
     if (picture.Width() != width_ || picture.Height() != height_) {
         throw EDIBError("The picture is " + std::to_string(picture.Width()) + " x " +
@@ -93,25 +102,36 @@ TurnFrame TurnedFrameDrawer::Frame(int i) const {
                         " x " + std::to_string(height_) + " it was when the run began");
     }
     const bool rotate = rule_ == AngleRule::Rotate;
+    const bool distort = rule_ == AngleRule::Distort;
+    const auto frameTurn = static_cast<double>(AngleEntriesPerFrame * i);
+    if (distort) {
+        // Every pixel of ring j shares k: the rule's product, once per ring.
+        for (int32_t j = 0; j < AngleSteps; ++j) {
+            ringAngles[j] = SwirlAngleIndex(frameTurn, static_cast<double>(SinTable[j]));
+        }
+    }
     return TurnFrame{width_,
                      height_,
                      width_ / 2,
                      height_ / 2,
                      decayStep_,
                      rotate ? RotateAngleIndex(i) & AngleMask : UprightAngleIndex,
-                     rotate ? nullptr : turnFactor_.data(),
-                     static_cast<double>(AngleEntriesPerFrame * i),
+                     rule_ == AngleRule::Distort2 ? turnFactor_.data() : nullptr,
+                     frameTurn,
+                     distort ? ring_.data() : nullptr,
+                     distort ? ringAngles.data() : nullptr,
                      picture.ScanLine(height_ - 1),
                      static_cast<std::ptrdiff_t>(picture.WidthBytes()),
                      picture.Generation()};
 }
 
 void TurnedFrameDrawer::Draw(int i, TDIB& target, CodeForm form) const {
-    const TurnFrame frame = Frame(i);
+    RingAngles ringAngles;
+    const TurnFrame frame = Frame(i, ringAngles);
     RequireTurnableImages(*picture_, target);
 #if defined(__x86_64__)
     if (form == CodeForm::Avx2) {
-        if (frame.factors == nullptr) {
+        if (rule_ == AngleRule::Rotate) {
             DrawTurnFrameAvx2<true>(frame, target);
         } else {
             DrawTurnFrameAvx2<false>(frame, target);
@@ -133,7 +153,8 @@ void ColourTurnedFrameDrawer::Draw(int i, ColourPlanes& target) const {
 
 void ColourTurnedFrameDrawer::Draw(int i, ColourPlanes& target, CodeForm form) const {
     const ColourPlanes& picture = *picture_;
-    const TurnFrame frame = turn_.Frame(i);
+    TurnedFrameDrawer::RingAngles ringAngles;
+    const TurnFrame frame = turn_.Frame(i, ringAngles);
     RequireLikePlanes(picture, "picture");
     RequireLikePlanes(target, "working image");
     RequireTurnableImages(picture[Channel::Red], target[Channel::Red]);
@@ -144,7 +165,7 @@ void ColourTurnedFrameDrawer::Draw(int i, ColourPlanes& target, CodeForm form) c
     }
 #if defined(__x86_64__)
     if (form == CodeForm::Avx2) {
-        if (frame.factors == nullptr) {
+        if (turn_.Rule() == AngleRule::Rotate) {
             DrawTurnFrameAvx2<true>(frame, blocks, PlaneGenerations(picture), target);
         } else {
             DrawTurnFrameAvx2<false>(frame, blocks, PlaneGenerations(picture), target);

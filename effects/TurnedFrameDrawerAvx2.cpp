@@ -119,6 +119,7 @@ VORLUME_AVX2 const int* InterleavedPicture(const TurnFrame& f, const PlaneBlocks
 // What every eight pixels of a frame share.
 struct TurnConstants {
     WidenedTables tables;
+    WidenedTables ofRing;  // "distort": by ring j, the entries of the ring's k
     __m256d frameTurn;
     __m128i upright;
     __m128i angleMask;
@@ -136,6 +137,12 @@ VORLUME_AVX2 void Prepare(const TurnFrame& f, TurnConstants& k) {
     for (int n = 0; n < AngleSteps; ++n) {
         k.tables.sine[n] = static_cast<double>(SinTable[n]);
         k.tables.cosine[n] = static_cast<double>(CosTable[n]);
+    }
+    if (f.rings != nullptr) {
+        for (int j = 0; j < AngleSteps; ++j) {
+            k.ofRing.sine[j] = k.tables.sine[f.ringAngleIndex[j]];
+            k.ofRing.cosine[j] = k.tables.cosine[f.ringAngleIndex[j]];
+        }
     }
     k.frameTurn = _mm256_set1_pd(f.frameTurn);
     k.upright = _mm_set1_epi32(UprightAngleIndex);
@@ -158,30 +165,10 @@ struct EightSources {
     __m256i inside;
 };
 
-// Pixels x to x + 7 of the row whose dy and factors (none for "rotate") are
-// given: four doubles per vector for the turn, as the scalar form rounds them,
-// then eight 32-bit lanes for the positions.
-template <bool sameAngle>
-VORLUME_AVX2 inline EightSources TurnEight(const TurnConstants& k, __m256d dy,
-                                           const double* factors, int32_t x, int32_t cx) {
-    const __m256d dx = _mm256_set1_pd(static_cast<double>(x - cx));
-    const __m256d dx0 = _mm256_add_pd(dx, k.firstLanes);  // small integers: exact
-    const __m256d dx1 = _mm256_add_pd(dx, k.secondLanes);
-    __m256d s0 = k.s;
-    __m256d s1 = k.s;
-    __m256d c0 = k.c;
-    __m256d c1 = k.c;
-    if constexpr (!sameAngle) {
-        __m128i k0 = _mm256_cvttpd_epi32(_mm256_mul_pd(k.frameTurn, _mm256_loadu_pd(factors + x)));
-        __m128i k1 =
-            _mm256_cvttpd_epi32(_mm256_mul_pd(k.frameTurn, _mm256_loadu_pd(factors + x + 4)));
-        k0 = _mm_and_si128(_mm_add_epi32(k0, k.upright), k.angleMask);
-        k1 = _mm_and_si128(_mm_add_epi32(k1, k.upright), k.angleMask);
-        s0 = GatherDoubles(k.tables.sine, k0);
-        s1 = GatherDoubles(k.tables.sine, k1);
-        c0 = GatherDoubles(k.tables.cosine, k0);
-        c1 = GatherDoubles(k.tables.cosine, k1);
-    }
+// The positions of eight pixels whose dx, dy and sines and cosines are given.
+VORLUME_AVX2 inline EightSources TurnedEight(const TurnConstants& k, __m256d dy, __m256d dx0,
+                                             __m256d dx1, __m256d s0, __m256d s1, __m256d c0,
+                                             __m256d c1) {
     // u = trunc(dx s + dy c), v = trunc(dx c - dy s), each product and sum
     // rounded on its own as in TurnedSourceOf.
     const __m128i u0 =
@@ -200,6 +187,45 @@ VORLUME_AVX2 inline EightSources TurnEight(const TurnConstants& k, __m256d dy,
         _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_min_epu32(q, k.lastColumn), q),
                          _mm256_cmpeq_epi32(_mm256_min_epu32(r, k.lastRow), r));
     return {q, r, inside};
+}
+
+// Pixels x to x + 7 of the row whose dy and rings or factors (none for
+// "rotate") are given: four doubles per vector for the turn, as the scalar
+// form rounds them, then eight 32-bit lanes for the positions.
+template <bool sameAngle>
+VORLUME_AVX2 inline EightSources TurnEight(const TurnConstants& k, __m256d dy,
+                                           const uint16_t* rings, const double* factors, int32_t x,
+                                           int32_t cx) {
+    const __m256d dx = _mm256_set1_pd(static_cast<double>(x - cx));
+    const __m256d dx0 = _mm256_add_pd(dx, k.firstLanes);  // small integers: exact
+    const __m256d dx1 = _mm256_add_pd(dx, k.secondLanes);
+    __m256d s0 = k.s;
+    __m256d s1 = k.s;
+    __m256d c0 = k.c;
+    __m256d c1 = k.c;
+    if constexpr (!sameAngle) {
+        if (rings != nullptr) {
+            const __m256i j =
+                _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rings + x)));
+            const __m128i j0 = _mm256_castsi256_si128(j);
+            const __m128i j1 = _mm256_extracti128_si256(j, 1);
+            s0 = GatherDoubles(k.ofRing.sine, j0);
+            s1 = GatherDoubles(k.ofRing.sine, j1);
+            c0 = GatherDoubles(k.ofRing.cosine, j0);
+            c1 = GatherDoubles(k.ofRing.cosine, j1);
+            return TurnedEight(k, dy, dx0, dx1, s0, s1, c0, c1);
+        }
+        __m128i k0 = _mm256_cvttpd_epi32(_mm256_mul_pd(k.frameTurn, _mm256_loadu_pd(factors + x)));
+        __m128i k1 =
+            _mm256_cvttpd_epi32(_mm256_mul_pd(k.frameTurn, _mm256_loadu_pd(factors + x + 4)));
+        k0 = _mm_and_si128(_mm_add_epi32(k0, k.upright), k.angleMask);
+        k1 = _mm_and_si128(_mm_add_epi32(k1, k.upright), k.angleMask);
+        s0 = GatherDoubles(k.tables.sine, k0);
+        s1 = GatherDoubles(k.tables.sine, k1);
+        c0 = GatherDoubles(k.tables.cosine, k0);
+        c1 = GatherDoubles(k.tables.cosine, k1);
+    }
+    return TurnedEight(k, dy, dx0, dx1, s0, s1, c0, c1);
 }
 
 // DarkenPixel is an unsigned subtraction that stops at 0: eight pixels of a
@@ -239,9 +265,11 @@ VORLUME_AVX2 void PlanRow(const TurnConstants& k, const TurnFrame& f, int32_t y,
                           const char* picture, int32_t pixelBytes, SourceRows& rows) {
     const __m256d dy = _mm256_set1_pd(static_cast<double>(y - f.cy));
     const double* factors = RowFactors(f, y);
+    const uint16_t* rings =
+        f.rings == nullptr ? nullptr : f.rings + static_cast<std::ptrdiff_t>(y) * f.width;
     int32_t* out = rows.Row(y);
     for (int32_t x = 0; x + 8 <= f.width; x += 8) {
-        const EightSources p = TurnEight<sameAngle>(k, dy, factors, x, f.cx);
+        const EightSources p = TurnEight<sameAngle>(k, dy, rings, factors, x, f.cx);
         const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(p.r, rowPixels), p.q);
         _mm256_storeu_si256(
             reinterpret_cast<__m256i*>(out + x),

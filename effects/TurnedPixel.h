@@ -19,8 +19,13 @@ struct TurnFrame {
     uint8_t decayStep;
     // "rotate": the one k of the frame; the swirls: nullptr and k per pixel.
     int32_t sameAngleIndex;
-    const double* factors;  // y x width + x
-    double frameTurn;       // 8i
+    // "distort2": tau at y x width + x; nullptr for the other rules.
+    const double* factors;
+    double frameTurn;  // 8i
+    // "distort": the ring j of each pixel at y x width + x, and the frame's k
+    // of each ring; nullptr for the other rules.
+    const uint16_t* rings;
+    const int32_t* ringAngleIndex;
     // Picture row r begins (height - 1 - r) x stride bytes after the block
     // start; a colour frame's planes are laid out alike.
     const uint8_t* pictureBlock;
@@ -36,6 +41,9 @@ using PlaneBlocks = std::array<const uint8_t*, ChannelCount>;
 using PlaneGenerationSet = std::array<uint64_t, ChannelCount>;
 
 inline int32_t AngleIndexAt(const TurnFrame& f, int32_t x, int32_t y) {
+    if (f.rings != nullptr) {
+        return f.ringAngleIndex[f.rings[y * f.width + x]];
+    }
     return f.factors == nullptr ? f.sameAngleIndex
                                 : SwirlAngleIndex(f.frameTurn, f.factors[y * f.width + x]);
 }
