@@ -6,6 +6,7 @@
 
 #include "core/PlaneChecks.h"
 #include "effects/ImageChecks.h"
+#include "effects/KeptPictureCopy.h"
 #include "effects/TurnedFrameDrawerAvx2.h"
 #include "effects/TurnedPixel.h"
 
@@ -27,9 +28,27 @@ void DrawPlain(const TurnFrame& f, TDIB& target) {
     }
 }
 
+// The colour picture's pixels as 0xrrggbb, laid out as its planes' blocks, so
+// that a pixel's three channels are read from one place rather than three.
+const uint32_t* InterleavedPicture(const TurnFrame& f, const PlaneBlocks& planes,
+                                   const PlaneGenerationSet& generations) {
+    thread_local KeptPictureCopy<uint32_t> kept;
+    std::vector<uint32_t>& pixels = kept.pixels;
+    if (kept.Stale(f, generations)) {
+        pixels.resize(static_cast<std::size_t>(f.height) * static_cast<std::size_t>(f.stride));
+        for (std::size_t at = 0; at < pixels.size(); ++at) {
+            pixels[at] = static_cast<uint32_t>(planes[0][at]) << 16 |
+                         static_cast<uint32_t>(planes[1][at]) << 8 | planes[2][at];
+        }
+    }
+    return pixels.data();
+}
+
 // The colour rule: one source position per pixel, read from (or the decay
 // applied to) each plane as the grey rule does.
-void DrawColourPlain(const TurnFrame& f, const PlaneBlocks& picture, ColourPlanes& target) {
+void DrawColourPlain(const TurnFrame& f, const PlaneBlocks& planes,
+                     const PlaneGenerationSet& generations, ColourPlanes& target) {
+    const uint32_t* picture = InterleavedPicture(f, planes, generations);
     for (int32_t y = 0; y < f.height; ++y) {
         std::array<uint8_t*, ChannelCount> rows{};
         for (std::size_t c = 0; c < ChannelCount; ++c) {
@@ -37,8 +56,15 @@ void DrawColourPlain(const TurnFrame& f, const PlaneBlocks& picture, ColourPlane
         }
         for (int32_t x = 0; x < f.width; ++x) {
             const std::ptrdiff_t at = TurnedSourceOffset(f, x, y);
-            for (std::size_t c = 0; c < ChannelCount; ++c) {
-                rows[c][x] = TurnedPixel(f, picture[c], at, rows[c][x]);
+            if (at >= 0) {
+                const uint32_t pixel = picture[at];
+                rows[0][x] = static_cast<uint8_t>(pixel >> 16);
+                rows[1][x] = static_cast<uint8_t>(pixel >> 8);
+                rows[2][x] = static_cast<uint8_t>(pixel);
+            } else {
+                for (std::size_t c = 0; c < ChannelCount; ++c) {
+                    rows[c][x] = DarkenPixel(rows[c][x], f.decayStep);
+                }
             }
         }
     }
@@ -173,5 +199,5 @@ void ColourTurnedFrameDrawer::Draw(int i, ColourPlanes& target, CodeForm form) c
         return;
     }
 #endif
-    DrawColourPlain(frame, blocks, target);
+    DrawColourPlain(frame, blocks, PlaneGenerations(picture), target);
 }

@@ -32,6 +32,7 @@
 #include "core/ChannelBytesAvx2.h"
 #include "core/LookupTables.h"
 #include "core/WidenPixels.h"
+#include "effects/KeptPictureCopy.h"
 #include "effects/TurnedPixel.h"
 
 namespace {
@@ -42,34 +43,10 @@ struct WidenedTables {
     double cosine[AngleSteps];
 };
 
-// A copy of a picture laid out for gathering, kept from frame to frame while
-// the picture it was made from keeps its pixels and size: a run draws its
-// frames from one picture, and the copy costs as much as a frame's turn.
-template <typename Pixel>
-struct KeptCopy {
-    PlaneGenerationSet generations{};
-    int32_t width = 0;
-    int32_t height = 0;
-    std::ptrdiff_t stride = 0;
-    std::vector<Pixel> pixels;
-
-    // True when the copy must be made anew for this frame's picture.
-    bool Stale(const TurnFrame& f, const PlaneGenerationSet& now) {
-        if (generations == now && width == f.width && height == f.height && stride == f.stride) {
-            return false;
-        }
-        generations = now;
-        width = f.width;
-        height = f.height;
-        stride = f.stride;
-        return true;
-    }
-};
-
 // The picture with top-down rows and three bytes to spare after its last, so
 // that a 4-byte gather may read any of its pixels.
 VORLUME_AVX2 const uint8_t* TopDownPicture(const TurnFrame& f) {
-    thread_local KeptCopy<uint8_t> kept;
+    thread_local KeptPictureCopy<uint8_t> kept;
     if (!kept.Stale(f, PlaneGenerationSet{f.pictureGeneration, 0, 0})) {
         return kept.pixels.data();
     }
@@ -102,7 +79,7 @@ VORLUME_AVX2 __m256d GatherDoubles(const double* table, __m128i index) {
 // The colour picture with top-down rows of 32-bit pixels 0xFFrrggbb.
 VORLUME_AVX2 const int* InterleavedPicture(const TurnFrame& f, const PlaneBlocks& planes,
                                            const PlaneGenerationSet& generations) {
-    thread_local KeptCopy<uint32_t> kept;
+    thread_local KeptPictureCopy<uint32_t> kept;
     std::vector<uint32_t>& pixels = kept.pixels;
     if (kept.Stale(f, generations)) {
         pixels.resize(static_cast<std::size_t>(f.height) * f.width);

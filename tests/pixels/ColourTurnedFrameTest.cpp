@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ColourPictures.h"
@@ -116,28 +117,28 @@ TEST_F(ColourTurnedFrameTest, FramesSeeEveryPlaneAsItIsNow) {
 
 // Frames of runs over pictures of two sizes, and of two pictures of one size,
 // drawn in turn, with one plane of the first picture written between its
-// frames: each frame is the plain frame of the picture as it is then.
+// frames: every channel of each frame is the plain grey frame of its plane as
+// it is then (the grey frame reads the plane itself, keeping no copy).
 TEST_F(ColourTurnedFrameTest, FramesFollowThePictureTheyAreDrawnFrom) {
     ColourPlanes first = UnlikePlanes(276, 185);
     const ColourPlanes wider = UnlikePlanes(281, 183);
     const ColourPlanes sameSize = NoisePlanes(276, 185, 7);
     for (AngleRule rule : Rules) {
-        const ColourTurnedFrameDrawer onFirst(rule, first);
-        const ColourTurnedFrameDrawer onWider(rule, wider);
-        const ColourTurnedFrameDrawer onSameSize(rule, sameSize);
-        for (CodeForm form : FastForms()) {
+        for (CodeForm form : RunnableForms()) {
             int step = 0;
-            for (const ColourTurnedFrameDrawer* drawer :
-                 {&onFirst, &onWider, &onFirst, &onSameSize, &onFirst, &onFirst, &onFirst}) {
-                const int width = drawer == &onWider ? 281 : 276;
-                const int height = drawer == &onWider ? 183 : 185;
-                ColourPlanes drawn = NoisePlanes(width, height, 2);
+            for (const ColourPlanes* picture :
+                 {&std::as_const(first), &wider, &std::as_const(first), &sameSize,
+                  &std::as_const(first), &std::as_const(first)}) {
+                ColourPlanes drawn = NoisePlanes(picture->Width(), picture->Height(), 2);
                 ColourPlanes expected = drawn;
-                drawer->Draw(8, drawn, form);
-                drawer->Draw(8, expected, CodeForm::Plain);
+                ColourTurnedFrameDrawer(rule, *picture).Draw(8, drawn, form);
+                for (std::size_t c = 0; c < ChannelCount; ++c) {
+                    TurnedFrameDrawer(rule, picture->planes[c])
+                        .Draw(8, expected.planes[c], CodeForm::Plain);
+                }
                 ASSERT_TRUE(SamePlanes(drawn, expected))
                     << NameOf(rule) << ", " << NameOf(form) << ", step " << step;
-                if (drawer == &onFirst) {
+                if (picture == &first) {
                     TDIB& plane = first.planes[static_cast<std::size_t>(step) % ChannelCount];
                     for (int y = 0; y < 185; y += 2) {
                         plane.SetPixel((y * 5 + step) % 276, y, plane.Pixel(1, 1) ^ 0x55);
