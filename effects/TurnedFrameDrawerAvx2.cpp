@@ -166,10 +166,14 @@ VORLUME_AVX2 inline EightSources TurnedEight(const TurnConstants& k, __m256d dy,
     return {q, r, inside};
 }
 
+// Where the k of a frame's pixels comes from: the frame ("rotate"), the
+// frame's k of each ring ("distort") or each pixel's factor ("distort2").
+enum class AngleFrom { Frame, Ring, Factor };
+
 // Pixels x to x + 7 of the row whose dy and rings or factors (none for
 // "rotate") are given: four doubles per vector for the turn, as the scalar
 // form rounds them, then eight 32-bit lanes for the positions.
-template <bool sameAngle>
+template <AngleFrom from>
 VORLUME_AVX2 inline EightSources TurnEight(const TurnConstants& k, __m256d dy,
                                            const uint16_t* rings, const double* factors, int32_t x,
                                            int32_t cx) {
@@ -180,18 +184,16 @@ VORLUME_AVX2 inline EightSources TurnEight(const TurnConstants& k, __m256d dy,
     __m256d s1 = k.s;
     __m256d c0 = k.c;
     __m256d c1 = k.c;
-    if constexpr (!sameAngle) {
-        if (rings != nullptr) {
-            const __m256i j =
-                _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rings + x)));
-            const __m128i j0 = _mm256_castsi256_si128(j);
-            const __m128i j1 = _mm256_extracti128_si256(j, 1);
-            s0 = GatherDoubles(k.ofRing.sine, j0);
-            s1 = GatherDoubles(k.ofRing.sine, j1);
-            c0 = GatherDoubles(k.ofRing.cosine, j0);
-            c1 = GatherDoubles(k.ofRing.cosine, j1);
-            return TurnedEight(k, dy, dx0, dx1, s0, s1, c0, c1);
-        }
+    if constexpr (from == AngleFrom::Ring) {
+        const __m256i j =
+            _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rings + x)));
+        const __m128i j0 = _mm256_castsi256_si128(j);
+        const __m128i j1 = _mm256_extracti128_si256(j, 1);
+        s0 = GatherDoubles(k.ofRing.sine, j0);
+        s1 = GatherDoubles(k.ofRing.sine, j1);
+        c0 = GatherDoubles(k.ofRing.cosine, j0);
+        c1 = GatherDoubles(k.ofRing.cosine, j1);
+    } else if constexpr (from == AngleFrom::Factor) {
         __m128i k0 = _mm256_cvttpd_epi32(_mm256_mul_pd(k.frameTurn, _mm256_loadu_pd(factors + x)));
         __m128i k1 =
             _mm256_cvttpd_epi32(_mm256_mul_pd(k.frameTurn, _mm256_loadu_pd(factors + x + 4)));
@@ -218,6 +220,10 @@ VORLUME_AVX2 inline const double* RowFactors(const TurnFrame& f, int32_t y) {
     return f.factors == nullptr ? nullptr : f.factors + static_cast<std::ptrdiff_t>(y) * f.width;
 }
 
+VORLUME_AVX2 inline const uint16_t* RowRings(const TurnFrame& f, int32_t y) {
+    return f.rings == nullptr ? nullptr : f.rings + static_cast<std::ptrdiff_t>(y) * f.width;
+}
+
 // The sources of a row are worked out this many rows before it is drawn, and
 // their cache lines asked for then: the turn walks the picture across its
 // rows, which the processor's own prefetching does not foresee.
@@ -237,16 +243,15 @@ struct SourceRows {
 // Works out row y's source offsets into rows and asks for the cache lines of
 // every other one in a copy of pixelBytes-byte pixels (neighbours' sources
 // mostly share a line, and asking for all of them measured slower).
-template <bool sameAngle>
+template <AngleFrom from>
 VORLUME_AVX2 void PlanRow(const TurnConstants& k, const TurnFrame& f, int32_t y, __m256i rowPixels,
                           const char* picture, int32_t pixelBytes, SourceRows& rows) {
     const __m256d dy = _mm256_set1_pd(static_cast<double>(y - f.cy));
     const double* factors = RowFactors(f, y);
-    const uint16_t* rings =
-        f.rings == nullptr ? nullptr : f.rings + static_cast<std::ptrdiff_t>(y) * f.width;
+    const uint16_t* rings = RowRings(f, y);
     int32_t* out = rows.Row(y);
     for (int32_t x = 0; x + 8 <= f.width; x += 8) {
-        const EightSources p = TurnEight<sameAngle>(k, dy, rings, factors, x, f.cx);
+        const EightSources p = TurnEight<from>(k, dy, rings, factors, x, f.cx);
         const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(p.r, rowPixels), p.q);
         _mm256_storeu_si256(
             reinterpret_cast<__m256i*>(out + x),
@@ -260,7 +265,7 @@ VORLUME_AVX2 void PlanRow(const TurnConstants& k, const TurnFrame& f, int32_t y,
 
 // Ready to draw row y: on the first row, the first RowsAhead rows planned;
 // then the row RowsAhead below y. Returns row y's offsets.
-template <bool sameAngle>
+template <AngleFrom from>
 VORLUME_AVX2 inline const int32_t* PlanAhead(const TurnConstants& k, const TurnFrame& f, int32_t y,
                                              __m256i rowPixels, const char* picture,
                                              int32_t pixelBytes, SourceRows& rows) {
@@ -268,11 +273,11 @@ VORLUME_AVX2 inline const int32_t* PlanAhead(const TurnConstants& k, const TurnF
         rows.width = f.width;
         rows.offsets.resize(static_cast<std::size_t>(RowsAhead + 1) * f.width);
         for (int32_t first = 0; first < RowsAhead && first < f.height; ++first) {
-            PlanRow<sameAngle>(k, f, first, rowPixels, picture, pixelBytes, rows);
+            PlanRow<from>(k, f, first, rowPixels, picture, pixelBytes, rows);
         }
     }
     if (y + RowsAhead < f.height) {
-        PlanRow<sameAngle>(k, f, y + RowsAhead, rowPixels, picture, pixelBytes, rows);
+        PlanRow<from>(k, f, y + RowsAhead, rowPixels, picture, pixelBytes, rows);
     }
     return rows.Row(y);
 }
@@ -282,42 +287,39 @@ VORLUME_AVX2 inline __m256i InsideOf(__m256i at) {
     return _mm256_cmpgt_epi32(at, _mm256_set1_epi32(-1));
 }
 
-}  // namespace
-
-template <bool sameAngle>
-VORLUME_AVX2 void DrawTurnFrameAvx2(const TurnFrame& f, TDIB& target) {
+template <AngleFrom from>
+VORLUME_AVX2 void DrawGrey(const TurnFrame& f, TDIB& target) {
     TurnConstants k;
     Prepare(f, k);
     const auto* picture = reinterpret_cast<const int*>(TopDownPicture(f));
     const __m256i stride = _mm256_set1_epi32(static_cast<int32_t>(f.stride));
     const __m128i decayStep = _mm_set1_epi8(static_cast<char>(f.decayStep));
 
-    thread_local SourceRows planned;
+    // Drawn as the rows are worked out: the grey copy's lines are fewer, and
+    // planning ahead to prefetch them measured no faster.
     for (int32_t y = 0; y < f.height; ++y) {
-        const int32_t* offsets = PlanAhead<sameAngle>(
-            k, f, y, stride, reinterpret_cast<const char*>(picture), 1, planned);
-        {
-            uint8_t* row = target.ScanLine(y);
-            int32_t x = 0;
-            for (; x + 8 <= f.width; x += 8) {
-                const __m256i at =
-                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + x));
-                const __m256i inside = InsideOf(at);
-                // Lanes outside the picture are not read.
-                const __m256i samples =
-                    _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), picture, at, inside, 1);
-                StoreEight(row + x, decayStep, LowBytes(samples), LowBytes(inside));
-            }
-            for (; x < f.width; ++x) {
-                row[x] = TurnedPixel(f, x, y, row[x]);
-            }
+        uint8_t* row = target.ScanLine(y);
+        const __m256d dy = _mm256_set1_pd(static_cast<double>(y - f.cy));
+        const double* factors = RowFactors(f, y);
+        const uint16_t* rings = RowRings(f, y);
+        int32_t x = 0;
+        for (; x + 8 <= f.width; x += 8) {
+            const EightSources p = TurnEight<from>(k, dy, rings, factors, x, f.cx);
+            const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(p.r, stride), p.q);
+            // Lanes outside the picture are not read.
+            const __m256i samples =
+                _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), picture, at, p.inside, 1);
+            StoreEight(row + x, decayStep, LowBytes(samples), LowBytes(p.inside));
+        }
+        for (; x < f.width; ++x) {
+            row[x] = TurnedPixel(f, x, y, row[x]);
         }
     }
 }
 
-template <bool sameAngle>
-VORLUME_AVX2 void DrawTurnFrameAvx2(const TurnFrame& f, const PlaneBlocks& planes,
-                                    const PlaneGenerationSet& generations, ColourPlanes& target) {
+template <AngleFrom from>
+VORLUME_AVX2 void DrawColour(const TurnFrame& f, const PlaneBlocks& planes,
+                             const PlaneGenerationSet& generations, ColourPlanes& target) {
     TurnConstants k;
     Prepare(f, k);
     const int* picture = InterleavedPicture(f, planes, generations);
@@ -326,8 +328,8 @@ VORLUME_AVX2 void DrawTurnFrameAvx2(const TurnFrame& f, const PlaneBlocks& plane
 
     thread_local SourceRows planned;
     for (int32_t y = 0; y < f.height; ++y) {
-        const int32_t* offsets = PlanAhead<sameAngle>(
-            k, f, y, width, reinterpret_cast<const char*>(picture), 4, planned);
+        const int32_t* offsets =
+            PlanAhead<from>(k, f, y, width, reinterpret_cast<const char*>(picture), 4, planned);
         {
             uint8_t* red = target[Channel::Red].ScanLine(y);
             uint8_t* green = target[Channel::Green].ScanLine(y);
@@ -354,6 +356,31 @@ VORLUME_AVX2 void DrawTurnFrameAvx2(const TurnFrame& f, const PlaneBlocks& plane
                 blue[x] = TurnedPixel(f, planes[2], at, blue[x]);
             }
         }
+    }
+}
+
+}  // namespace
+
+template <bool sameAngle>
+VORLUME_AVX2 void DrawTurnFrameAvx2(const TurnFrame& f, TDIB& target) {
+    if (sameAngle) {
+        DrawGrey<AngleFrom::Frame>(f, target);
+    } else if (f.rings != nullptr) {
+        DrawGrey<AngleFrom::Ring>(f, target);
+    } else {
+        DrawGrey<AngleFrom::Factor>(f, target);
+    }
+}
+
+template <bool sameAngle>
+VORLUME_AVX2 void DrawTurnFrameAvx2(const TurnFrame& f, const PlaneBlocks& planes,
+                                    const PlaneGenerationSet& generations, ColourPlanes& target) {
+    if (sameAngle) {
+        DrawColour<AngleFrom::Frame>(f, planes, generations, target);
+    } else if (f.rings != nullptr) {
+        DrawColour<AngleFrom::Ring>(f, planes, generations, target);
+    } else {
+        DrawColour<AngleFrom::Factor>(f, planes, generations, target);
     }
 }
 
