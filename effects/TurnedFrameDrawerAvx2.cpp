@@ -11,14 +11,16 @@
 // that one gather fetches all three channels of eight pixels (three gathers
 // straight from the planes, with no copy, measured up to twice as slow). The
 // copies are kept while the picture keeps its generation and size, and made
-// anew when it changes. A turn walks the picture across its rows, so the
-// gathers miss the cache at every line; each row's sources are worked out a
-// few rows before it is drawn and their lines prefetched, which halved the
-// colour frames at 1920 x 1080. The
-// tests draw whole runs of every rule in both forms, at the picture's size and
-// at widths leaving every remainder of eight, against a per-pixel reference,
-// and every channel of colour frames against the plain grey frame of its
-// plane.
+// anew when it changes. A turn walks the picture across its rows, which the
+// processor's prefetching does not foresee, so a colour frame's gathers missed
+// the cache at nearly every line of its four times larger copy: each row's
+// sources are now worked out a few rows before it is drawn and their lines
+// prefetched, which halved the colour frames at 1920 x 1080 (the grey frames
+// measured no faster so). "distort" gathers by each pixel's ring j from tables
+// of the frame's sine and cosine per ring. The tests draw whole runs of every
+// rule in both forms, at the picture's size and at widths leaving every
+// remainder of eight, against a per-pixel reference, and every channel of
+// colour frames against the plain grey frame of its plane.
 
 #include "effects/TurnedFrameDrawerAvx2.h"
 
@@ -224,9 +226,8 @@ VORLUME_AVX2 inline const uint16_t* RowRings(const TurnFrame& f, int32_t y) {
     return f.rings == nullptr ? nullptr : f.rings + static_cast<std::ptrdiff_t>(y) * f.width;
 }
 
-// The sources of a row are worked out this many rows before it is drawn, and
-// their cache lines asked for then: the turn walks the picture across its
-// rows, which the processor's own prefetching does not foresee.
+// A colour frame works out the sources of a row this many rows before it is
+// drawn, and asks for their cache lines then.
 constexpr int32_t RowsAhead = 4;
 
 // Each whole eight of a row's pixels: the offset of its source in the copy
