@@ -41,11 +41,10 @@ using PlaneBlocks = std::array<const uint8_t*, ChannelCount>;
 using PlaneGenerationSet = std::array<uint64_t, ChannelCount>;
 
 inline int32_t AngleIndexAt(const TurnFrame& f, int32_t x, int32_t y) {
-    if (f.rings != nullptr) {
-        return f.ringAngleIndex[f.rings[y * f.width + x]];
+    if (f.factors != nullptr) {
+        return SwirlAngleIndex(f.frameTurn, f.factors[y * f.width + x]);
     }
-    return f.factors == nullptr ? f.sameAngleIndex
-                                : SwirlAngleIndex(f.frameTurn, f.factors[y * f.width + x]);
+    return f.rings != nullptr ? f.ringAngleIndex[f.rings[y * f.width + x]] : f.sameAngleIndex;
 }
 
 // Where pixel (x, y) takes its value from: the offset of the picture pixel
