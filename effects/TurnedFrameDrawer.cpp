@@ -6,6 +6,7 @@
 
 #include "core/PlaneChecks.h"
 #include "effects/ImageChecks.h"
+#include "effects/KeptPictureCopy.h"
 #include "effects/TurnedFrameDrawerAvx2.h"
 #include "effects/TurnedPixel.h"
 
@@ -27,9 +28,27 @@ void DrawPlain(const TurnFrame& f, TDIB& target) {
     }
 }
 
+// The colour picture's pixels as 0xrrggbb, laid out as its planes' blocks, so
+// that a pixel's three channels are read from one place rather than three.
+const uint32_t* InterleavedPicture(const TurnFrame& f, const PlaneBlocks& planes,
+                                   const PlaneGenerationSet& generations) {
+    thread_local KeptPictureCopy<uint32_t> kept;
+    std::vector<uint32_t>& pixels = kept.pixels;
+    if (kept.Stale(f, generations)) {
+        pixels.resize(static_cast<std::size_t>(f.height) * static_cast<std::size_t>(f.stride));
+        for (std::size_t at = 0; at < pixels.size(); ++at) {
+            pixels[at] = static_cast<uint32_t>(planes[0][at]) << 16 |
+                         static_cast<uint32_t>(planes[1][at]) << 8 | planes[2][at];
+        }
+    }
+    return pixels.data();
+}
+
 // The colour rule: one source position per pixel, read from (or the decay
 // applied to) each plane as the grey rule does.
-void DrawColourPlain(const TurnFrame& f, const PlaneBlocks& picture, ColourPlanes& target) {
+void DrawColourPlain(const TurnFrame& f, const PlaneBlocks& planes,
+                     const PlaneGenerationSet& generations, ColourPlanes& target) {
+    const uint32_t* picture = InterleavedPicture(f, planes, generations);
     for (int32_t y = 0; y < f.height; ++y) {
         std::array<uint8_t*, ChannelCount> rows{};
         for (std::size_t c = 0; c < ChannelCount; ++c) {
@@ -37,8 +56,15 @@ void DrawColourPlain(const TurnFrame& f, const PlaneBlocks& picture, ColourPlane
         }
         for (int32_t x = 0; x < f.width; ++x) {
             const std::ptrdiff_t at = TurnedSourceOffset(f, x, y);
-            for (std::size_t c = 0; c < ChannelCount; ++c) {
-                rows[c][x] = TurnedPixel(f, picture[c], at, rows[c][x]);
+            if (at >= 0) {
+                const uint32_t pixel = picture[at];
+                rows[0][x] = static_cast<uint8_t>(pixel >> 16);
+                rows[1][x] = static_cast<uint8_t>(pixel >> 8);
+                rows[2][x] = static_cast<uint8_t>(pixel);
+            } else {
+                for (std::size_t c = 0; c < ChannelCount; ++c) {
+                    rows[c][x] = DarkenPixel(rows[c][x], f.decayStep);
+                }
             }
         }
     }
@@ -61,14 +87,20 @@ TurnedFrameDrawer::TurnedFrameDrawer(AngleRule rule, const TDIB& picture)
     const int32_t cy = height_ / 2;
     const double radius =
         rule_ == AngleRule::Distort ? DistortRadius(cx, cy) : Distort2Radius(cx, cy);
-    turnFactor_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
-    double* factor = turnFactor_.data();
+    const std::size_t pixels = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    if (rule_ == AngleRule::Distort) {
+        ring_.resize(pixels);
+    } else {
+        turnFactor_.resize(pixels);
+    }
+    std::size_t at = 0;
     for (int32_t y = 0; y < height_; ++y) {
-        for (int32_t x = 0; x < width_; ++x) {
-            *factor++ =
-                rule_ == AngleRule::Distort
-                    ? static_cast<double>(SinTable[DistortRing(DistortRho(x - cx, y - cy, radius))])
-                    : Distort2Tau(x - cx, y - cy, radius);
+        for (int32_t x = 0; x < width_; ++x, ++at) {
+            if (rule_ == AngleRule::Distort) {
+                ring_[at] = static_cast<uint16_t>(DistortRing(DistortRho(x - cx, y - cy, radius)));
+            } else {
+                turnFactor_[at] = Distort2Tau(x - cx, y - cy, radius);
+            }
         }
     }
 }
@@ -78,14 +110,17 @@ int32_t TurnedFrameDrawer::AngleIndex(int i, int x, int y) const {
         return RotateAngleIndex(i) & AngleMask;
     }
     const auto frameTurn = static_cast<double>(AngleEntriesPerFrame * i);
-    return SwirlAngleIndex(frameTurn, turnFactor_[static_cast<std::size_t>(y) * width_ + x]);
+    const std::size_t at = static_cast<std::size_t>(y) * width_ + x;
+    return rule_ == AngleRule::Distort
+               ? SwirlAngleIndex(frameTurn, static_cast<double>(SinTable[ring_[at]]))
+               : SwirlAngleIndex(frameTurn, turnFactor_[at]);
 }
 
 void TurnedFrameDrawer::Draw(int i, TDIB& target) const {
     Draw(i, target, BestCodeForm());
 }
 
-TurnFrame TurnedFrameDrawer::Frame(int i) const {
+TurnFrame TurnedFrameDrawer::Frame(int i, RingAngles& ringAngles) const {
     const TDIB& picture = *picture_;
     if (picture.Width() != width_ || picture.Height() != height_) {
         throw EDIBError("The picture is " + std::to_string(picture.Width()) + " x " +
@@ -93,24 +128,36 @@ TurnFrame TurnedFrameDrawer::Frame(int i) const {
                         " x " + std::to_string(height_) + " it was when the run began");
     }
     const bool rotate = rule_ == AngleRule::Rotate;
+    const bool distort = rule_ == AngleRule::Distort;
+    const auto frameTurn = static_cast<double>(AngleEntriesPerFrame * i);
+    if (distort) {
+        // Every pixel of ring j shares k: the rule's product, once per ring.
+        for (int32_t j = 0; j < AngleSteps; ++j) {
+            ringAngles[j] = SwirlAngleIndex(frameTurn, static_cast<double>(SinTable[j]));
+        }
+    }
     return TurnFrame{width_,
                      height_,
                      width_ / 2,
                      height_ / 2,
                      decayStep_,
                      rotate ? RotateAngleIndex(i) & AngleMask : UprightAngleIndex,
-                     rotate ? nullptr : turnFactor_.data(),
-                     static_cast<double>(AngleEntriesPerFrame * i),
+                     rule_ == AngleRule::Distort2 ? turnFactor_.data() : nullptr,
+                     frameTurn,
+                     distort ? ring_.data() : nullptr,
+                     distort ? ringAngles.data() : nullptr,
                      picture.ScanLine(height_ - 1),
-                     static_cast<std::ptrdiff_t>(picture.WidthBytes())};
+                     static_cast<std::ptrdiff_t>(picture.WidthBytes()),
+                     picture.Generation()};
 }
 
 void TurnedFrameDrawer::Draw(int i, TDIB& target, CodeForm form) const {
-    const TurnFrame frame = Frame(i);
+    RingAngles ringAngles;
+    const TurnFrame frame = Frame(i, ringAngles);
     RequireTurnableImages(*picture_, target);
 #if defined(__x86_64__)
     if (form == CodeForm::Avx2) {
-        if (frame.factors == nullptr) {
+        if (rule_ == AngleRule::Rotate) {
             DrawTurnFrameAvx2<true>(frame, target);
         } else {
             DrawTurnFrameAvx2<false>(frame, target);
@@ -132,7 +179,8 @@ void ColourTurnedFrameDrawer::Draw(int i, ColourPlanes& target) const {
 
 void ColourTurnedFrameDrawer::Draw(int i, ColourPlanes& target, CodeForm form) const {
     const ColourPlanes& picture = *picture_;
-    const TurnFrame frame = turn_.Frame(i);
+    TurnedFrameDrawer::RingAngles ringAngles;
+    const TurnFrame frame = turn_.Frame(i, ringAngles);
     RequireLikePlanes(picture, "picture");
     RequireLikePlanes(target, "working image");
     RequireTurnableImages(picture[Channel::Red], target[Channel::Red]);
@@ -143,13 +191,13 @@ void ColourTurnedFrameDrawer::Draw(int i, ColourPlanes& target, CodeForm form) c
     }
 #if defined(__x86_64__)
     if (form == CodeForm::Avx2) {
-        if (frame.factors == nullptr) {
-            DrawTurnFrameAvx2<true>(frame, blocks, target);
+        if (turn_.Rule() == AngleRule::Rotate) {
+            DrawTurnFrameAvx2<true>(frame, blocks, PlaneGenerations(picture), target);
         } else {
-            DrawTurnFrameAvx2<false>(frame, blocks, target);
+            DrawTurnFrameAvx2<false>(frame, blocks, PlaneGenerations(picture), target);
         }
         return;
     }
 #endif
-    DrawColourPlain(frame, blocks, target);
+    DrawColourPlain(frame, blocks, PlaneGenerations(picture), target);
 }

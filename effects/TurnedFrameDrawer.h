@@ -4,6 +4,7 @@
 // centre by the angle of table entry k (TurnRule.h), or decays when that lies
 // outside the picture.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -24,8 +25,8 @@ void RequireTurnableImages(const TDIB& picture, const TDIB& target);
 //   for (int i : frames) { drawer.Draw(i, working); PresentFrame(working); ... }
 //
 // It takes W, H and the centre from the picture when it is made, and for the
-// swirls the factor that every frame multiplies by 8i (SinTable[j] for
-// "distort", tau for "distort2") for every pixel; frames are bit-identical to
+// swirls what no frame changes for every pixel (the ring j for "distort", tau
+// for "distort2"); frames are bit-identical to
 // evaluating the angle rule afresh per pixel and frame. The drawer keeps a
 // reference to the picture, which must outlive it and keep its size.
 // BuildTables must have run.
@@ -52,17 +53,23 @@ public:
 private:
     friend class ColourTurnedFrameDrawer;
 
+    // "distort": the k of each ring j in one frame.
+    using RingAngles = std::array<int32_t, AngleSteps>;
+
     // The values frame i's pixels share, after checking that the picture kept
-    // its size.
-    TurnFrame Frame(int i) const;
+    // its size; for "distort" they point into ringAngles, filled here.
+    TurnFrame Frame(int i, RingAngles& ringAngles) const;
 
     AngleRule rule_;
     const TDIB* picture_;
     int32_t width_;
     int32_t height_;
     uint8_t decayStep_;
-    // "distort": SinTable[j], "distort2": tau, of pixel (x, y) at y x W + x;
-    // empty for "rotate", whose k is the same for every pixel.
+    // Of pixel (x, y) at y x W + x, for "distort" its ring j (the factor that
+    // every frame multiplies by 8i is SinTable[j], so a frame works out k once
+    // per ring), for "distort2" its factor tau; both empty for "rotate", whose
+    // k is the same for every pixel.
+    std::vector<uint16_t> ring_;
     std::vector<double> turnFactor_;
 };
 

@@ -12,8 +12,9 @@
 template <bool sameAngle>
 VORLUME_AVX2 void DrawTurnFrameAvx2(const TurnFrame& f, TDIB& target);
 
-// The same for a colour picture, whose planes start at picture and are laid
-// out as f says: each position is worked out once for the three planes.
+// The same for a colour picture, whose planes start at picture, are laid out
+// as f says and have the given generations: each position is worked out once
+// for the three planes.
 template <bool sameAngle>
 VORLUME_AVX2 void DrawTurnFrameAvx2(const TurnFrame& f, const PlaneBlocks& picture,
-                                    ColourPlanes& target);
+                                    const PlaneGenerationSet& generations, ColourPlanes& target);

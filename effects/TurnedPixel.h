@@ -19,20 +19,32 @@ struct TurnFrame {
     uint8_t decayStep;
     // "rotate": the one k of the frame; the swirls: nullptr and k per pixel.
     int32_t sameAngleIndex;
-    const double* factors;  // y x width + x
-    double frameTurn;       // 8i
+    // "distort2": tau at y x width + x; nullptr for the other rules.
+    const double* factors;
+    double frameTurn;  // 8i
+    // "distort": the ring j of each pixel at y x width + x, and the frame's k
+    // of each ring; nullptr for the other rules.
+    const uint16_t* rings;
+    const int32_t* ringAngleIndex;
     // Picture row r begins (height - 1 - r) x stride bytes after the block
     // start; a colour frame's planes are laid out alike.
     const uint8_t* pictureBlock;
     std::ptrdiff_t stride;
+    // The picture's TDIB::Generation: a copy of its pixels made for one frame
+    // serves the next while it stands.
+    uint64_t pictureGeneration;
 };
 
 // The block starts of a colour picture's planes, red, green, blue.
 using PlaneBlocks = std::array<const uint8_t*, ChannelCount>;
+// The planes' generations, in the same order (PlaneGenerations).
+using PlaneGenerationSet = std::array<uint64_t, ChannelCount>;
 
 inline int32_t AngleIndexAt(const TurnFrame& f, int32_t x, int32_t y) {
-    return f.factors == nullptr ? f.sameAngleIndex
-                                : SwirlAngleIndex(f.frameTurn, f.factors[y * f.width + x]);
+    if (f.factors != nullptr) {
+        return SwirlAngleIndex(f.frameTurn, f.factors[y * f.width + x]);
+    }
+    return f.rings != nullptr ? f.ringAngleIndex[f.rings[y * f.width + x]] : f.sameAngleIndex;
 }
 
 // Where pixel (x, y) takes its value from: the offset of the picture pixel

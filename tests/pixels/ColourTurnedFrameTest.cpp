@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ColourPictures.h"
@@ -87,8 +88,8 @@ TEST_F(ColourTurnedFrameTest, EveryChannelIsThePlainGreyFrameOfItsPlane) {
     }
 }
 
-// The fast form copies the picture for every frame: a change to one plane
-// alone shows in the very next frame.
+// The fast form keeps its copy of the picture only while no plane is written:
+// a change to one plane alone shows in the very next frame.
 TEST_F(ColourTurnedFrameTest, FramesSeeEveryPlaneAsItIsNow) {
     for (CodeForm form : RunnableForms()) {
         for (Channel changed : Channels) {
@@ -110,6 +111,41 @@ TEST_F(ColourTurnedFrameTest, FramesSeeEveryPlaneAsItIsNow) {
                 << NameOf(changed) << ", " << NameOf(form);
             EXPECT_TRUE(SameBlock(second[changed], expected[changed]))
                 << NameOf(changed) << ", " << NameOf(form);
+        }
+    }
+}
+
+// Frames of runs over pictures of two sizes, and of two pictures of one size,
+// drawn in turn, with one plane of the first picture written between its
+// frames: every channel of each frame is the plain grey frame of its plane as
+// it is then (the grey frame reads the plane itself, keeping no copy).
+TEST_F(ColourTurnedFrameTest, FramesFollowThePictureTheyAreDrawnFrom) {
+    ColourPlanes first = UnlikePlanes(276, 185);
+    const ColourPlanes wider = UnlikePlanes(281, 183);
+    const ColourPlanes sameSize = NoisePlanes(276, 185, 7);
+    for (AngleRule rule : Rules) {
+        for (CodeForm form : RunnableForms()) {
+            int step = 0;
+            for (const ColourPlanes* picture :
+                 {&std::as_const(first), &wider, &std::as_const(first), &sameSize,
+                  &std::as_const(first), &std::as_const(first)}) {
+                ColourPlanes drawn = NoisePlanes(picture->Width(), picture->Height(), 2);
+                ColourPlanes expected = drawn;
+                ColourTurnedFrameDrawer(rule, *picture).Draw(8, drawn, form);
+                for (std::size_t c = 0; c < ChannelCount; ++c) {
+                    TurnedFrameDrawer(rule, picture->planes[c])
+                        .Draw(8, expected.planes[c], CodeForm::Plain);
+                }
+                ASSERT_TRUE(SamePlanes(drawn, expected))
+                    << NameOf(rule) << ", " << NameOf(form) << ", step " << step;
+                if (picture == &first) {
+                    TDIB& plane = first.planes[static_cast<std::size_t>(step) % ChannelCount];
+                    for (int y = 0; y < 185; y += 2) {
+                        plane.SetPixel((y * 5 + step) % 276, y, plane.Pixel(1, 1) ^ 0x55);
+                    }
+                }
+                ++step;
+            }
         }
     }
 }

@@ -510,6 +510,42 @@ TEST_F(TurnedFrameTest, FramesSeeThePictureAsItIsNow) {
     }
 }
 
+// Frames of runs over pictures of two sizes, and of two pictures of one size,
+// drawn in turn, with the first picture written between its frames: each
+// frame is the reference frame of the picture as it is then.
+TEST_F(TurnedFrameTest, FramesFollowThePictureTheyAreDrawnFrom) {
+    TDIB first = HashedPicture(W, H);
+    const TDIB wider = HashedPicture(W + 5, H - 2);
+    const TDIB sameSize = MakeImage(W, H, [](int q, int r) { return (q * 11 + r * 5) & 255; });
+    for (AngleRule rule : {AngleRule::Rotate, AngleRule::Distort, AngleRule::Distort2}) {
+        const TurnedFrameDrawer onFirst(rule, first);
+        const TurnedFrameDrawer onWider(rule, wider);
+        const TurnedFrameDrawer onSameSize(rule, sameSize);
+        for (CodeForm form : RunnableForms()) {
+            int step = 0;
+            for (const TurnedFrameDrawer* drawer :
+                 {&onFirst, &onWider, &onFirst, &onSameSize, &onFirst, &onFirst}) {
+                const TDIB& picture = drawer == &onFirst   ? first
+                                      : drawer == &onWider ? wider
+                                                           : sameSize;
+                TDIB drawn = VariedWorkingImage(picture.Width(), picture.Height());
+                TDIB expected = drawn;
+                drawer->Draw(8, drawn, form);
+                ReferenceFrame(rule, 8, picture, expected);
+                ASSERT_TRUE(SameBlock(drawn, expected))
+                    << NameOf(rule) << ", " << NameOf(form) << ", step " << step;
+                if (drawer == &onFirst) {
+                    first.SetPixel(step * 7 % W, W / 2 % H, first.Pixel(0, 0) ^ 0xFF);
+                    for (int y = 0; y < H; y += 2) {
+                        first.SetPixel((y * 5 + step) % W, y, first.Pixel(1, 1) ^ 0x55);
+                    }
+                }
+                ++step;
+            }
+        }
+    }
+}
+
 // ---- Safety.
 
 TEST_F(TurnedFrameTest, MismatchedTargetThrowsBeforeTouchingPixels) {
