@@ -2,7 +2,8 @@
 // else to do. A window of that size shows a grey image that changes a little
 // every frame, 60 times a second, the way the program shows its frames
 // straight to X: widened to 32 bits into one of two MIT-SHM segments in turn,
-// put with no reply awaited, paced by one sleep to an absolute deadline. No
+// a segment written again only once the server has answered a request sent
+// after its put, paced by one sleep to an absolute deadline. No
 // toolkit, no effect. Beside the program and its peer it gives the floor
 // that any way of computing the frames adds to. Runs until the X server goes.
 
@@ -29,6 +30,9 @@ constexpr int64_t Period = NanosecondsPerSecond / 60;
 struct Segment {
     uint32_t id = 0;
     uint32_t* pixels = nullptr;
+    // Sent after the segment's last put: answered once the server has read it.
+    bool marked = false;
+    xcb_get_input_focus_cookie_t mark{};
 };
 
 bool Attach(xcb_connection_t* connection, std::size_t bytes, Segment& segment) {
@@ -118,7 +122,11 @@ int main(int argc, char** argv) {
         for (std::size_t k = 0; k < pixels; ++k) {
             image[k] = static_cast<uint8_t>(picture[k] + frame);
         }
-        const Segment& segment = segments[frame % 2];
+        Segment& segment = segments[frame % 2];
+        if (segment.marked) {
+            std::free(xcb_get_input_focus_reply(connection, segment.mark, nullptr));
+            segment.marked = false;
+        }
         WidenGreyRow(image.data(), segment.pixels, pixels);
 
         timespec now{};
@@ -134,6 +142,8 @@ int main(int argc, char** argv) {
                           static_cast<uint16_t>(height), 0, 0, static_cast<uint16_t>(width),
                           static_cast<uint16_t>(height), 0, 0, 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
                           segment.id, 0);
+        segment.mark = xcb_get_input_focus(connection);
+        segment.marked = true;
         xcb_flush(connection);
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
             std::free(event);
