@@ -65,21 +65,6 @@ const TDIB& PictureOfSize(int width, int height) {
     return large;
 }
 
-// A colour picture of the grey one's size with three unlike planes: the grey
-// picture, its inverse and its mirror image.
-ColourPlanes ColourOf(const TDIB& grey) {
-    ColourPlanes colour;
-    colour.SetSize(grey.Width(), grey.Height());
-    for (int y = 0; y < grey.Height(); ++y) {
-        for (int x = 0; x < grey.Width(); ++x) {
-            colour[Channel::Red].SetPixel(x, y, grey.Pixel(x, y));
-            colour[Channel::Green].SetPixel(x, y, 255 - grey.Pixel(x, y));
-            colour[Channel::Blue].SetPixel(x, y, grey.Pixel(grey.Width() - 1 - x, y));
-        }
-    }
-    return colour;
-}
-
 const ColourPlanes& ColourPictureOfSize(int width, int height) {
     static const ColourPlanes small = ColourOf(Picture());
     static const ColourPlanes large = ColourOf(PictureOfSize(LargeWidth, LargeHeight));

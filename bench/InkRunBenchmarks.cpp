@@ -46,21 +46,6 @@ const TDIB& PictureOf(int width, int height, Tone tone) {
     return picture;
 }
 
-// Three unlike planes, as a photograph has: the picture, its inverse and its
-// mirror image.
-ColourPlanes ColourOf(const TDIB& grey) {
-    ColourPlanes colour;
-    colour.SetSize(grey.Width(), grey.Height());
-    for (int y = 0; y < grey.Height(); ++y) {
-        for (int x = 0; x < grey.Width(); ++x) {
-            colour[Channel::Red].SetPixel(x, y, grey.Pixel(x, y));
-            colour[Channel::Green].SetPixel(x, y, static_cast<uint8_t>(255 - grey.Pixel(x, y)));
-            colour[Channel::Blue].SetPixel(x, y, grey.Pixel(grey.Width() - 1 - x, y));
-        }
-    }
-    return colour;
-}
-
 // Spots and passes on image, the passes timed; returns the passes run.
 template <typename Image>
 int TimedRun(Image& image, int width, int height, CodeForm form,

@@ -78,3 +78,16 @@ TDIB MakeInkedImage(InkedImage inked, const TDIB& picture) {
         }
     }
 }
+
+ColourPlanes ColourOf(const TDIB& grey) {
+    ColourPlanes colour;
+    colour.SetSize(grey.Width(), grey.Height());
+    for (int y = 0; y < grey.Height(); ++y) {
+        for (int x = 0; x < grey.Width(); ++x) {
+            colour[Channel::Red].SetPixel(x, y, grey.Pixel(x, y));
+            colour[Channel::Green].SetPixel(x, y, 255 - grey.Pixel(x, y));
+            colour[Channel::Blue].SetPixel(x, y, grey.Pixel(grey.Width() - 1 - x, y));
+        }
+    }
+    return colour;
+}

@@ -6,12 +6,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/ColourPlanes.h"
 #include "core/TDIB.h"
 #include "water/HeightField.h"
 #include "water/PropagateRipples.h"
 
 // The first build's stored picture.
 TDIB LoadStoredPicture();
+
+// A colour picture of the grey one's size with three unlike planes, as a
+// photograph has: the grey picture, its inverse and its mirror image.
+ColourPlanes ColourOf(const TDIB& grey);
 
 // Both pages of the height field, as a water scene leaves them between frames.
 struct WaterSurface {
