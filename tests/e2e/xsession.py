@@ -198,8 +198,11 @@ class XSession:
         read_end, write_end = os.pipe()
         log = open(os.path.join(self.workdir, "xvfb.log"), "a")
         self.xvfb = subprocess.Popen(
+            # -noreset: by default the server resets once its last client has
+            # gone, and a client that connects during the reset is refused;
+            # tests connect and leave many times over.
             ["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0",
-             "%dx%dx%d" % (self.screen + (self.depth,)), "-nolisten", "tcp"],
+             "%dx%dx%d" % (self.screen + (self.depth,)), "-nolisten", "tcp", "-noreset"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=log)
         os.close(write_end)
         with os.fdopen(read_end, "rb") as pipe:
