@@ -1,5 +1,6 @@
-# make run   - install what is missing, build, start the first build
-# make test  - the same set-up, then every test of both builds
+# make run   - install what building and the window need, build, start the
+#              first build
+# make test  - the same, and every test's tools, then every test of both builds
 # make bench - the frame routines' benchmarks, medians of several runs
 # make bench-screen - CPU of rain on screen beside XScreenSaver's ripples: the
 #                     window's, then the saver's on a whole screen
@@ -11,6 +12,9 @@
 # make lint - clang-format over all code, clang-tidy over the program's own
 # make fuzz [FUZZ_SECONDS=n] - each fuzz target for n seconds (600) under
 #                              libFuzzer, ASan and UBSan
+# make deb - the Debian package, $(DEB_DIR)/vorlume_VERSION_amd64.deb
+# make test-deb - builds it, then installs, plays and removes it (as root)
+# Each target installs what it needs first (scripts/install-deps.sh groups).
 BUILD_DIR ?= build
 CMAKE_FLAGS ?=
 SANITIZE_BUILD_DIR ?= build-sanitize
@@ -20,14 +24,26 @@ FUZZ_SECONDS ?= 600
 PREFIX ?=
 WEB_DIR ?= $(BUILD_DIR)/web
 WEB_CMAKE_DIR ?= $(BUILD_DIR)/web-cmake
+DEB_DIR ?= build-deb
+# The groups of scripts/install-deps.sh a target installs; each target below
+# names its own, and its prerequisites inherit them.
+DEPS_GROUPS = run
 BENCH_FLAGS ?= --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 
-.PHONY: all deps configure build run run-second web run-web test bench bench-screen bench-saver install check-sanitizers fuzz lint clean
+.PHONY: all deps configure build run run-second web run-web test bench bench-screen bench-saver install check-sanitizers fuzz lint deb test-deb clean
 
 all: build
 
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh $(DEPS_GROUPS)
+
+test check-sanitizers: DEPS_GROUPS = test
+web run-web: DEPS_GROUPS = web
+fuzz: DEPS_GROUPS = fuzz
+lint: DEPS_GROUPS = lint
+bench bench-screen bench-saver: DEPS_GROUPS = bench
+deb: DEPS_GROUPS = deb
+test-deb: DEPS_GROUPS = test deb
 
 $(BUILD_DIR)/build.ninja:
 	cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS)
@@ -50,22 +66,20 @@ run-web: web
 	scripts/serve-web.py $(WEB_DIR)
 
 test: build
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $$(nproc)
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $$(nproc) -LE package
 
 bench: configure
 	cmake --build $(BUILD_DIR) --target vorlume-bench
 	$(BUILD_DIR)/bench/vorlume-bench $(BENCH_FLAGS)
 
-# The peer, XScreenSaver's ripples, is installed for this target only.
+# The peer, XScreenSaver's ripples, is in the bench group.
 bench-screen: build
-	@scripts/install-deps.sh xscreensaver-data
 	bench/cpu-side-by-side.py --vorlume $(BUILD_DIR)/first/vorlume \
 	  --send-close $(BUILD_DIR)/tests/e2e/vorlume-send-close --qt-path --large 1920x1080 \
 	  --floor $(BUILD_DIR)/bench/vorlume-present-floor
 	bench/saver-side-by-side.py --saver $(BUILD_DIR)/first/vorlume-saver
 
 bench-saver: build
-	@scripts/install-deps.sh xscreensaver-data
 	bench/saver-side-by-side.py --saver $(BUILD_DIR)/first/vorlume-saver
 
 install: build
@@ -77,7 +91,7 @@ check-sanitizers: deps
 	cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DVORLUME_SANITIZE=ON \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" $(CMAKE_FLAGS)
 	cmake --build $(SANITIZE_BUILD_DIR)
-	cd $(SANITIZE_BUILD_DIR) && ctest --output-on-failure -j $$(nproc) -LE 'e2e|slow'
+	cd $(SANITIZE_BUILD_DIR) && ctest --output-on-failure -j $$(nproc) -LE 'e2e|slow|package'
 	cd $(SANITIZE_BUILD_DIR) && ctest --output-on-failure -j $$(nproc) -L long
 
 # Only the fuzz targets and what they link are built there, with clang.
@@ -89,6 +103,16 @@ fuzz: deps
 
 lint: configure
 	scripts/lint.sh $(BUILD_DIR)
+
+# debhelper builds in a copy of the tracked files, so that its files and the
+# package land in $(DEB_DIR), not beside the source folder.
+deb: deps
+	scripts/build-deb.sh $(DEB_DIR)
+
+# The package's own test, in the build's ctest: it takes the package made
+# above (label package, left out of make test, which builds no package).
+test-deb: deb build
+	cd $(BUILD_DIR) && VORLUME_DEB_DIR=$(abspath $(DEB_DIR)) ctest --output-on-failure -L package
 
 clean:
 	rm -rf $(BUILD_DIR)

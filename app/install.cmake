@@ -17,6 +17,8 @@
 #   share/man/man1/vorlume.1, vorlume-record.1   the manuals (docs/man)
 #   share/doc/vorlume/LICENSE                    the licence, which every copy
 #                                                must carry
+#   share/metainfo/io.github.vorlume.Vorlume.metainfo.xml
+#                                                what software centres list
 #
 # app/resources/vorlume.png is app/resources/vorlume.ico as PNG, made with
 #   convert app/resources/vorlume.ico -strip app/resources/vorlume.png
@@ -40,6 +42,8 @@ install(FILES ${VORLUME_LAUNCHER_ICON_DIR}/vorlume.svg
 install(FILES ${PROJECT_SOURCE_DIR}/docs/man/vorlume.1 ${PROJECT_SOURCE_DIR}/docs/man/vorlume-record.1
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vorlume)
+install(FILES ${PROJECT_SOURCE_DIR}/app/resources/io.github.vorlume.Vorlume.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # The entry names the programs by their full paths, so the prefix is the one
 # given when installing, not when configuring.

@@ -1,32 +1,89 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Vorlume need,
-# and any further ones named as arguments (what a make target needs for itself),
-# skipping those already present. Uses sudo when not run as root.
-# ffmpeg is optional for vorlume-record (only --video needs it); the tests
-# use it when it is there. clang and libFuzzer are for make fuzz.
-# xscreensaver-data holds the settings descriptions the saver's is checked against
-# and the image helper; the daemon, xscreensaver, runs the saver in a test.
+# Installs the Debian packages a make target needs, skipping those already
+# present. Uses sudo when not run as root.
+#   install-deps.sh [GROUP...]   (run when none is named)
+# Each group holds what its targets need on top of the groups it names:
+#   run    building the default build (the window, recorders and savers of
+#          both builds, the tests and benchmarks, whose configure needs
+#          GoogleTest, Google Benchmark and Python) and running the window
+#   test   make test and make check-sanitizers: every test's tools, the web
+#          page's tests included (run, web)
+#   web    make web and make run-web: the page, built by Debian's emscripten
+#   fuzz   make fuzz: clang and libFuzzer (run)
+#   lint   make lint (run)
+#   bench  make bench, bench-screen, bench-saver: callgrind, and XScreenSaver's
+#          ripples beside the saver on a screen of Xvfb (run)
+#   deb    make deb: debhelper, and the package's checkers (run)
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-wayland fonts-dejavu-extra
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libgif-dev zlib1g-dev libx11-dev libxcb1-dev libxcb-shm0-dev
-  libwebp-dev qt6-image-formats-plugins
-  ffmpeg
-  clang libfuzzer-14-dev clang-format clang-tidy
-  xvfb xdotool x11-utils x11-apps x11-xserver-utils imagemagick desktop-file-utils weston
-  man-db librsvg2-bin
-  valgrind
-  mate-backgrounds
-  xscreensaver-data xscreensaver
-  emscripten chromium
-)
-packages+=("$@")
+packages=()
+
+add_group() {
+  case $1 in
+    run)
+      packages+=(
+        build-essential cmake ninja-build pkg-config python3
+        qt6-base-dev fonts-dejavu-extra
+        libgtest-dev libgmock-dev libbenchmark-dev
+        libgif-dev zlib1g-dev libx11-dev libxcb1-dev libxcb-shm0-dev libwebp-dev
+      )
+      ;;
+    test)
+      add_group run
+      add_group web
+      # ffmpeg is optional for vorlume-record (only --video needs it); the
+      # tests use it. xscreensaver-data holds the settings descriptions the
+      # saver's is checked against and the image helper; the daemon,
+      # xscreensaver, runs the saver in a test. mate-backgrounds holds the
+      # photograph of docs/recordings.
+      packages+=(
+        ffmpeg qt6-image-formats-plugins qt6-wayland weston
+        xvfb xdotool x11-utils x11-apps x11-xserver-utils imagemagick
+        desktop-file-utils appstream man-db librsvg2-bin
+        mate-backgrounds xscreensaver-data xscreensaver
+        chromium
+      )
+      # The web tests install their driver with npm. A node that brings its
+      # own npm conflicts with Debian's.
+      if ! command -v npm >/dev/null; then
+        packages+=(npm)
+      fi
+      ;;
+    web)
+      packages+=(cmake ninja-build python3 emscripten)
+      ;;
+    fuzz)
+      add_group run
+      packages+=(clang libfuzzer-14-dev)
+      ;;
+    lint)
+      add_group run
+      packages+=(clang-format clang-tidy)
+      ;;
+    bench)
+      add_group run
+      packages+=(valgrind xvfb xdotool x11-utils imagemagick xscreensaver-data mate-backgrounds)
+      ;;
+    deb)
+      add_group run
+      packages+=(debhelper dpkg-dev fakeroot lintian appstream desktop-file-utils)
+      ;;
+    *)
+      echo "install-deps.sh: no group '$1' (groups: run test web fuzz lint bench deb)" >&2
+      exit 2
+      ;;
+  esac
+}
+
+if [ $# -eq 0 ]; then
+  set -- run
+fi
+for group in "$@"; do
+  add_group "$group"
+done
 
 missing=()
-for p in "${packages[@]}"; do
+for p in $(printf '%s\n' "${packages[@]}" | sort -u); do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
     missing+=("$p")
   fi

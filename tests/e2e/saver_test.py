@@ -660,13 +660,7 @@ def case_xscreensaver_daemon(args):
         print("skipped: needs root, to run the daemon as a user of its own, and Debian's "
               "xscreensaver")
         sys.exit(SKIPPED)
-    if subprocess.run(["id", DAEMON_USER], capture_output=True).returncode != 0:
-        subprocess.run(["useradd", "--create-home", DAEMON_USER], check=True)
-    # A home of this run's own: runs from two checkouts at once would otherwise
-    # share one settings file and each start the other's program.
-    home = tempfile.mkdtemp(prefix="vorlume-daemon-home-")
-    user = pwd.getpwnam(DAEMON_USER)
-    os.chown(home, user.pw_uid, user.pw_gid)
+    home = daemon_home()
     # The installed program, where make install puts it for XScreenSaver.
     prefix = tempfile.mkdtemp(prefix="vorlume-install-")
     os.chmod(prefix, 0o755)
@@ -682,13 +676,28 @@ def case_xscreensaver_daemon(args):
         shutil.rmtree(home, ignore_errors=True)
 
 
-def blank_and_unblank(args, home, program):
+def daemon_home():
+    """A fresh home of the daemon's user, who is made when missing."""
+    if subprocess.run(["id", DAEMON_USER], capture_output=True).returncode != 0:
+        subprocess.run(["useradd", "--create-home", DAEMON_USER], check=True)
+    # A home of this run's own: runs from two checkouts at once would otherwise
+    # share one settings file and each start the other's program.
+    home = tempfile.mkdtemp(prefix="vorlume-daemon-home-")
+    user = pwd.getpwnam(DAEMON_USER)
+    os.chown(home, user.pw_uid, user.pw_gid)
+    return home
+
+
+def blank_and_unblank(args, home, program, listed=None):
+    """The daemon blanks the screen with the saver its programs list names
+    as listed (program, by its full path, unless given) and unblanks it;
+    program is the file that must run then."""
     with SaverSession(args) as s:
         display = s.env["DISPLAY"]
         s.x_tool("xhost", "+SI:localuser:" + DAEMON_USER)
         with open(os.path.join(home, ".xscreensaver"), "w") as f:
             f.write("mode: one\nselected: 0\nsplash: False\nlock: False\nfade: False\n"
-                    "unfade: False\nprograms: %s --root --effects rain\n" % program)
+                    "unfade: False\nprograms: %s --root --effects rain\n" % (listed or program))
         daemon = subprocess.Popen(as_user(home, display, "xscreensaver", "--no-splash"),
                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                   stderr=open(os.path.join(s.workdir, "daemon.err"), "w"))
