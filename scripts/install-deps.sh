@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a make target needs, skipping those already
 # present. Uses sudo when not run as root.
-#   install-deps.sh [GROUP...]   (run when none is named)
+#   install-deps.sh [--list] [GROUP...]   (run when none is named)
+# --list prints the groups' packages, one a line, and installs nothing.
 # Each group holds what its targets need on top of the groups it names:
 #   run    building the default build (the window, recorders and savers of
 #          both builds, the tests and benchmarks, whose configure needs
@@ -75,6 +76,11 @@ add_group() {
   esac
 }
 
+list=false
+if [ "${1:-}" = --list ]; then
+  list=true
+  shift
+fi
 if [ $# -eq 0 ]; then
   set -- run
 fi
@@ -82,8 +88,14 @@ for group in "$@"; do
   add_group "$group"
 done
 
+mapfile -t packages < <(printf '%s\n' "${packages[@]}" | sort -u)
+if $list; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
+
 missing=()
-for p in $(printf '%s\n' "${packages[@]}" | sort -u); do
+for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
     missing+=("$p")
   fi

@@ -174,14 +174,21 @@ def case_install(args):
         result = run("apt-get", "install", "-y", "--no-install-recommends", "--reinstall", deb,
                      env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
         check(result.returncode == 0, "apt-get install %s: %s" % (deb, result.stderr))
+        # The package is purged whatever failed, and every failure told.
+        failures = []
         try:
             check(installed_version() == version,
                   "vorlume %s is installed, not %s" % (installed_version(), version))
             check_files(version, args.source_dir)
             check_recordings(args.source_dir, workdir)
             check_daemon(args)
-        finally:
+        except TestFailure as failure:
+            failures.append(str(failure))
+        try:
             purge_and_check(deb)
+        except TestFailure as failure:
+            failures.append(str(failure))
+        check(not failures, "; ".join(failures))
 
 
 def case_lintian(args):
