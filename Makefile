@@ -25,8 +25,9 @@ PREFIX ?=
 WEB_DIR ?= $(BUILD_DIR)/web
 WEB_CMAKE_DIR ?= $(BUILD_DIR)/web-cmake
 DEB_DIR ?= build-deb
-# The groups of scripts/install-deps.sh a target installs; each target below
-# names its own, and its prerequisites inherit them.
+# The groups of scripts/install-deps.sh a target installs: run, and what each
+# target below adds (the page needs no Qt: web alone). A target's
+# prerequisites inherit its groups, and add their own (test-deb: deb's too).
 DEPS_GROUPS = run
 BENCH_FLAGS ?= --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 
@@ -37,13 +38,13 @@ all: build
 deps:
 	@scripts/install-deps.sh $(DEPS_GROUPS)
 
-test check-sanitizers: DEPS_GROUPS = test
+test check-sanitizers: DEPS_GROUPS += test
 web run-web: DEPS_GROUPS = web
-fuzz: DEPS_GROUPS = fuzz
-lint: DEPS_GROUPS = lint
-bench bench-screen bench-saver: DEPS_GROUPS = bench
-deb: DEPS_GROUPS = deb
-test-deb: DEPS_GROUPS = test deb
+fuzz: DEPS_GROUPS += fuzz
+lint: DEPS_GROUPS += lint
+bench bench-screen bench-saver: DEPS_GROUPS += bench
+deb: DEPS_GROUPS += deb
+test-deb: DEPS_GROUPS += test
 
 $(BUILD_DIR)/build.ninja:
 	cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS)
