@@ -6,7 +6,8 @@
 # Each group holds what its targets need on top of the groups it names:
 #   run    building the default build (the window, recorders and savers of
 #          both builds, the tests and benchmarks, whose configure needs
-#          GoogleTest, Google Benchmark and Python) and running the window
+#          GoogleTest, Google Benchmark and Python) and running the window,
+#          on X or, with Qt's Wayland platform, on a Wayland desktop
 #   test   make test and make check-sanitizers: every test's tools, the web
 #          page's tests included (run, web)
 #   web    make web and make run-web: the page, built by Debian's emscripten
@@ -24,7 +25,7 @@ add_group() {
     run)
       packages+=(
         build-essential cmake ninja-build pkg-config python3
-        qt6-base-dev fonts-dejavu-extra
+        qt6-base-dev qt6-wayland fonts-dejavu-extra
         libgtest-dev libgmock-dev libbenchmark-dev
         libgif-dev zlib1g-dev libx11-dev libxcb1-dev libxcb-shm0-dev libwebp-dev
       )
@@ -38,7 +39,7 @@ add_group() {
       # xscreensaver, runs the saver in a test. mate-backgrounds holds the
       # photograph of docs/recordings.
       packages+=(
-        ffmpeg qt6-image-formats-plugins qt6-wayland weston
+        ffmpeg qt6-image-formats-plugins weston
         xvfb xdotool x11-utils x11-apps x11-xserver-utils imagemagick
         desktop-file-utils appstream man-db librsvg2-bin
         mate-backgrounds xscreensaver-data xscreensaver
