@@ -116,4 +116,4 @@ test-deb: deb build
 	cd $(BUILD_DIR) && VORLUME_DEB_DIR=$(abspath $(DEB_DIR)) ctest --output-on-failure -L package
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(DEB_DIR)

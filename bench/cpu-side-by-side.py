@@ -253,7 +253,7 @@ def main():
         args.floor = executable(args.floor, "--floor", parser)
     for tool in ("Xvfb", "xdotool", "xwininfo", "import", "convert"):
         if shutil.which(tool) is None:
-            parser.error("%s is missing (scripts/install-deps.sh installs it)" % tool)
+            parser.error("%s is missing (scripts/install-deps.sh bench installs it)" % tool)
 
     scene = args.scene.lower()
     contestants = [Contestant("vorlume " + scene, vorlume_run(args, {}))]

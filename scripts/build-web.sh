@@ -7,7 +7,7 @@ cmake_dir=${1:?cmake build directory}
 page_dir=${2:?page directory}
 
 if ! command -v emcmake >/dev/null; then
-  echo "emscripten is not installed (make deps installs it)" >&2
+  echo "emscripten is not installed (make web installs it)" >&2
   exit 77
 fi
 # The machine's node need not be Debian's, which has emscripten's modules.

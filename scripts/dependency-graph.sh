@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-build}
 output=${2:-docs/dependencies.png}
-scripts/install-deps.sh graphviz
+scripts/install-deps.sh graph
 mkdir -p "$build_dir/graph"
 cmake -S . -B "$build_dir" --graphviz="$build_dir/graph/vorlume.dot" >/dev/null
 dot -Tpng -Grankdir=BT -o "$output" "$build_dir/graph/vorlume.dot"

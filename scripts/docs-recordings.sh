@@ -15,7 +15,7 @@
 set -euo pipefail
 
 # The photograph comes from Debian's package mate-backgrounds
-# (scripts/install-deps.sh installs it).
+# (scripts/install-deps.sh test installs it).
 flower=/usr/share/backgrounds/mate/nature/YellowFlower.jpg
 
 # FILE BUILD SCRIPT [OPTIONS...]; FILE's extension names its output option.
@@ -83,7 +83,7 @@ for entry in "${recordings[@]}"; do
     failed=1
   fi
   if [[ " ${options[*]} " == *" $flower "* && ! -r $flower ]]; then
-    echo "FAILED: $file needs $flower, from Debian's mate-backgrounds (scripts/install-deps.sh installs it)" >&2
+    echo "FAILED: $file needs $flower, from Debian's mate-backgrounds (scripts/install-deps.sh test installs it)" >&2
     failed=1
     continue
   fi

@@ -16,6 +16,7 @@
 #   bench  make bench, bench-screen, bench-saver: callgrind, and XScreenSaver's
 #          ripples beside the saver on a screen of Xvfb (run)
 #   deb    make deb: debhelper, and the package's checkers (run)
+#   graph  scripts/dependency-graph.sh: Graphviz (run)
 set -euo pipefail
 
 packages=()
@@ -70,8 +71,12 @@ add_group() {
       add_group run
       packages+=(debhelper dpkg-dev fakeroot lintian appstream desktop-file-utils)
       ;;
+    graph)
+      add_group run
+      packages+=(graphviz)
+      ;;
     *)
-      echo "install-deps.sh: no group '$1' (groups: run test web fuzz lint bench deb)" >&2
+      echo "install-deps.sh: no group '$1' (groups: run test web fuzz lint bench deb graph)" >&2
       exit 2
       ;;
   esac

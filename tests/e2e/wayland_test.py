@@ -77,7 +77,7 @@ def start_weston(workdir, env):
 
 def run(args):
     if shutil.which("weston") is None:
-        raise TestFailure("weston is missing (scripts/install-deps.sh installs it)")
+        raise TestFailure("weston is missing (scripts/install-deps.sh test installs it)")
     workdir = tempfile.mkdtemp(prefix="vorlume-wayland-")
     runtime = os.path.join(workdir, "runtime")
     os.mkdir(runtime, 0o700)

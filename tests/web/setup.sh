@@ -7,7 +7,7 @@ set -euo pipefail
 source_dir=$1 cmake_dir=$2 page_dir=$3 node_dir=$4
 
 if [ ! -x /usr/bin/chromium ]; then
-  echo "chromium is not installed (make deps installs it)"
+  echo "chromium is not installed (make test installs it)"
   exit 77
 fi
 "$source_dir/scripts/build-web.sh" "$cmake_dir" "$page_dir"
