@@ -81,7 +81,9 @@ QSize PlaySize(QSize area, int pixelSize) {
 int RunSaver(const BuildVariant& build, const SaverOptions& options, uint32_t seed,
              SaverWindow& window, PictureSource& pictures, QImage first) {
     const int n = options.pixelSize;
-    SaverDisplay display(window, PlaySize(window.Size(), n), n, options.fps);
+    constexpr long NsPerMicrosecond = 1000;
+    SaverDisplay display(window, PlaySize(window.Size(), n), n,
+                         options.delayMicroseconds * NsPerMicrosecond, options.showFps);
     SaverApplication application(window, display, n);
     const auto cycle = std::chrono::seconds(options.cycleSeconds);
     const auto count = static_cast<uint32_t>(options.effects.size());

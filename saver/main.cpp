@@ -39,6 +39,10 @@ int main(int argc, char** argv) {
         std::fputs(SaverUsage(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("vorlume-saver %s\n", VORLUME_VERSION);
+        return 0;
+    }
     const auto seed = options.seed.value_or(
         static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     // Before anything else: XScreenSaver may end the program while it starts.

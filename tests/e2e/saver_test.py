@@ -12,6 +12,7 @@ area's size (of 1/N of it in N x N blocks), which fills the area.
 import argparse
 import os
 import pwd
+import re
 import shutil
 import signal
 import subprocess
@@ -202,6 +203,16 @@ def case_window_id(args):
         s.wait_for_picture_centred_in(300, 600)
 
 
+def case_window_id_with_root(args):
+    """XScreenSaver's settings program runs the programs line's --root with
+    --window-id added for its preview pane: the frames go into that window."""
+    with SaverSession(args) as s:
+        window = s.make_window(320, 240)
+        s.start_saver("--root", "--window-id", window, "--effects", "ink")
+        s.wait_for_picture_centred_in(320, 240)
+        check(s.picture_box(*SCREEN) == (0, 0, 320, 240), "drawn outside the window")
+
+
 def case_root(args):
     """--root without XScreenSaver: the desktop's background."""
     with SaverSession(args) as s:
@@ -368,7 +379,9 @@ BAD_INPUT = [
     (["--effects", "rain,hail"], "'hail'"),
     (["--cycle", "ten"], "--cycle 'ten'"),
     (["--pixel-size", "9"], "--pixel-size '9'"),
-    (["--fps", "0"], "--fps '0'"),
+    (["--delay", "0.5"], "--delay '0.5'"),
+    (["--fps", "30"], "--fps takes no value; the frame rate limit is --delay MICROSECONDS"),
+    (["--window-id", "0x7fffff0", "--window-id", "0x7fffff1"], "--window-id"),
     (["--seed", "-4"], "--seed '-4'"),
     (["--fit", "fill"], "--fit 'fill'"),
     (["--sparkle"], "'--sparkle'"),
@@ -381,6 +394,17 @@ BAD_INPUT = [
     (["--root", "XSCREENSAVER_WINDOW=0x7fffff0"], "XSCREENSAVER_WINDOW 0x7fffff0"),
     (["--root", "XSCREENSAVER_WINDOW=window"], "XSCREENSAVER_WINDOW 'window'"),
 ]
+
+
+def case_version(args):
+    """--version: the name and CMake's project version, status 0, no display."""
+    with open(os.path.join(os.path.dirname(__file__), "..", "..", "CMakeLists.txt")) as f:
+        version = re.search(r"project\(Vorlume VERSION ([0-9.]+)", f.read()).group(1)
+    env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+    done = subprocess.run([args.program, "--version"], capture_output=True, text=True, env=env,
+                          timeout=30)
+    check((done.returncode, done.stdout, done.stderr) == (0, "vorlume-saver %s\n" % version, ""),
+          "--version: %r" % ((done.returncode, done.stdout, done.stderr),))
 
 
 def case_bad_input(args):
@@ -565,15 +589,58 @@ def case_recorder_frames_full_hd(args):
         check_shows_recorded(s, size, 1, expected, True, "rain")
 
 
+# --fps's figure lies in the bottom-left corner, within this many rows.
+FPS_ROWS = 25
+
+
+def case_fps(args):
+    """--fps draws the frame rate, white on black, in the bottom-left corner
+    over the frames, never into them: above it, every screenshot shows the top
+    of one of the recorder's frames of rain."""
+    with SaverSession(args) as s:
+        width, height = PICTURE
+        top = height - FPS_ROWS
+        frames = os.path.join(s.workdir, "frames")
+        script = os.path.join(s.workdir, "script.txt")
+        with open(script, "w") as f:
+            f.write("click Reset\nclick Rain\nframes %d\nclose\n" % ENDLESS_FRAMES)
+        subprocess.run([args.record, "--frames", frames, "--size", "%dx%d" % PICTURE, "--seed",
+                        "4", script], check=True, capture_output=True, timeout=300,
+                       env=dict(os.environ, XDG_RUNTIME_DIR=s.workdir))
+        tops = subprocess.run(["convert", os.path.join(frames, "frame-*.png"), "-crop",
+                               "%dx%d+0+0" % (width, top), "-depth", "8", "gray:-"],
+                              check=True, capture_output=True, timeout=120).stdout
+        size = width * top
+        expected = {zlib.crc32(tops[i:i + size]) for i in range(0, len(tops), size)}
+        check(len(expected) > 100, "the recorder's rain hardly changes")
+        saver_in_window(s, PICTURE, "--effects", "rain", "--seed", "4", "--fps")
+
+        def figure_shown():
+            corner = s.screen_shot(0, top, 100, FPS_ROWS)
+            pixels = {corner[i:i + 3] for i in range(0, len(corner), 3)}
+            return b"\xff\xff\xff" in pixels and b"\0\0\0" in pixels
+
+        wait_for("the frame rate in the bottom-left corner", figure_shown, timeout=15,
+                 interval=0.2)
+        for _ in range(6):
+            shot = s.screen_shot(0, 0, width, top)[0::3]
+            check(zlib.crc32(shot) in expected, "above the frame rate, a screenshot that the "
+                  "recorder never showed")
+            time.sleep(0.3)
+        # Drawn anew over each frame, which may cover it for a moment.
+        wait_for("the frame rate still shown", figure_shown, timeout=2, interval=0.05)
+        ended_in_window(s)
+
+
 # The saver's effects, as --effects names them; those that never end by
 # themselves are the water's.
 EFFECTS = ("rain", "playwater", "water", "distort", "distort2", "rotate", "ink", "fade2",
            "fade3", "fade1")
 ENDLESS = ("rain", "playwater", "water")
-# Slow enough that the shortest run (distort's 36 frames) lasts six seconds,
-# so that the first screenshots fall inside every run however loaded the
-# machine; the frames are the recorder's at any rate.
-EVERY_EFFECT_FPS = 6
+# Slow enough (6 frames a second) that the shortest run (distort's 36 frames)
+# lasts six seconds, so that the first screenshots fall inside every run
+# however loaded the machine; the frames are the recorder's at any rate.
+EVERY_EFFECT_DELAY = 166667
 # Frames recorded of an endless effect: far more than the saver draws at
 # EVERY_EFFECT_FPS in the seconds its screenshots take.
 ENDLESS_FRAMES = 400
@@ -595,7 +662,7 @@ def check_every_effect(args, size, shots=4):
             expected = set(frames)
             what = "%s in %dx%d" % (effect, size[0], size[1])
             options = ["--root", "--effects", effect, "--seed", str(seed), "--cycle", "600",
-                       "--fps", str(EVERY_EFFECT_FPS)]
+                       "--delay", str(EVERY_EFFECT_DELAY)]
             if picture:
                 options += ["--picture", picture]
             s.start_saver(*options)
@@ -688,7 +755,7 @@ def blank_and_unblank(args, home, program):
         s.x_tool("xhost", "+SI:localuser:" + DAEMON_USER)
         with open(os.path.join(home, ".xscreensaver"), "w") as f:
             f.write("mode: one\nselected: 0\nsplash: False\nlock: False\nfade: False\n"
-                    "unfade: False\nprograms: %s --root --effects rain\n" % program)
+                    "unfade: False\nprograms: \"Vorlume\" %s --root --effects rain\n" % program)
         daemon = subprocess.Popen(as_user(home, display, "xscreensaver", "--no-splash"),
                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                   stderr=open(os.path.join(s.workdir, "daemon.err"), "w"))
@@ -733,6 +800,7 @@ CASES = {
     "fullscreen": case_fullscreen,
     "xscreensaver-window": case_xscreensaver_window,
     "window-id": case_window_id,
+    "window-id-with-root": case_window_id_with_root,
     "root": case_root,
     "virtual-root": case_virtual_root,
     "resize": case_resize,
@@ -743,10 +811,12 @@ CASES = {
     "grab": case_grab,
     "grab-helper": case_grab_helper,
     "bad-input": case_bad_input,
+    "version": case_version,
     "recorder-frames": case_recorder_frames,
     "recorder-frames-full-hd": case_recorder_frames_full_hd,
     "recorder-frames-cropped": case_recorder_frames_cropped,
     "cycle-seeds": case_cycle_seeds,
+    "fps": case_fps,
     "every-effect": case_every_effect,
     "every-effect-full-hd": case_every_effect_full_hd,
     "xscreensaver-daemon": case_xscreensaver_daemon,
