@@ -296,8 +296,8 @@ def ends_at(sig):
 # -- pictures --------------------------------------------------------------------
 
 def case_folder(args):
-    """A random picture of the folder for each effect, subfolders too; each
-    unreadable file named once, the rest played."""
+    """A random picture of the folder for each effect, subfolders too; a
+    picture that cannot be read named once, the rest played."""
     with SaverSession(args) as s:
         folder = os.path.join(s.workdir, "pictures")
         os.makedirs(os.path.join(folder, "sub"))
@@ -317,14 +317,12 @@ def case_folder(args):
         # The colour of the pictures, not the stored grey one.
         data = s.screen_shot(200, 150, 1, 1)
         check(not data[0] == data[1] == data[2], "a grey pixel at the centre")
+        # Only the cut picture is named, once: the others are no pictures by
+        # their first bytes, and are passed over silently.
         lines = s.stderr_text().splitlines()
-        for name in bad:
-            named = [line for line in lines if os.path.join(folder, name) in line]
-            check(len(named) <= 1, "%s named %d times" % (name, len(named)))
-        check(len(lines) >= 2, "after 8 effects, only %d of 3 bad files named: %s"
-              % (len(lines), lines))
-        check(all(any(name in line for name in bad) for line in lines),
-              "a line names no bad file: %s" % lines)
+        check(lines == ["vorlume-saver: skipping '%s': %s" % (os.path.join(folder, "sub/cut.png"),
+                                                               lines[0].split("': ", 1)[-1])]
+              if lines else False, "not one line for the cut picture alone: %s" % lines)
 
 
 GETIMAGE_FOLDER = "/usr/libexec/xscreensaver"
@@ -389,6 +387,7 @@ BAD_INPUT = [
     (["--picture", "{workdir}/missing"], "missing"),
     (["--picture", "{workdir}/unreadable"], "no picture in the folder can be read"),
     (["--picture", "{workdir}/empty"], "holds no files"),
+    (["--picture", "{workdir}/words"], "the folder holds no pictures"),
     (["--picture", "{workdir}/unreadable/notes.txt"], "notes.txt"),
     (["--window-id", "0x7fffff0"], "0x7fffff0"),
     (["--root", "XSCREENSAVER_WINDOW=0x7fffff0"], "XSCREENSAVER_WINDOW 0x7fffff0"),
@@ -413,6 +412,10 @@ def case_bad_input(args):
     with SaverSession(args) as s:
         os.makedirs(os.path.join(s.workdir, "unreadable", "sub"))
         os.makedirs(os.path.join(s.workdir, "empty"))
+        os.makedirs(os.path.join(s.workdir, "words"))
+        for name, data in (("notes.png", b"words"), ("empty.jpg", b"")):
+            with open(os.path.join(s.workdir, "words", name), "wb") as f:
+                f.write(data)
         for name in ("notes.txt", "sub/half.png"):
             with open(os.path.join(s.workdir, "unreadable", name), "wb") as f:
                 f.write(b"\x89PNG\r\n\x1a\n" if name.endswith(".png") else b"words")
