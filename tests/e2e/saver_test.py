@@ -723,78 +723,136 @@ def daemons_savers(program):
     return found
 
 
-def case_xscreensaver_daemon(args):
-    """XScreenSaver itself runs the saver from its programs list when it
-    blanks the screen, on its own window, and ends it when it unblanks."""
+def daemon_user_or_skip():
     if os.geteuid() != 0 or not os.path.exists("/usr/bin/xscreensaver"):
         print("skipped: needs root, to run the daemon as a user of its own, and Debian's "
               "xscreensaver")
         sys.exit(SKIPPED)
     if subprocess.run(["id", DAEMON_USER], capture_output=True).returncode != 0:
         subprocess.run(["useradd", "--create-home", DAEMON_USER], check=True)
-    # A home of this run's own: runs from two checkouts at once would otherwise
-    # share one settings file and each start the other's program.
-    home = tempfile.mkdtemp(prefix="vorlume-daemon-home-")
-    user = pwd.getpwnam(DAEMON_USER)
-    os.chown(home, user.pw_uid, user.pw_gid)
-    # The installed program, where make install puts it for XScreenSaver.
-    prefix = tempfile.mkdtemp(prefix="vorlume-install-")
-    os.chmod(prefix, 0o755)
-    try:
-        subprocess.run(["cmake", "--install", args.build_dir, "--prefix", prefix], check=True,
-                       capture_output=True, timeout=120)
-        program = os.path.join(prefix, "libexec", "xscreensaver", "vorlume-saver")
-        readable = subprocess.run(["runuser", "-u", DAEMON_USER, "--", "test", "-x", program])
-        check(readable.returncode == 0, "%s cannot run %s" % (DAEMON_USER, program))
-        blank_and_unblank(args, home, program)
-    finally:
-        shutil.rmtree(prefix, ignore_errors=True)
-        shutil.rmtree(home, ignore_errors=True)
 
 
-def blank_and_unblank(args, home, program):
-    with SaverSession(args) as s:
-        display = s.env["DISPLAY"]
-        s.x_tool("xhost", "+SI:localuser:" + DAEMON_USER)
-        with open(os.path.join(home, ".xscreensaver"), "w") as f:
+class Daemon:
+    """XScreenSaver run by its user in a session's X server, with a home of
+    this run's own (runs from two checkouts at once would otherwise share one
+    settings file and each start the other's program) and the saver installed
+    where make install puts it for XScreenSaver; its programs line the saver
+    with options."""
+
+    def __init__(self, args, session, options, settings=""):
+        daemon_user_or_skip()
+        self.args = args
+        self.s = session
+        self.options = options
+        self.settings = settings
+        self.home = tempfile.mkdtemp(prefix="vorlume-daemon-home-")
+        self.prefix = tempfile.mkdtemp(prefix="vorlume-install-")
+        self.daemon = None
+
+    def __enter__(self):
+        user = pwd.getpwnam(DAEMON_USER)
+        os.chown(self.home, user.pw_uid, user.pw_gid)
+        os.chmod(self.prefix, 0o755)
+        subprocess.run(["cmake", "--install", self.args.build_dir, "--prefix", self.prefix],
+                       check=True, capture_output=True, timeout=120)
+        self.program = os.path.join(self.prefix, "libexec", "xscreensaver", "vorlume-saver")
+        readable = subprocess.run(["runuser", "-u", DAEMON_USER, "--", "test", "-x",
+                                   self.program])
+        check(readable.returncode == 0, "%s cannot run %s" % (DAEMON_USER, self.program))
+        self.display = self.s.env["DISPLAY"]
+        self.s.x_tool("xhost", "+SI:localuser:" + DAEMON_USER)
+        with open(os.path.join(self.home, ".xscreensaver"), "w") as f:
             f.write("mode: one\nselected: 0\nsplash: False\nlock: False\nfade: False\n"
-                    "unfade: False\nprograms: \"Vorlume\" %s --root --effects rain\n" % program)
-        daemon = subprocess.Popen(as_user(home, display, "xscreensaver", "--no-splash"),
-                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                  stderr=open(os.path.join(s.workdir, "daemon.err"), "w"))
+                    "unfade: False\nprograms: \"Vorlume\" %s --root %s\n%s"
+                    % (self.program, self.options, self.settings))
+        self.daemon = subprocess.Popen(
+            as_user(self.home, self.display, "xscreensaver", "--no-splash"),
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(self.s.workdir, "daemon.err"), "w"))
+        wait_for("the daemon", lambda: self.command("-time").returncode == 0, timeout=30,
+                 interval=0.5)
+        check(not daemons_savers(self.program), "a saver runs before the screen blanks")
+        return self
+
+    def __exit__(self, *exc):
         try:
-            def command(*what):
-                return subprocess.run(as_user(home, display, "xscreensaver-command", *what),
-                                      capture_output=True, text=True, timeout=30)
+            if self.daemon is not None:
+                self.command("-exit")
+                try:
+                    self.daemon.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    self.daemon.kill()
+                    self.daemon.wait()
+        finally:
+            shutil.rmtree(self.prefix, ignore_errors=True)
+            shutil.rmtree(self.home, ignore_errors=True)
+        return False
 
-            wait_for("the daemon", lambda: command("-time").returncode == 0, timeout=30,
-                     interval=0.5)
-            check(not daemons_savers(program), "a saver runs before the screen blanks")
-            command("-activate")
-            savers = {}
+    def command(self, *what):
+        return subprocess.run(as_user(self.home, self.display, "xscreensaver-command", *what),
+                              capture_output=True, text=True, timeout=30)
 
-            def started():
-                savers.update(daemons_savers(program))
-                return bool(savers)
+    def blank(self, count=1):
+        """Blanks the screen; the savers the daemon started, with their
+        environments, once count of them run."""
+        self.command("-activate")
+        savers = {}
 
-            wait_for("the daemon to start the saver", started, timeout=30, interval=0.2)
-            (pid, environment), = savers.items()
+        def started():
+            savers.update(daemons_savers(self.program))
+            return len(savers) >= count
+
+        wait_for("the daemon to start the saver", started, timeout=30, interval=0.2)
+        for environment in savers.values():
             check(any(v.startswith(b"XSCREENSAVER_WINDOW=") for v in environment),
                   "the daemon started the saver without its window")
-            s.wait_for_picture_centred_in(*SCREEN)
-            command("-deactivate")
-            ended = time.monotonic()
-            wait_for("the saver to end", lambda: not daemons_savers(program), timeout=30,
-                     interval=0.05)
-            print("ended %.0f ms after the screen unblanked" % ((time.monotonic() - ended) * 1000))
-        finally:
-            subprocess.run(as_user(home, display, "xscreensaver-command", "-exit"),
-                           capture_output=True, timeout=30)
-            try:
-                daemon.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                daemon.kill()
-                daemon.wait()
+        return savers
+
+    def unblank(self):
+        """Unblanks the screen; the seconds the savers took to end."""
+        self.command("-deactivate")
+        ended = time.monotonic()
+        wait_for("the saver to end", lambda: not daemons_savers(self.program), timeout=30,
+                 interval=0.05)
+        return time.monotonic() - ended
+
+
+def case_xscreensaver_daemon(args):
+    """XScreenSaver itself runs the saver from its programs line, its name for
+    the list before the command, when it blanks the screen, on its own window,
+    and ends it when it unblanks."""
+    with SaverSession(args) as s, Daemon(args, s, "--effects rain") as daemon:
+        daemon.blank()
+        s.wait_for_picture_centred_in(*SCREEN)
+        print("ended %.0f ms after the screen unblanked" % (daemon.unblank() * 1000))
+
+
+# Blankings in a row that --grab must all show the desktop in.
+GRAB_RUNS = 20
+
+
+def case_xscreensaver_daemon_grab(args):
+    """Under XScreenSaver, --grab shows the desktop as it was before the
+    screen blanked, every time: the daemon's black window, which covers the
+    screen when the saver starts, is never taken for the desktop."""
+    with SaverSession(args) as s, Daemon(args, s, "--grab --effects water", "fade: True\nunfade: True\n") as daemon:
+        s.x_tool("xsetroot", "-solid", "#3080c0")
+        black = 0
+        for run in range(GRAB_RUNS):
+            daemon.blank()
+            shown = []
+
+            def desktop_or_black():
+                shown[:] = [s.screen_shot(SCREEN[0] // 2, SCREEN[1] // 2, 1, 1)]
+                return shown[0] in (BLUE, b"\0\0\0") and shown
+
+            # Still water: the picture as it is, once shown.
+            time.sleep(1)
+            wait_for("the saver's picture", desktop_or_black, timeout=20, interval=0.1)
+            if shown[0] != BLUE:
+                black += 1
+            daemon.unblank()
+        check(black == 0, "the desktop shown black in %d of %d blankings" % (black, GRAB_RUNS))
 
 
 CASES = {
@@ -823,6 +881,7 @@ CASES = {
     "every-effect": case_every_effect,
     "every-effect-full-hd": case_every_effect_full_hd,
     "xscreensaver-daemon": case_xscreensaver_daemon,
+    "xscreensaver-daemon-grab": case_xscreensaver_daemon_grab,
 }
 
 
