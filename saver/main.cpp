@@ -10,6 +10,7 @@
 #include "app/BuildVariant.h"
 #include "picture/StoredPicture.h"
 #include "saver/DesktopGrab.h"
+#include "saver/ImageSettings.h"
 #include "saver/PictureSource.h"
 #include "saver/SaverOptions.h"
 #include "saver/SaverRun.h"
@@ -52,6 +53,14 @@ int main(int argc, char** argv) {
         QImage grabbed;
         if (options.picture == SaverPicture::Grab) {
             grabbed = GrabDesktop(window.Connection(), window.Root(), window.Window());
+        } else if (options.picture == SaverPicture::Stored) {
+            // As XScreenSaver's programs that show a picture do; the stored
+            // one where its settings allow none, or its helper gives none.
+            grabbed = XScreenSaverPicture(window.Connection(), window.Root(), window.Window(),
+                                          UsersImageSettings());
+            if (!grabbed.isNull()) {
+                options.picture = SaverPicture::Grab;
+            }
         }
         PictureSource pictures(options, seed, grabbed, StoredPicture(ThisBuild()));
         // The first picture read before anything is shown: bad input shows nothing.

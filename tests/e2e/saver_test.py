@@ -48,6 +48,8 @@ class SaverSession(XSession):
 
     def start_saver(self, *options, env=None):
         full_env = dict(self.env)
+        # A home of the test's own: no ~/.xscreensaver chooses pictures.
+        full_env["HOME"] = self.workdir
         full_env.update(env or {})
         self.stderr_path = os.path.join(self.workdir, "saver.err")
         for attempt in range(2):
@@ -368,6 +370,48 @@ def case_grab(args):
 
 def case_grab_helper(args):
     grab(args, helper=True)
+
+
+RED = b"\xc0\x40\x20"
+
+
+def case_xscreensaver_settings(args):
+    """Without --picture or --grab, ~/.xscreensaver's picture settings choose,
+    through XScreenSaver's helper: the desktop, painted blue, a random picture
+    of the folder named (one, red), or where they allow neither, the stored
+    grey picture."""
+    check(os.path.exists(os.path.join(GETIMAGE_FOLDER, "xscreensaver-getimage")),
+          "no xscreensaver-getimage: install Debian's xscreensaver-data")
+    for settings, colour in (
+            ("grabDesktopImages: True\nchooseRandomImages: False\n", BLUE),
+            ("grabDesktopImages: False\nchooseRandomImages: True\n"
+             "imageDirectory: ~/photos\n", RED),
+            ("grabDesktopImages: False\nchooseRandomImages: False\n", None)):
+        with SaverSession(args) as s:
+            home = os.path.join(s.workdir, "home")
+            os.makedirs(os.path.join(home, "photos"))
+            # The helper passes over pictures smaller than 500 x 500, and fits
+            # them inside the screen: this one, of the screen's shape, fills it.
+            subprocess.run(["convert", "-size", "800x600", "xc:#c04020",
+                            os.path.join(home, "photos", "red.png")], check=True, timeout=30)
+            with open(os.path.join(home, ".xscreensaver"), "w") as f:
+                f.write("mode: one\n" + settings)
+            window = s.make_window(400, 300)
+            s.x_tool("xsetroot", "-solid", "#3080c0")
+            s.start_saver("--root", "--effects", "water", env={
+                "XSCREENSAVER_WINDOW": window, "HOME": home,
+                "PATH": GETIMAGE_FOLDER + os.pathsep + s.env["PATH"]})
+            s.wait_for_picture_centred_in(400, 300)
+            shown = []
+
+            def as_chosen():
+                shown[:] = [s.screen_shot(200, 150, 1, 1)]
+                return shown[0] == colour if colour else len(set(shown[0])) == 1
+
+            try:
+                wait_for("the picture the settings choose", as_chosen, timeout=20, interval=0.2)
+            except TestFailure:
+                raise TestFailure("with %r the centre shows %r" % (settings, shown))
 
 
 # -- bad input ---------------------------------------------------------------------
@@ -871,6 +915,7 @@ CASES = {
     "folder": case_folder,
     "grab": case_grab,
     "grab-helper": case_grab_helper,
+    "xscreensaver-settings": case_xscreensaver_settings,
     "bad-input": case_bad_input,
     "version": case_version,
     "recorder-frames": case_recorder_frames,
