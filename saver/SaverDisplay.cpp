@@ -48,7 +48,10 @@ void Convert(const ColourPlanes& image, const PixelRect& block, QImage& converte
 SaverDisplay::SaverDisplay(SaverWindow& window, QSize pictureSize, int pixelSize, long frameNs,
                            bool showFps)
     : window_(window),
-      presenter_(XcbPresenter::Start(window.Connection(), window.Window())),
+      // Its own window is black already; the others, the desktop's root
+      // above all, keep the background the server paints what they uncover
+      // with: the desktop that a later --grab takes.
+      presenter_(XcbPresenter::Start(window.Connection(), window.Window(), false)),
       pictureSize_(pictureSize),
       pixelSize_(pixelSize),
       pacer_(frameNs),

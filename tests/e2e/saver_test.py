@@ -328,6 +328,8 @@ def case_folder(args):
 
 
 GETIMAGE_FOLDER = "/usr/libexec/xscreensaver"
+# Runs in a row that --grab must all show the desktop in.
+GRAB_RUNS = 20
 BLUE = b"\x30\x80\xc0"
 
 
@@ -370,6 +372,34 @@ def case_grab(args):
 
 def case_grab_helper(args):
     grab(args, helper=True)
+
+
+def case_grab_root_again(args):
+    """--root --grab again and again on the desktop, windows coming and
+    going over it between the runs: each run shows the desktop, never black.
+    Drawing on the root must leave the desktop's background as it was, for
+    the server paints what a window uncovers with it."""
+    with SaverSession(args) as s:
+        s.x_tool("xsetroot", "-solid", "#3080c0")
+        centre = (SCREEN[0] // 2, SCREEN[1] // 2, 1, 1)
+        black = 0
+        for run in range(GRAB_RUNS):
+            s.start_saver("--root", "--grab", "--effects", "water")
+            time.sleep(0.5)
+            wait_for("the saver's picture",
+                     lambda: s.screen_shot(*centre) in (BLUE, b"\0\0\0"), timeout=20,
+                     interval=0.1)
+            if s.screen_shot(*centre) != BLUE:
+                black += 1
+            s.app.send_signal(signal.SIGTERM)
+            s.wait_ended("SIGTERM")
+            # A window opened over the desktop and closed again.
+            s.make_window(*SCREEN)
+            s.tell_window("destroy")
+            s.window_tool.stdin.close()
+            s.window_tool.wait()
+            s.window_tool = None
+        check(black == 0, "the desktop shown black in %d of %d runs" % (black, GRAB_RUNS))
 
 
 RED = b"\xc0\x40\x20"
@@ -871,10 +901,6 @@ def case_xscreensaver_daemon(args):
         print("ended %.0f ms after the screen unblanked" % (daemon.unblank() * 1000))
 
 
-# Blankings in a row that --grab must all show the desktop in.
-GRAB_RUNS = 20
-
-
 def case_xscreensaver_daemon_grab(args):
     """Under XScreenSaver, --grab shows the desktop as it was before the
     screen blanked, every time: the daemon's black window, which covers the
@@ -915,6 +941,7 @@ CASES = {
     "folder": case_folder,
     "grab": case_grab,
     "grab-helper": case_grab_helper,
+    "grab-root-again": case_grab_root_again,
     "xscreensaver-settings": case_xscreensaver_settings,
     "bad-input": case_bad_input,
     "version": case_version,
