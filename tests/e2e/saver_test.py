@@ -280,6 +280,26 @@ def case_cycle(args):
         check(s.running(), "the saver ended")
 
 
+def case_ended_hands_over(args):
+    """An effect that ends before its cycle holds its last frame for a tenth
+    of the cycle, then the next plays: ink's last frame, then fade1's uniform
+    field long before the 100 s cycle is over."""
+    with SaverSession(args) as s:
+        area = (160, 120)
+        last = recorded_frames(args, s.workdir, "ink", None, area, 3)[-1]
+        saver_in_window(s, area, "--effects", "ink,fade1", "--cycle", "100", "--seed", "3")
+        wait_for("ink's last frame", lambda: shown_crc(s, area, 1, False) == last, timeout=30,
+                 interval=0.1)
+        held = time.monotonic()
+
+        def uniform():
+            shot = s.screen_shot(0, 0, *area)
+            return shot == shot[:3] * (len(shot) // 3)
+
+        wait_for("fade1 after ink", uniform, timeout=40, interval=0.2)
+        print("fade1 %.1f s after ink's last frame" % (time.monotonic() - held))
+
+
 # -- signals -------------------------------------------------------------------
 
 def ends_at(sig):
@@ -936,6 +956,7 @@ CASES = {
     "virtual-root": case_virtual_root,
     "resize": case_resize,
     "cycle": case_cycle,
+    "ended-hands-over": case_ended_hands_over,
     "sigterm": ends_at(signal.SIGTERM),
     "sigint": ends_at(signal.SIGINT),
     "folder": case_folder,
