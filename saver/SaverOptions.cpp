@@ -263,6 +263,7 @@ How:
 )") + FlowedText("  --effects LIST       ", EffectsListed(), UsageWidth) +
         R"(  --cycle SECONDS      each effect's time, 1 to 86400 (default 30)
   --pixel-size N       effects on 1/N of the size, shown as N x N blocks, 1 to 8
+                       (default: the largest keeping 640 x 360 or more)
   --delay MICROSECONDS the pause between frames, 0 to 1000000 (default 16667:
                        60 frames a second)
   --fps                the frame rate shown in the bottom-left corner

@@ -29,7 +29,7 @@ struct SaverOptions {
     PictureFit fit = PictureFit::Cover;
     std::vector<std::string> effects;  // buttons' names, in playing order
     int cycleSeconds = 30;
-    int pixelSize = 1;
+    std::optional<int> pixelSize;   // none: DefaultPixelSize of the area
     int delayMicroseconds = 16667;  // the pause between frames, as XScreenSaver's hacks take it
     bool showFps = false;           // the frame rate drawn in a corner
     std::optional<uint32_t> seed;   // none: from the clock

@@ -87,7 +87,7 @@ QSize PlaySize(QSize area, int pixelSize) {
 
 int RunSaver(const BuildVariant& build, const SaverOptions& options, uint32_t seed,
              SaverWindow& window, PictureSource& pictures, QImage first) {
-    const int n = options.pixelSize;
+    const int n = options.pixelSize.value();
     constexpr long NsPerMicrosecond = 1000;
     SaverDisplay display(window, PlaySize(window.Size(), n), n,
                          options.delayMicroseconds * NsPerMicrosecond, options.showFps);

@@ -9,6 +9,7 @@
 
 #include "app/BuildVariant.h"
 #include "picture/StoredPicture.h"
+#include "saver/DefaultPixelSize.h"
 #include "saver/DesktopGrab.h"
 #include "saver/ImageSettings.h"
 #include "saver/PictureSource.h"
@@ -62,9 +63,12 @@ int main(int argc, char** argv) {
                 options.picture = SaverPicture::Grab;
             }
         }
+        if (!options.pixelSize) {
+            options.pixelSize = DefaultPixelSize(window.Size().width(), window.Size().height());
+        }
         PictureSource pictures(options, seed, grabbed, StoredPicture(ThisBuild()));
         // The first picture read before anything is shown: bad input shows nothing.
-        QImage first = pictures.Next(PlaySize(window.Size(), options.pixelSize));
+        QImage first = pictures.Next(PlaySize(window.Size(), *options.pixelSize));
         if (EndingSignalArrived()) {
             return 0;
         }

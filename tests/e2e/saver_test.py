@@ -681,9 +681,21 @@ def case_recorder_frames_full_hd(args):
     with SaverSession(args, screen=size) as s:
         photo = make_picture(s, "photo.png")
         expected = recorded_crcs(args, s.workdir, "rain", photo, size, 5, frames=900)
-        s.start_saver("--root", "--effects", "rain", "--seed", "5", "--picture", photo)
+        s.start_saver("--root", "--effects", "rain", "--seed", "5", "--picture", photo,
+                      "--pixel-size", "1")
         s.wait_for_picture_centred_in(*size)
         check_shows_recorded(s, size, 1, expected, True, "rain")
+
+
+def case_default_pixel_size_full_hd(args):
+    """Without --pixel-size, a whole 1920 x 1080 screen shows the effects on
+    640 x 360 pixels in 3 x 3 blocks, as lively as in a window."""
+    size = (1920, 1080)
+    with SaverSession(args, screen=size) as s:
+        expected = recorded_crcs(args, s.workdir, "rain", None, (640, 360), 5, frames=900)
+        s.start_saver("--root", "--effects", "rain", "--seed", "5")
+        s.wait_for_picture_centred_in(*size)
+        check_shows_recorded(s, size, 3, expected, False, "rain")
 
 
 # --fps's figure lies in the bottom-left corner, within this many rows.
@@ -759,6 +771,7 @@ def check_every_effect(args, size, shots=4):
             expected = set(frames)
             what = "%s in %dx%d" % (effect, size[0], size[1])
             options = ["--root", "--effects", effect, "--seed", str(seed), "--cycle", "600",
+                       "--pixel-size", "1",
                        "--delay", str(EVERY_EFFECT_DELAY)]
             if picture:
                 options += ["--picture", picture]
@@ -889,11 +902,16 @@ class Daemon:
     def blank(self, count=1):
         """Blanks the screen; the savers the daemon started, with their
         environments, once count of them run."""
-        self.command("-activate")
         savers = {}
+        asked = [None]
 
         def started():
             savers.update(daemons_savers(self.program))
+            # Asked again now and then: just after an unblanking the daemon
+            # may not take it yet.
+            if len(savers) < count and (asked[0] is None or time.monotonic() - asked[0] > 5):
+                self.command("-activate")
+                asked[0] = time.monotonic()
             return len(savers) >= count
 
         wait_for("the daemon to start the saver", started, timeout=30, interval=0.2)
@@ -925,7 +943,7 @@ def case_xscreensaver_daemon_grab(args):
     """Under XScreenSaver, --grab shows the desktop as it was before the
     screen blanked, every time: the daemon's black window, which covers the
     screen when the saver starts, is never taken for the desktop."""
-    with SaverSession(args) as s, Daemon(args, s, "--grab --effects water", "fade: True\nunfade: True\n") as daemon:
+    with SaverSession(args) as s, Daemon(args, s, "--grab --effects water") as daemon:
         s.x_tool("xsetroot", "-solid", "#3080c0")
         black = 0
         for run in range(GRAB_RUNS):
@@ -969,6 +987,7 @@ CASES = {
     "recorder-frames": case_recorder_frames,
     "recorder-frames-full-hd": case_recorder_frames_full_hd,
     "recorder-frames-cropped": case_recorder_frames_cropped,
+    "default-pixel-size-full-hd": case_default_pixel_size_full_hd,
     "cycle-seeds": case_cycle_seeds,
     "fps": case_fps,
     "every-effect": case_every_effect,

@@ -21,7 +21,7 @@ TEST(SaverOptions, DefaultsPlayEveryEffectButFade1InOwnWindow) {
     EXPECT_EQ(options.picture, SaverPicture::Stored);
     EXPECT_EQ(options.fit, PictureFit::Cover);
     EXPECT_EQ(options.cycleSeconds, 30);
-    EXPECT_EQ(options.pixelSize, 1);
+    EXPECT_FALSE(options.pixelSize.has_value());
     EXPECT_EQ(options.delayMicroseconds, 16667);
     EXPECT_FALSE(options.showFps);
     EXPECT_FALSE(options.version);
