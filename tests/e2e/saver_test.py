@@ -35,8 +35,8 @@ EXIT_WITHIN = 5.0
 class SaverSession(XSession):
     """Xvfb with one saver in it, started with the given arguments."""
 
-    def __init__(self, args, screen=SCREEN):
-        super().__init__(args.program, args.send_close, screen=screen)
+    def __init__(self, args, screen=SCREEN, more_screens=()):
+        super().__init__(args.program, args.send_close, screen=screen, more_screens=more_screens)
         self.args = args
         self.window_tool = None
 
@@ -94,18 +94,20 @@ class SaverSession(XSession):
         self.window_tool.stdin.flush()
         check(self.window_tool.stdout.readline().strip() == "ok", "the window did not " + command)
 
-    def screen_shot(self, left, top, width, height):
+    def screen_shot(self, left, top, width, height, display=None):
+        """Of X screen 0, or of the display named."""
+        env = dict(self.env, DISPLAY=display or self.env["DISPLAY"])
         data = subprocess.run(
             ["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (width, height, left, top),
              "-depth", "8", "rgb:-"],
-            check=True, capture_output=True, env=self.env, timeout=20).stdout
+            check=True, capture_output=True, env=env, timeout=20).stdout
         check(len(data) == width * height * 3, "screenshot of %d bytes" % len(data))
         return data
 
-    def picture_box(self, width, height):
+    def picture_box(self, width, height, display=None):
         """(left, top, width, height) of what is not black in the screen's
         top-left width x height, or None."""
-        data = self.screen_shot(0, 0, width, height)
+        data = self.screen_shot(0, 0, width, height, display)
         rows = [y for y in range(height) if any(data[y * width * 3:(y + 1) * width * 3])]
         if not rows:
             return None
@@ -113,13 +115,13 @@ class SaverSession(XSession):
                    if any(any(data[(y * width + x) * 3:(y * width + x) * 3 + 3]) for y in rows)]
         return (columns[0], rows[0], columns[-1] - columns[0] + 1, rows[-1] - rows[0] + 1)
 
-    def wait_for_picture_centred_in(self, width, height, size=None):
+    def wait_for_picture_centred_in(self, width, height, size=None, display=None):
         size = size or (width, height)
         expected = ((width - size[0]) // 2, (height - size[1]) // 2) + size
         last = []
 
         def centred():
-            last[:] = [self.picture_box(width, height)]
+            last[:] = [self.picture_box(width, height, display)]
             return last[0] == expected
 
         try:
@@ -939,6 +941,27 @@ def case_xscreensaver_daemon(args):
         print("ended %.0f ms after the screen unblanked" % (daemon.unblank() * 1000))
 
 
+def case_xscreensaver_daemon_two_screens(args):
+    """On a display of two X screens the daemon starts one saver a screen,
+    each with DISPLAY naming its screen and its own window: both draw, each
+    on its whole screen."""
+    screens = ((1280, 720), (1024, 768))
+    with SaverSession(args, screen=screens[0], more_screens=screens[1:]) as s, \
+            Daemon(args, s, "--effects rain") as daemon:
+        savers = daemon.blank(count=2)
+        displays = sorted(next(v for v in environment if v.startswith(b"DISPLAY="))
+                          for environment in savers.values())
+        windows = {next(v for v in environment if v.startswith(b"XSCREENSAVER_WINDOW="))
+                   for environment in savers.values()}
+        check(len(windows) == 2, "the savers share a window: %s" % windows)
+        base = s.env["DISPLAY"]
+        check(displays == [("DISPLAY=%s.%d" % (base, i)).encode() for i in range(2)],
+              "the savers' displays: %s" % displays)
+        for screen, size in enumerate(screens):
+            s.wait_for_picture_centred_in(*size, display="%s.%d" % (base, screen))
+        daemon.unblank()
+
+
 def case_xscreensaver_daemon_grab(args):
     """Under XScreenSaver, --grab shows the desktop as it was before the
     screen blanked, every time: the daemon's black window, which covers the
@@ -994,6 +1017,7 @@ CASES = {
     "every-effect-full-hd": case_every_effect_full_hd,
     "xscreensaver-daemon": case_xscreensaver_daemon,
     "xscreensaver-daemon-grab": case_xscreensaver_daemon_grab,
+    "xscreensaver-daemon-two-screens": case_xscreensaver_daemon_two_screens,
 }
 
 
