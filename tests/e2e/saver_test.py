@@ -209,12 +209,16 @@ def case_window_id(args):
 
 def case_window_id_with_root(args):
     """XScreenSaver's settings program runs the programs line's --root with
-    --window-id added for its preview pane: the frames go into that window."""
+    --window-id added for its preview pane: the frames, the recorder's, go
+    into that window and nowhere else."""
     with SaverSession(args) as s:
-        window = s.make_window(320, 240)
-        s.start_saver("--root", "--window-id", window, "--effects", "ink")
-        s.wait_for_picture_centred_in(320, 240)
-        check(s.picture_box(*SCREEN) == (0, 0, 320, 240), "drawn outside the window")
+        area = (320, 240)
+        expected = recorded_crcs(args, s.workdir, "ink", None, area, 2)
+        window = s.make_window(*area)
+        s.start_saver("--root", "--window-id", window, "--effects", "ink", "--seed", "2")
+        s.wait_for_picture_centred_in(*area)
+        check(s.picture_box(*SCREEN) == (0, 0) + area, "drawn outside the window")
+        check_shows_recorded(s, area, 1, expected, False, "ink in the preview's window")
 
 
 def case_root(args):
