@@ -257,7 +257,9 @@ Where:
 What:
   --picture FILE|DIR   that picture, or a random one of the folder's for each
                        effect
-  --grab               the desktop as it was at the start
+  --grab               the desktop as it was at the start; with neither, as
+                       ~/.xscreensaver's image settings choose, else the
+                       stored picture
   --fit cover|contain  cover the area (default) or fit inside it on black
 How:
 )") + FlowedText("  --effects LIST       ", EffectsListed(), UsageWidth) +
