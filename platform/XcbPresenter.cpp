@@ -52,7 +52,8 @@ bool SameByteOrder(const xcb_setup_t* setup) {
 
 }  // namespace
 
-std::unique_ptr<XcbPresenter> XcbPresenter::Start(xcb_connection_t* connection, uint32_t window) {
+std::unique_ptr<XcbPresenter> XcbPresenter::Start(xcb_connection_t* connection, uint32_t window,
+                                                  bool blackBackground) {
     if (connection == nullptr || window == 0 || xcb_connection_has_error(connection) != 0) {
         return nullptr;
     }
@@ -90,8 +91,10 @@ std::unique_ptr<XcbPresenter> XcbPresenter::Start(xcb_connection_t* connection, 
     xcb_create_gc(connection, presenter->gc_, window, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES,
                   gcValues);
     // The server itself blackens what a size change uncovers.
-    const uint32_t background[] = {presenter->black_};
-    xcb_change_window_attributes(connection, window, XCB_CW_BACK_PIXEL, background);
+    if (blackBackground) {
+        const uint32_t background[] = {presenter->black_};
+        xcb_change_window_attributes(connection, window, XCB_CW_BACK_PIXEL, background);
+    }
     xcb_flush(connection);
     return presenter;
 }

@@ -27,8 +27,11 @@ struct xcb_connection_t;
 class XcbPresenter : public Presenter {
 public:
     // Null when the window's visual is not TrueColor with 8-bit channels in
-    // 32-bit pixels of this processor's byte order.
-    static std::unique_ptr<XcbPresenter> Start(xcb_connection_t* connection, uint32_t window);
+    // 32-bit pixels of this processor's byte order. With blackBackground, the
+    // window's background becomes black; a window of another's (the
+    // desktop's root) keeps its own.
+    static std::unique_ptr<XcbPresenter> Start(xcb_connection_t* connection, uint32_t window,
+                                               bool blackBackground = true);
     ~XcbPresenter() override;
     XcbPresenter(const XcbPresenter&) = delete;
     XcbPresenter& operator=(const XcbPresenter&) = delete;

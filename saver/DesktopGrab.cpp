@@ -68,15 +68,23 @@ std::string Hex(uint32_t id) {
     return text;
 }
 
-// Runs the helper to paint the desktop into pixmap; true when it says it did.
-bool RunHelper(uint32_t window, uint32_t pixmap) {
+// Runs the helper to paint what the settings allow into pixmap; true when it
+// says it did.
+bool RunHelper(const ImageSettings& settings, uint32_t window, uint32_t pixmap) {
     // The helper dies at start (SIGSEGV) when no X resource sets
     // imageDirectory: XScreenSaver's defaults, which set it (empty), are put in
     // place by the daemon's package, not by the helper's own, which is all that
-    // other screensavers install. With --no-images it is unused: set it empty.
-    std::vector<std::string> arguments{
-        "xscreensaver-getimage", "-xrm",       "*imageDirectory:", "--desktop",
-        "--no-images",           "--no-video", Hex(window),        Hex(pixmap)};
+    // other screensavers install.
+    std::vector<std::string> arguments{"xscreensaver-getimage",
+                                       "-xrm",
+                                       "*imageDirectory: " + settings.directory,
+                                       settings.desktop ? "--desktop" : "--no-desktop",
+                                       settings.images ? "--images" : "--no-images",
+                                       "--no-video"};
+    if (settings.images && !settings.directory.empty()) {
+        arguments.insert(arguments.end(), {"--directory", settings.directory});
+    }
+    arguments.insert(arguments.end(), {Hex(window), Hex(pixmap)});
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 1);
     for (std::string& argument : arguments) {
@@ -106,7 +114,33 @@ bool RunHelper(uint32_t window, uint32_t pixmap) {
     return false;
 }
 
+// What the helper paints for the settings, at the screen's size; null when it
+// cannot.
+QImage HelpersPicture(xcb_connection_t* connection, const Size& screen, uint32_t root,
+                      uint32_t window, const ImageSettings& settings) {
+    const uint32_t pixmap = xcb_generate_id(connection);
+    xcb_create_pixmap(connection, screen.depth, pixmap, root, static_cast<uint16_t>(screen.width),
+                      static_cast<uint16_t>(screen.height));
+    xcb_flush(connection);
+    QImage image;
+    if (RunHelper(settings, window, pixmap)) {
+        image = Read(connection, pixmap, screen.width, screen.height);
+    }
+    xcb_free_pixmap(connection, pixmap);
+    return image;
+}
+
 }  // namespace
+
+QImage XScreenSaverPicture(xcb_connection_t* connection, uint32_t root, uint32_t window,
+                           const ImageSettings& settings) {
+    if (!settings.images) {
+        return settings.desktop ? GrabDesktop(connection, root, window) : QImage();
+    }
+    const Size screen = SizeOf(connection, root);
+    return screen.width == 0 ? QImage()
+                             : HelpersPicture(connection, screen, root, window, settings);
+}
 
 QImage GrabDesktop(xcb_connection_t* connection, uint32_t root, uint32_t window) {
     const Size screen = SizeOf(connection, root);
@@ -117,15 +151,7 @@ QImage GrabDesktop(xcb_connection_t* connection, uint32_t root, uint32_t window)
     if (window == root) {
         return Read(connection, root, screen.width, screen.height);
     }
-    const uint32_t pixmap = xcb_generate_id(connection);
-    xcb_create_pixmap(connection, screen.depth, pixmap, root, static_cast<uint16_t>(screen.width),
-                      static_cast<uint16_t>(screen.height));
-    xcb_flush(connection);
-    QImage image;
-    if (RunHelper(window, pixmap)) {
-        image = Read(connection, pixmap, screen.width, screen.height);
-    }
-    xcb_free_pixmap(connection, pixmap);
+    QImage image = HelpersPicture(connection, screen, root, window, {.desktop = true});
     if (image.isNull() && !EndingSignalArrived()) {
         image = Read(connection, root, screen.width, screen.height);
     }

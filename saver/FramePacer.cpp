@@ -16,7 +16,7 @@ timespec At(long long ns) {
 
 }  // namespace
 
-FramePacer::FramePacer(int fps) : periodNs_(NsPerSecond / fps) {
+FramePacer::FramePacer(long periodNs) : periodNs_(periodNs) {
     clock_gettime(CLOCK_MONOTONIC, &next_);
 }
 

@@ -6,7 +6,7 @@
 
 class FramePacer {
 public:
-    explicit FramePacer(int fps);
+    explicit FramePacer(long periodNs);
     // Sleeps until the next frame's time; after a frame that came late, not
     // at all, and the count starts anew instead of hurrying to catch up.
     void Wait();

@@ -2,6 +2,7 @@
 
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QImageReader>
 #include <cstdio>
 
 #include "commandline/OptionMessages.h"
@@ -72,6 +73,13 @@ QImage PictureSource::FromFolder(QSize size) {
     while (!files_.isEmpty()) {
         std::uniform_int_distribution<qsizetype> pick(0, files_.size() - 1);
         const qsizetype i = pick(picks_);
+        // Told apart by their first bytes, whatever their names say: a
+        // folder of other files too (a whole /usr/share) says nothing of them.
+        if (QImageReader::imageFormat(files_[i]).isEmpty()) {
+            files_.removeAt(i);
+            continue;
+        }
+        sawPicture_ = true;
         try {
             QImage picture = LoadPictureFile(files_[i], size, fit_, PictureColours::Keep);
             for (const std::string& line : skipped_) {
@@ -93,5 +101,6 @@ QImage PictureSource::FromFolder(QSize size) {
         }
     }
     throw SaverUsageError("--picture " + Quoted(path_.toStdString()) +
-                          ": no picture in the folder can be read");
+                          (sawPicture_ ? ": no picture in the folder can be read"
+                                       : ": the folder holds no pictures"));
 }

@@ -22,7 +22,8 @@ public:
     PictureSource(const SaverOptions& options, uint32_t seed, QImage grabbed, QImage stored = {});
 
     // The next effect's picture at size, Grayscale8 or RGB32; null for the
-    // stored picture as it is. A file of a folder that cannot be read gets one
+    // stored picture as it is. A file of a folder that is no picture by its
+    // first bytes is dropped silently; one that is but cannot be read gets one
     // line on standard error and is not tried again; when none is left, or a
     // single file cannot be read at the start, SaverUsageError says so.
     QImage Next(QSize size);
@@ -36,6 +37,7 @@ private:
     bool folder_ = false;
     QStringList files_;
     std::mt19937 picks_;                // its own: the effects' random source stays theirs
+    bool sawPicture_ = false;           // a file of the folder is a picture by its content
     bool found_ = false;                // a file of the folder could be read
     std::vector<std::string> skipped_;  // said once one could
     QImage grabbed_;

@@ -10,6 +10,7 @@
 #include "platform/XcbPresenter.h"
 #include "saver/BlockEnlarge.h"
 #include "saver/BlockSender.h"
+#include "saver/FrameRateText.h"
 #include "saver/SaverWindow.h"
 #include "water/RenderWaterTiles.h"
 
@@ -44,17 +45,24 @@ void Convert(const ColourPlanes& image, const PixelRect& block, QImage& converte
 
 }  // namespace
 
-SaverDisplay::SaverDisplay(SaverWindow& window, QSize pictureSize, int pixelSize, int fps)
+SaverDisplay::SaverDisplay(SaverWindow& window, QSize pictureSize, int pixelSize, long frameNs,
+                           bool showFps)
     : window_(window),
-      presenter_(XcbPresenter::Start(window.Connection(), window.Window())),
+      // Its own window is black already; the others, the desktop's root
+      // above all, keep the background the server paints what they uncover
+      // with: the desktop that a later --grab takes.
+      presenter_(XcbPresenter::Start(window.Connection(), window.Window(), false)),
       pictureSize_(pictureSize),
       pixelSize_(pixelSize),
-      pacer_(fps),
+      pacer_(frameNs),
       record_(TileSide) {
     if (!presenter_) {
         throw SaverWindowError("the window is not 24-bit TrueColor");
     }
     blockSender_ = std::make_unique<BlockSender>(window.Connection(), window.Window());
+    if (showFps) {
+        frameRate_ = std::make_unique<FrameRateText>(window.Connection(), window.Window());
+    }
 }
 
 SaverDisplay::~SaverDisplay() = default;
@@ -155,6 +163,16 @@ void SaverDisplay::Flip() {
     }
     wholePending_ = false;
     pending_.Clear();
+    if (frameRate_) {
+        frameRate_->Shown(window_.Size());
+    }
+}
+
+void SaverDisplay::Hold() {
+    pacer_.Wait();
+    if (frameRate_) {
+        frameRate_->Shown(window_.Size());
+    }
 }
 
 void SaverDisplay::Reshown() {

@@ -14,13 +14,15 @@
 #include "saver/ScreenRecord.h"
 
 class BlockSender;
+class FrameRateText;
 class XcbPresenter;
 class SaverWindow;
 
 class SaverDisplay : public DisplayPort {
 public:
-    // Pictures of pictureSize, shown as pixelSize blocks in window.
-    SaverDisplay(SaverWindow& window, QSize pictureSize, int pixelSize, int fps);
+    // Pictures of pictureSize, shown as pixelSize blocks in window, a frame
+    // at most every frameNs; with showFps, the frame rate over them.
+    SaverDisplay(SaverWindow& window, QSize pictureSize, int pixelSize, long frameNs, bool showFps);
     ~SaverDisplay() override;
     SaverDisplay(const SaverDisplay&) = delete;
     SaverDisplay& operator=(const SaverDisplay&) = delete;
@@ -38,7 +40,7 @@ public:
     // The window changed size or lost its content: the last frame anew.
     void Reshown();
     // Waits one frame's time, drawing nothing new.
-    void Hold() { pacer_.Wait(); }
+    void Hold();
     // Nothing is drawn any more.
     void ShutDown() { shutDown_ = true; }
 
@@ -81,4 +83,5 @@ private:
     std::unique_ptr<BlockSender> blockSender_;
     bool wholePending_ = false;
     ChangedRegion pending_;
+    std::unique_ptr<FrameRateText> frameRate_;  // with --fps
 };

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int MostCycleSeconds = 24 * 60 * 60;
-constexpr int MostFps = 240;
+constexpr int MostDelayMicroseconds = 1'000'000;
 constexpr int MostPixelSize = 8;
 constexpr int64_t MostSeed = 0xFFFFFFFF;
 // The flowed lists of the usage text keep within the columns of the rest.
@@ -45,6 +45,12 @@ uint32_t WindowIdIn(std::string_view text) {
         throw SaverUsageError("--window-id " + Quoted(text) + ": not a window id");
     }
     return static_cast<uint32_t>(value);
+}
+
+// What follows an option is its value, not another option: the saver takes
+// no other arguments.
+bool IsAValue(std::string_view next) {
+    return !next.starts_with('-') || (next.size() > 1 && next[1] >= '0' && next[1] <= '9');
 }
 
 // The --effects paragraph of the usage text: the names in their order and
@@ -110,7 +116,9 @@ SaverOptions ParseSaverOptions(const std::vector<std::string>& arguments) {
         }
     }
     bool picked = false;
-    bool targeted = false;
+    bool rootGiven = false;
+    bool idGiven = false;
+    bool windowGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string_view argument = arguments[i];
         // XScreenSaver's own programs take one dash; both are taken here.
@@ -142,11 +150,12 @@ SaverOptions ParseSaverOptions(const std::vector<std::string>& arguments) {
                 throw SaverUsageError(TakesNoValue(option));
             }
         };
-        const auto oneTarget = [&] {
-            if (targeted) {
-                throw SaverUsageError(option + ": only one of --root, --window-id and --window");
+        const auto oneTarget = [&](bool contradicted) {
+            if (contradicted) {
+                throw SaverUsageError(option +
+                                      ": only one of --window and --window-id, each once, "
+                                      "with --root or without");
             }
-            targeted = true;
         };
         const auto onePicture = [&] {
             if (picked) {
@@ -157,16 +166,26 @@ SaverOptions ParseSaverOptions(const std::vector<std::string>& arguments) {
         if (name == "help" || name == "h") {
             flag();
             options.help = true;
+        } else if (name == "version") {
+            flag();
+            options.version = true;
         } else if (name == "root") {
             flag();
-            oneTarget();
-            options.target = SaverTarget::Root;
+            oneTarget(rootGiven || windowGiven);
+            rootGiven = true;
+            if (!idGiven) {
+                options.target = SaverTarget::Root;
+            }
         } else if (name == "window") {
             flag();
-            oneTarget();
+            oneTarget(rootGiven || idGiven || windowGiven);
+            windowGiven = true;
             options.target = SaverTarget::OwnWindow;
         } else if (name == "window-id") {
-            oneTarget();
+            // With --root too: XScreenSaver's settings program adds it to the
+            // command's --root for its preview, and the hacks draw in it.
+            oneTarget(idGiven || windowGiven);
+            idGiven = true;
             options.target = SaverTarget::WindowId;
             options.windowId = WindowIdIn(value());
         } else if (name == "fullscreen") {
@@ -197,7 +216,14 @@ SaverOptions ParseSaverOptions(const std::vector<std::string>& arguments) {
         } else if (name == "pixel-size") {
             options.pixelSize = NumberIn(option, value(), 1, MostPixelSize);
         } else if (name == "fps") {
-            options.fps = NumberIn(option, value(), 1, MostFps);
+            // It took a rate once; a number after it is that old use.
+            if (attached || (i + 1 < arguments.size() && IsAValue(arguments[i + 1]))) {
+                throw SaverUsageError(
+                    "--fps takes no value; the frame rate limit is --delay MICROSECONDS");
+            }
+            options.showFps = true;
+        } else if (name == "delay") {
+            options.delayMicroseconds = NumberIn(option, value(), 0, MostDelayMicroseconds);
         } else if (name == "seed") {
             const std::string_view text = value();
             const std::optional<int64_t> seed = DecimalInteger(text, 0, MostSeed);
@@ -224,22 +250,29 @@ Vorlume's picture effects on a whole screen, one after another.
 Where:
   --root               XScreenSaver's window (XSCREENSAVER_WINDOW), else the
                        desktop's background
-  --window-id ID       the X window ID (decimal or 0x hexadecimal)
+  --window-id ID       the X window ID (decimal or 0x hexadecimal), with or
+                       without --root
   --window             a window of its own (the default); Escape closes it
   --fullscreen         a window of its own covering the screen
 What:
   --picture FILE|DIR   that picture, or a random one of the folder's for each
                        effect
-  --grab               the desktop as it was at the start
+  --grab               the desktop as it was at the start; with neither, as
+                       ~/.xscreensaver's image settings choose, else the
+                       stored picture
   --fit cover|contain  cover the area (default) or fit inside it on black
 How:
 )") + FlowedText("  --effects LIST       ", EffectsListed(), UsageWidth) +
         R"(  --cycle SECONDS      each effect's time, 1 to 86400 (default 30)
   --pixel-size N       effects on 1/N of the size, shown as N x N blocks, 1 to 8
-  --fps N              frames a second, 1 to 240 (default 60)
+                       (default: the largest keeping 640 x 360 or more)
+  --delay MICROSECONDS the pause between frames, 0 to 1000000 (default 16667:
+                       60 frames a second)
+  --fps                the frame rate shown in the bottom-left corner
   --seed N             the random source's start, 0 to 4294967295 (default:
                        from the clock)
   --help               this text
+  --version            the program's version
 )";
     return usage.c_str();
 }

@@ -20,6 +20,7 @@ enum class SaverPicture { Stored, File, Grab };
 
 struct SaverOptions {
     bool help = false;
+    bool version = false;
     SaverTarget target = SaverTarget::OwnWindow;
     uint32_t windowId = 0;
     bool fullscreen = false;
@@ -28,9 +29,10 @@ struct SaverOptions {
     PictureFit fit = PictureFit::Cover;
     std::vector<std::string> effects;  // buttons' names, in playing order
     int cycleSeconds = 30;
-    int pixelSize = 1;
-    int fps = 60;
-    std::optional<uint32_t> seed;  // none: from the clock
+    std::optional<int> pixelSize;   // none: DefaultPixelSize of the area
+    int delayMicroseconds = 16667;  // the pause between frames, as XScreenSaver's hacks take it
+    bool showFps = false;           // the frame rate drawn in a corner
+    std::optional<uint32_t> seed;   // none: from the clock
 };
 
 class SaverUsageError : public std::runtime_error {

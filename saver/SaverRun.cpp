@@ -18,6 +18,11 @@ using Clock = std::chrono::steady_clock;
 
 // TfrmVorlume::SetPicture's largest side.
 constexpr int LargestPlayedSide = 32767;
+// An effect that ends before its cycle holds its last frame for a tenth of
+// the cycle, a second at least, and then the next one starts: ink ends dark
+// on a large screen.
+constexpr int HeldPartsOfCycle = 10;
+constexpr auto LeastHeld = std::chrono::seconds(1);
 
 // The effects' message processing: the window's events, the signals, and the
 // cycle's end, which stops a running effect as a close would.
@@ -31,6 +36,8 @@ public:
         playing_ = playing;
         restart_ = false;
     }
+    // The cycle ends at `end` at the latest.
+    void EndCycleBy(Clock::time_point end) { end_ = std::min(end_, end); }
 
     void ProcessMessages() override {
         const SaverWindow::Happenings happened = window_.Poll();
@@ -80,8 +87,10 @@ QSize PlaySize(QSize area, int pixelSize) {
 
 int RunSaver(const BuildVariant& build, const SaverOptions& options, uint32_t seed,
              SaverWindow& window, PictureSource& pictures, QImage first) {
-    const int n = options.pixelSize;
-    SaverDisplay display(window, PlaySize(window.Size(), n), n, options.fps);
+    const int n = options.pixelSize.value();
+    constexpr long NsPerMicrosecond = 1000;
+    SaverDisplay display(window, PlaySize(window.Size(), n), n,
+                         options.delayMicroseconds * NsPerMicrosecond, options.showFps);
     SaverApplication application(window, display, n);
     const auto cycle = std::chrono::seconds(options.cycleSeconds);
     const auto count = static_cast<uint32_t>(options.effects.size());
@@ -93,7 +102,9 @@ int RunSaver(const BuildVariant& build, const SaverOptions& options, uint32_t se
         // Every effect replayable on its own: seeded by its place in the sequence.
         PlayEffect(build, options.effects[place % count], PlayPictureOf(picture), seed + place,
                    display, application);
-        // An effect that ended early holds its last frame.
+        // An effect that ended early holds its last frame a while.
+        application.EndCycleBy(Clock::now() +
+                               std::max<Clock::duration>(LeastHeld, cycle / HeldPartsOfCycle));
         while (!application.Terminated() && !application.Restart() && !application.CycleOver()) {
             display.Hold();
             application.ProcessMessages();

@@ -9,7 +9,9 @@
 
 #include "app/BuildVariant.h"
 #include "picture/StoredPicture.h"
+#include "saver/DefaultPixelSize.h"
 #include "saver/DesktopGrab.h"
+#include "saver/ImageSettings.h"
 #include "saver/PictureSource.h"
 #include "saver/SaverOptions.h"
 #include "saver/SaverRun.h"
@@ -39,6 +41,10 @@ int main(int argc, char** argv) {
         std::fputs(SaverUsage(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("vorlume-saver %s\n", VORLUME_VERSION);
+        return 0;
+    }
     const auto seed = options.seed.value_or(
         static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     // Before anything else: XScreenSaver may end the program while it starts.
@@ -48,10 +54,21 @@ int main(int argc, char** argv) {
         QImage grabbed;
         if (options.picture == SaverPicture::Grab) {
             grabbed = GrabDesktop(window.Connection(), window.Root(), window.Window());
+        } else if (options.picture == SaverPicture::Stored) {
+            // As XScreenSaver's programs that show a picture do; the stored
+            // one where its settings allow none, or its helper gives none.
+            grabbed = XScreenSaverPicture(window.Connection(), window.Root(), window.Window(),
+                                          UsersImageSettings());
+            if (!grabbed.isNull()) {
+                options.picture = SaverPicture::Grab;
+            }
+        }
+        if (!options.pixelSize) {
+            options.pixelSize = DefaultPixelSize(window.Size().width(), window.Size().height());
         }
         PictureSource pictures(options, seed, grabbed, StoredPicture(ThisBuild()));
         // The first picture read before anything is shown: bad input shows nothing.
-        QImage first = pictures.Next(PlaySize(window.Size(), options.pixelSize));
+        QImage first = pictures.Next(PlaySize(window.Size(), *options.pixelSize));
         if (EndingSignalArrived()) {
             return 0;
         }

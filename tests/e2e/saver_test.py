@@ -12,6 +12,7 @@ area's size (of 1/N of it in N x N blocks), which fills the area.
 import argparse
 import os
 import pwd
+import re
 import shutil
 import signal
 import subprocess
@@ -34,8 +35,8 @@ EXIT_WITHIN = 5.0
 class SaverSession(XSession):
     """Xvfb with one saver in it, started with the given arguments."""
 
-    def __init__(self, args, screen=SCREEN):
-        super().__init__(args.program, args.send_close, screen=screen)
+    def __init__(self, args, screen=SCREEN, more_screens=()):
+        super().__init__(args.program, args.send_close, screen=screen, more_screens=more_screens)
         self.args = args
         self.window_tool = None
 
@@ -47,6 +48,8 @@ class SaverSession(XSession):
 
     def start_saver(self, *options, env=None):
         full_env = dict(self.env)
+        # A home of the test's own: no ~/.xscreensaver chooses pictures.
+        full_env["HOME"] = self.workdir
         full_env.update(env or {})
         self.stderr_path = os.path.join(self.workdir, "saver.err")
         for attempt in range(2):
@@ -91,18 +94,20 @@ class SaverSession(XSession):
         self.window_tool.stdin.flush()
         check(self.window_tool.stdout.readline().strip() == "ok", "the window did not " + command)
 
-    def screen_shot(self, left, top, width, height):
+    def screen_shot(self, left, top, width, height, display=None):
+        """Of X screen 0, or of the display named."""
+        env = dict(self.env, DISPLAY=display or self.env["DISPLAY"])
         data = subprocess.run(
             ["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (width, height, left, top),
              "-depth", "8", "rgb:-"],
-            check=True, capture_output=True, env=self.env, timeout=20).stdout
+            check=True, capture_output=True, env=env, timeout=20).stdout
         check(len(data) == width * height * 3, "screenshot of %d bytes" % len(data))
         return data
 
-    def picture_box(self, width, height):
+    def picture_box(self, width, height, display=None):
         """(left, top, width, height) of what is not black in the screen's
         top-left width x height, or None."""
-        data = self.screen_shot(0, 0, width, height)
+        data = self.screen_shot(0, 0, width, height, display)
         rows = [y for y in range(height) if any(data[y * width * 3:(y + 1) * width * 3])]
         if not rows:
             return None
@@ -110,13 +115,13 @@ class SaverSession(XSession):
                    if any(any(data[(y * width + x) * 3:(y * width + x) * 3 + 3]) for y in rows)]
         return (columns[0], rows[0], columns[-1] - columns[0] + 1, rows[-1] - rows[0] + 1)
 
-    def wait_for_picture_centred_in(self, width, height, size=None):
+    def wait_for_picture_centred_in(self, width, height, size=None, display=None):
         size = size or (width, height)
         expected = ((width - size[0]) // 2, (height - size[1]) // 2) + size
         last = []
 
         def centred():
-            last[:] = [self.picture_box(width, height)]
+            last[:] = [self.picture_box(width, height, display)]
             return last[0] == expected
 
         try:
@@ -202,6 +207,20 @@ def case_window_id(args):
         s.wait_for_picture_centred_in(300, 600)
 
 
+def case_window_id_with_root(args):
+    """XScreenSaver's settings program runs the programs line's --root with
+    --window-id added for its preview pane: the frames, the recorder's, go
+    into that window and nowhere else."""
+    with SaverSession(args) as s:
+        area = (320, 240)
+        expected = recorded_crcs(args, s.workdir, "ink", None, area, 2)
+        window = s.make_window(*area)
+        s.start_saver("--root", "--window-id", window, "--effects", "ink", "--seed", "2")
+        s.wait_for_picture_centred_in(*area)
+        check(s.picture_box(*SCREEN) == (0, 0) + area, "drawn outside the window")
+        check_shows_recorded(s, area, 1, expected, False, "ink in the preview's window")
+
+
 def case_root(args):
     """--root without XScreenSaver: the desktop's background."""
     with SaverSession(args) as s:
@@ -267,6 +286,26 @@ def case_cycle(args):
         check(s.running(), "the saver ended")
 
 
+def case_ended_hands_over(args):
+    """An effect that ends before its cycle holds its last frame for a tenth
+    of the cycle, then the next plays: ink's last frame, then fade1's uniform
+    field long before the 100 s cycle is over."""
+    with SaverSession(args) as s:
+        area = (160, 120)
+        last = recorded_frames(args, s.workdir, "ink", None, area, 3)[-1]
+        saver_in_window(s, area, "--effects", "ink,fade1", "--cycle", "100", "--seed", "3")
+        wait_for("ink's last frame", lambda: shown_crc(s, area, 1, False) == last, timeout=30,
+                 interval=0.1)
+        held = time.monotonic()
+
+        def uniform():
+            shot = s.screen_shot(0, 0, *area)
+            return shot == shot[:3] * (len(shot) // 3)
+
+        wait_for("fade1 after ink", uniform, timeout=40, interval=0.2)
+        print("fade1 %.1f s after ink's last frame" % (time.monotonic() - held))
+
+
 # -- signals -------------------------------------------------------------------
 
 def ends_at(sig):
@@ -285,8 +324,8 @@ def ends_at(sig):
 # -- pictures --------------------------------------------------------------------
 
 def case_folder(args):
-    """A random picture of the folder for each effect, subfolders too; each
-    unreadable file named once, the rest played."""
+    """A random picture of the folder for each effect, subfolders too; a
+    picture that cannot be read named once, the rest played."""
     with SaverSession(args) as s:
         folder = os.path.join(s.workdir, "pictures")
         os.makedirs(os.path.join(folder, "sub"))
@@ -306,17 +345,17 @@ def case_folder(args):
         # The colour of the pictures, not the stored grey one.
         data = s.screen_shot(200, 150, 1, 1)
         check(not data[0] == data[1] == data[2], "a grey pixel at the centre")
+        # Only the cut picture is named, once: the others are no pictures by
+        # their first bytes, and are passed over silently.
         lines = s.stderr_text().splitlines()
-        for name in bad:
-            named = [line for line in lines if os.path.join(folder, name) in line]
-            check(len(named) <= 1, "%s named %d times" % (name, len(named)))
-        check(len(lines) >= 2, "after 8 effects, only %d of 3 bad files named: %s"
-              % (len(lines), lines))
-        check(all(any(name in line for name in bad) for line in lines),
-              "a line names no bad file: %s" % lines)
+        check(lines == ["vorlume-saver: skipping '%s': %s" % (os.path.join(folder, "sub/cut.png"),
+                                                               lines[0].split("': ", 1)[-1])]
+              if lines else False, "not one line for the cut picture alone: %s" % lines)
 
 
 GETIMAGE_FOLDER = "/usr/libexec/xscreensaver"
+# Runs in a row that --grab must all show the desktop in.
+GRAB_RUNS = 20
 BLUE = b"\x30\x80\xc0"
 
 
@@ -361,6 +400,76 @@ def case_grab_helper(args):
     grab(args, helper=True)
 
 
+def case_grab_root_again(args):
+    """--root --grab again and again on the desktop, windows coming and
+    going over it between the runs: each run shows the desktop, never black.
+    Drawing on the root must leave the desktop's background as it was, for
+    the server paints what a window uncovers with it."""
+    with SaverSession(args) as s:
+        s.x_tool("xsetroot", "-solid", "#3080c0")
+        centre = (SCREEN[0] // 2, SCREEN[1] // 2, 1, 1)
+        black = 0
+        for run in range(GRAB_RUNS):
+            s.start_saver("--root", "--grab", "--effects", "water")
+            time.sleep(0.5)
+            wait_for("the saver's picture",
+                     lambda: s.screen_shot(*centre) in (BLUE, b"\0\0\0"), timeout=20,
+                     interval=0.1)
+            if s.screen_shot(*centre) != BLUE:
+                black += 1
+            s.app.send_signal(signal.SIGTERM)
+            s.wait_ended("SIGTERM")
+            # A window opened over the desktop and closed again.
+            s.make_window(*SCREEN)
+            s.tell_window("destroy")
+            s.window_tool.stdin.close()
+            s.window_tool.wait()
+            s.window_tool = None
+        check(black == 0, "the desktop shown black in %d of %d runs" % (black, GRAB_RUNS))
+
+
+RED = b"\xc0\x40\x20"
+
+
+def case_xscreensaver_settings(args):
+    """Without --picture or --grab, ~/.xscreensaver's picture settings choose,
+    through XScreenSaver's helper: the desktop, painted blue, a random picture
+    of the folder named (one, red), or where they allow neither, the stored
+    grey picture."""
+    check(os.path.exists(os.path.join(GETIMAGE_FOLDER, "xscreensaver-getimage")),
+          "no xscreensaver-getimage: install Debian's xscreensaver-data")
+    for settings, colour in (
+            ("grabDesktopImages: True\nchooseRandomImages: False\n", BLUE),
+            ("grabDesktopImages: False\nchooseRandomImages: True\n"
+             "imageDirectory: ~/photos\n", RED),
+            ("grabDesktopImages: False\nchooseRandomImages: False\n", None)):
+        with SaverSession(args) as s:
+            home = os.path.join(s.workdir, "home")
+            os.makedirs(os.path.join(home, "photos"))
+            # The helper passes over pictures smaller than 500 x 500, and fits
+            # them inside the screen: this one, of the screen's shape, fills it.
+            subprocess.run(["convert", "-size", "800x600", "xc:#c04020",
+                            os.path.join(home, "photos", "red.png")], check=True, timeout=30)
+            with open(os.path.join(home, ".xscreensaver"), "w") as f:
+                f.write("mode: one\n" + settings)
+            window = s.make_window(400, 300)
+            s.x_tool("xsetroot", "-solid", "#3080c0")
+            s.start_saver("--root", "--effects", "water", env={
+                "XSCREENSAVER_WINDOW": window, "HOME": home,
+                "PATH": GETIMAGE_FOLDER + os.pathsep + s.env["PATH"]})
+            s.wait_for_picture_centred_in(400, 300)
+            shown = []
+
+            def as_chosen():
+                shown[:] = [s.screen_shot(200, 150, 1, 1)]
+                return shown[0] == colour if colour else len(set(shown[0])) == 1
+
+            try:
+                wait_for("the picture the settings choose", as_chosen, timeout=20, interval=0.2)
+            except TestFailure:
+                raise TestFailure("with %r the centre shows %r" % (settings, shown))
+
+
 # -- bad input ---------------------------------------------------------------------
 
 BAD_INPUT = [
@@ -368,7 +477,9 @@ BAD_INPUT = [
     (["--effects", "rain,hail"], "'hail'"),
     (["--cycle", "ten"], "--cycle 'ten'"),
     (["--pixel-size", "9"], "--pixel-size '9'"),
-    (["--fps", "0"], "--fps '0'"),
+    (["--delay", "0.5"], "--delay '0.5'"),
+    (["--fps", "30"], "--fps takes no value; the frame rate limit is --delay MICROSECONDS"),
+    (["--window-id", "0x7fffff0", "--window-id", "0x7fffff1"], "--window-id"),
     (["--seed", "-4"], "--seed '-4'"),
     (["--fit", "fill"], "--fit 'fill'"),
     (["--sparkle"], "'--sparkle'"),
@@ -376,11 +487,23 @@ BAD_INPUT = [
     (["--picture", "{workdir}/missing"], "missing"),
     (["--picture", "{workdir}/unreadable"], "no picture in the folder can be read"),
     (["--picture", "{workdir}/empty"], "holds no files"),
+    (["--picture", "{workdir}/words"], "the folder holds no pictures"),
     (["--picture", "{workdir}/unreadable/notes.txt"], "notes.txt"),
     (["--window-id", "0x7fffff0"], "0x7fffff0"),
     (["--root", "XSCREENSAVER_WINDOW=0x7fffff0"], "XSCREENSAVER_WINDOW 0x7fffff0"),
     (["--root", "XSCREENSAVER_WINDOW=window"], "XSCREENSAVER_WINDOW 'window'"),
 ]
+
+
+def case_version(args):
+    """--version: the name and CMake's project version, status 0, no display."""
+    with open(os.path.join(os.path.dirname(__file__), "..", "..", "CMakeLists.txt")) as f:
+        version = re.search(r"project\(Vorlume VERSION ([0-9.]+)", f.read()).group(1)
+    env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+    done = subprocess.run([args.program, "--version"], capture_output=True, text=True, env=env,
+                          timeout=30)
+    check((done.returncode, done.stdout, done.stderr) == (0, "vorlume-saver %s\n" % version, ""),
+          "--version: %r" % ((done.returncode, done.stdout, done.stderr),))
 
 
 def case_bad_input(args):
@@ -389,6 +512,10 @@ def case_bad_input(args):
     with SaverSession(args) as s:
         os.makedirs(os.path.join(s.workdir, "unreadable", "sub"))
         os.makedirs(os.path.join(s.workdir, "empty"))
+        os.makedirs(os.path.join(s.workdir, "words"))
+        for name, data in (("notes.png", b"words"), ("empty.jpg", b"")):
+            with open(os.path.join(s.workdir, "words", name), "wb") as f:
+                f.write(data)
         for name in ("notes.txt", "sub/half.png"):
             with open(os.path.join(s.workdir, "unreadable", name), "wb") as f:
                 f.write(b"\x89PNG\r\n\x1a\n" if name.endswith(".png") else b"words")
@@ -560,9 +687,64 @@ def case_recorder_frames_full_hd(args):
     with SaverSession(args, screen=size) as s:
         photo = make_picture(s, "photo.png")
         expected = recorded_crcs(args, s.workdir, "rain", photo, size, 5, frames=900)
-        s.start_saver("--root", "--effects", "rain", "--seed", "5", "--picture", photo)
+        s.start_saver("--root", "--effects", "rain", "--seed", "5", "--picture", photo,
+                      "--pixel-size", "1")
         s.wait_for_picture_centred_in(*size)
         check_shows_recorded(s, size, 1, expected, True, "rain")
+
+
+def case_default_pixel_size_full_hd(args):
+    """Without --pixel-size, a whole 1920 x 1080 screen shows the effects on
+    640 x 360 pixels in 3 x 3 blocks, as lively as in a window."""
+    size = (1920, 1080)
+    with SaverSession(args, screen=size) as s:
+        expected = recorded_crcs(args, s.workdir, "rain", None, (640, 360), 5, frames=900)
+        s.start_saver("--root", "--effects", "rain", "--seed", "5")
+        s.wait_for_picture_centred_in(*size)
+        check_shows_recorded(s, size, 3, expected, False, "rain")
+
+
+# --fps's figure lies in the bottom-left corner, within this many rows.
+FPS_ROWS = 25
+
+
+def case_fps(args):
+    """--fps draws the frame rate, white on black, in the bottom-left corner
+    over the frames, never into them: above it, every screenshot shows the top
+    of one of the recorder's frames of rain."""
+    with SaverSession(args) as s:
+        width, height = PICTURE
+        top = height - FPS_ROWS
+        frames = os.path.join(s.workdir, "frames")
+        script = os.path.join(s.workdir, "script.txt")
+        with open(script, "w") as f:
+            f.write("click Reset\nclick Rain\nframes %d\nclose\n" % ENDLESS_FRAMES)
+        subprocess.run([args.record, "--frames", frames, "--size", "%dx%d" % PICTURE, "--seed",
+                        "4", script], check=True, capture_output=True, timeout=300,
+                       env=dict(os.environ, XDG_RUNTIME_DIR=s.workdir))
+        tops = subprocess.run(["convert", os.path.join(frames, "frame-*.png"), "-crop",
+                               "%dx%d+0+0" % (width, top), "-depth", "8", "gray:-"],
+                              check=True, capture_output=True, timeout=120).stdout
+        size = width * top
+        expected = {zlib.crc32(tops[i:i + size]) for i in range(0, len(tops), size)}
+        check(len(expected) > 100, "the recorder's rain hardly changes")
+        saver_in_window(s, PICTURE, "--effects", "rain", "--seed", "4", "--fps")
+
+        def figure_shown():
+            corner = s.screen_shot(0, top, 100, FPS_ROWS)
+            pixels = {corner[i:i + 3] for i in range(0, len(corner), 3)}
+            return b"\xff\xff\xff" in pixels and b"\0\0\0" in pixels
+
+        wait_for("the frame rate in the bottom-left corner", figure_shown, timeout=15,
+                 interval=0.2)
+        for _ in range(6):
+            shot = s.screen_shot(0, 0, width, top)[0::3]
+            check(zlib.crc32(shot) in expected, "above the frame rate, a screenshot that the "
+                  "recorder never showed")
+            time.sleep(0.3)
+        # Drawn anew over each frame, which may cover it for a moment.
+        wait_for("the frame rate still shown", figure_shown, timeout=2, interval=0.05)
+        ended_in_window(s)
 
 
 # The saver's effects, as --effects names them; those that never end by
@@ -570,10 +752,10 @@ def case_recorder_frames_full_hd(args):
 EFFECTS = ("rain", "playwater", "water", "distort", "distort2", "rotate", "ink", "fade2",
            "fade3", "fade1")
 ENDLESS = ("rain", "playwater", "water")
-# Slow enough that the shortest run (distort's 36 frames) lasts six seconds,
-# so that the first screenshots fall inside every run however loaded the
-# machine; the frames are the recorder's at any rate.
-EVERY_EFFECT_FPS = 6
+# Slow enough (6 frames a second) that the shortest run (distort's 36 frames)
+# lasts six seconds, so that the first screenshots fall inside every run
+# however loaded the machine; the frames are the recorder's at any rate.
+EVERY_EFFECT_DELAY = 166667
 # Frames recorded of an endless effect: far more than the saver draws at
 # EVERY_EFFECT_FPS in the seconds its screenshots take.
 ENDLESS_FRAMES = 400
@@ -595,7 +777,8 @@ def check_every_effect(args, size, shots=4):
             expected = set(frames)
             what = "%s in %dx%d" % (effect, size[0], size[1])
             options = ["--root", "--effects", effect, "--seed", str(seed), "--cycle", "600",
-                       "--fps", str(EVERY_EFFECT_FPS)]
+                       "--pixel-size", "1",
+                       "--delay", str(EVERY_EFFECT_DELAY)]
             if picture:
                 options += ["--picture", picture]
             s.start_saver(*options)
@@ -653,87 +836,165 @@ def daemons_savers(program):
     return found
 
 
-def case_xscreensaver_daemon(args):
-    """XScreenSaver itself runs the saver from its programs list when it
-    blanks the screen, on its own window, and ends it when it unblanks."""
+def daemon_user_or_skip():
     if os.geteuid() != 0 or not os.path.exists("/usr/bin/xscreensaver"):
         print("skipped: needs root, to run the daemon as a user of its own, and Debian's "
               "xscreensaver")
         sys.exit(SKIPPED)
-    home = daemon_home()
-    # The installed program, where make install puts it for XScreenSaver.
-    prefix = tempfile.mkdtemp(prefix="vorlume-install-")
-    os.chmod(prefix, 0o755)
-    try:
-        subprocess.run(["cmake", "--install", args.build_dir, "--prefix", prefix], check=True,
-                       capture_output=True, timeout=120)
-        program = os.path.join(prefix, "libexec", "xscreensaver", "vorlume-saver")
-        readable = subprocess.run(["runuser", "-u", DAEMON_USER, "--", "test", "-x", program])
-        check(readable.returncode == 0, "%s cannot run %s" % (DAEMON_USER, program))
-        blank_and_unblank(args, home, program)
-    finally:
-        shutil.rmtree(prefix, ignore_errors=True)
-        shutil.rmtree(home, ignore_errors=True)
-
-
-def daemon_home():
-    """A fresh home of the daemon's user, who is made when missing."""
     if subprocess.run(["id", DAEMON_USER], capture_output=True).returncode != 0:
         subprocess.run(["useradd", "--create-home", DAEMON_USER], check=True)
-    # A home of this run's own: runs from two checkouts at once would otherwise
-    # share one settings file and each start the other's program.
-    home = tempfile.mkdtemp(prefix="vorlume-daemon-home-")
-    user = pwd.getpwnam(DAEMON_USER)
-    os.chown(home, user.pw_uid, user.pw_gid)
-    return home
 
 
-def blank_and_unblank(args, home, program, listed=None):
-    """The daemon blanks the screen with the saver its programs list names
-    as listed (program, by its full path, unless given) and unblanks it;
-    program is the file that must run then."""
-    with SaverSession(args) as s:
-        display = s.env["DISPLAY"]
-        s.x_tool("xhost", "+SI:localuser:" + DAEMON_USER)
-        with open(os.path.join(home, ".xscreensaver"), "w") as f:
+class Daemon:
+    """XScreenSaver run by its user in a session's X server, with a home of
+    this run's own (runs from two checkouts at once would otherwise share one
+    settings file and each start the other's program) and the saver installed
+    where make install puts it for XScreenSaver; its programs line the saver
+    with options. An installed program is given as installed, with the name
+    the programs line lists it by (its full path unless given)."""
+
+    def __init__(self, args, session, options, settings="", installed=None, listed=None):
+        daemon_user_or_skip()
+        self.args = args
+        self.s = session
+        self.options = options
+        self.settings = settings
+        self.installed = installed
+        self.listed = listed
+        self.home = tempfile.mkdtemp(prefix="vorlume-daemon-home-")
+        self.prefix = None if installed else tempfile.mkdtemp(prefix="vorlume-install-")
+        self.daemon = None
+
+    def __enter__(self):
+        user = pwd.getpwnam(DAEMON_USER)
+        os.chown(self.home, user.pw_uid, user.pw_gid)
+        if self.installed:
+            self.program = self.installed
+        else:
+            os.chmod(self.prefix, 0o755)
+            subprocess.run(["cmake", "--install", self.args.build_dir, "--prefix", self.prefix],
+                           check=True, capture_output=True, timeout=120)
+            self.program = os.path.join(self.prefix, "libexec", "xscreensaver", "vorlume-saver")
+        readable = subprocess.run(["runuser", "-u", DAEMON_USER, "--", "test", "-x",
+                                   self.program])
+        check(readable.returncode == 0, "%s cannot run %s" % (DAEMON_USER, self.program))
+        self.display = self.s.env["DISPLAY"]
+        self.s.x_tool("xhost", "+SI:localuser:" + DAEMON_USER)
+        with open(os.path.join(self.home, ".xscreensaver"), "w") as f:
             f.write("mode: one\nselected: 0\nsplash: False\nlock: False\nfade: False\n"
-                    "unfade: False\nprograms: %s --root --effects rain\n" % (listed or program))
-        daemon = subprocess.Popen(as_user(home, display, "xscreensaver", "--no-splash"),
-                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                  stderr=open(os.path.join(s.workdir, "daemon.err"), "w"))
+                    "unfade: False\nprograms: \"Vorlume\" %s --root %s\n%s"
+                    % (self.listed or self.program, self.options, self.settings))
+        self.daemon = subprocess.Popen(
+            as_user(self.home, self.display, "xscreensaver", "--no-splash"),
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(self.s.workdir, "daemon.err"), "w"))
+        wait_for("the daemon", lambda: self.command("-time").returncode == 0, timeout=30,
+                 interval=0.5)
+        check(not daemons_savers(self.program), "a saver runs before the screen blanks")
+        return self
+
+    def __exit__(self, *exc):
         try:
-            def command(*what):
-                return subprocess.run(as_user(home, display, "xscreensaver-command", *what),
-                                      capture_output=True, text=True, timeout=30)
+            if self.daemon is not None:
+                self.command("-exit")
+                try:
+                    self.daemon.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    self.daemon.kill()
+                    self.daemon.wait()
+        finally:
+            if self.prefix:
+                shutil.rmtree(self.prefix, ignore_errors=True)
+            shutil.rmtree(self.home, ignore_errors=True)
+        return False
 
-            wait_for("the daemon", lambda: command("-time").returncode == 0, timeout=30,
-                     interval=0.5)
-            check(not daemons_savers(program), "a saver runs before the screen blanks")
-            command("-activate")
-            savers = {}
+    def command(self, *what):
+        return subprocess.run(as_user(self.home, self.display, "xscreensaver-command", *what),
+                              capture_output=True, text=True, timeout=30)
 
-            def started():
-                savers.update(daemons_savers(program))
-                return bool(savers)
+    def blank(self, count=1):
+        """Blanks the screen; the savers the daemon started, with their
+        environments, once count of them run."""
+        savers = {}
+        asked = [None]
 
-            wait_for("the daemon to start the saver", started, timeout=30, interval=0.2)
-            (pid, environment), = savers.items()
+        def started():
+            savers.update(daemons_savers(self.program))
+            # Asked again now and then: just after an unblanking the daemon
+            # may not take it yet.
+            if len(savers) < count and (asked[0] is None or time.monotonic() - asked[0] > 5):
+                self.command("-activate")
+                asked[0] = time.monotonic()
+            return len(savers) >= count
+
+        wait_for("the daemon to start the saver", started, timeout=30, interval=0.2)
+        for environment in savers.values():
             check(any(v.startswith(b"XSCREENSAVER_WINDOW=") for v in environment),
                   "the daemon started the saver without its window")
-            s.wait_for_picture_centred_in(*SCREEN)
-            command("-deactivate")
-            ended = time.monotonic()
-            wait_for("the saver to end", lambda: not daemons_savers(program), timeout=30,
-                     interval=0.05)
-            print("ended %.0f ms after the screen unblanked" % ((time.monotonic() - ended) * 1000))
-        finally:
-            subprocess.run(as_user(home, display, "xscreensaver-command", "-exit"),
-                           capture_output=True, timeout=30)
-            try:
-                daemon.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                daemon.kill()
-                daemon.wait()
+        return savers
+
+    def unblank(self):
+        """Unblanks the screen; the seconds the savers took to end."""
+        self.command("-deactivate")
+        ended = time.monotonic()
+        wait_for("the saver to end", lambda: not daemons_savers(self.program), timeout=30,
+                 interval=0.05)
+        return time.monotonic() - ended
+
+
+def case_xscreensaver_daemon(args):
+    """XScreenSaver itself runs the saver from its programs line, its name for
+    the list before the command, when it blanks the screen, on its own window,
+    and ends it when it unblanks."""
+    with SaverSession(args) as s, Daemon(args, s, "--effects rain") as daemon:
+        daemon.blank()
+        s.wait_for_picture_centred_in(*SCREEN)
+        print("ended %.0f ms after the screen unblanked" % (daemon.unblank() * 1000))
+
+
+def case_xscreensaver_daemon_two_screens(args):
+    """On a display of two X screens the daemon starts one saver a screen,
+    each with DISPLAY naming its screen and its own window: both draw, each
+    on its whole screen."""
+    screens = ((1280, 720), (1024, 768))
+    with SaverSession(args, screen=screens[0], more_screens=screens[1:]) as s, \
+            Daemon(args, s, "--effects rain") as daemon:
+        savers = daemon.blank(count=2)
+        displays = sorted(next(v for v in environment if v.startswith(b"DISPLAY="))
+                          for environment in savers.values())
+        windows = {next(v for v in environment if v.startswith(b"XSCREENSAVER_WINDOW="))
+                   for environment in savers.values()}
+        check(len(windows) == 2, "the savers share a window: %s" % windows)
+        base = s.env["DISPLAY"]
+        check(displays == [("DISPLAY=%s.%d" % (base, i)).encode() for i in range(2)],
+              "the savers' displays: %s" % displays)
+        for screen, size in enumerate(screens):
+            s.wait_for_picture_centred_in(*size, display="%s.%d" % (base, screen))
+        daemon.unblank()
+
+
+def case_xscreensaver_daemon_grab(args):
+    """Under XScreenSaver, --grab shows the desktop as it was before the
+    screen blanked, every time: the daemon's black window, which covers the
+    screen when the saver starts, is never taken for the desktop."""
+    with SaverSession(args) as s, Daemon(args, s, "--grab --effects water") as daemon:
+        s.x_tool("xsetroot", "-solid", "#3080c0")
+        black = 0
+        for run in range(GRAB_RUNS):
+            daemon.blank()
+            shown = []
+
+            def desktop_or_black():
+                shown[:] = [s.screen_shot(SCREEN[0] // 2, SCREEN[1] // 2, 1, 1)]
+                return shown[0] in (BLUE, b"\0\0\0") and shown
+
+            # Still water: the picture as it is, once shown.
+            time.sleep(1)
+            wait_for("the saver's picture", desktop_or_black, timeout=20, interval=0.1)
+            if shown[0] != BLUE:
+                black += 1
+            daemon.unblank()
+        check(black == 0, "the desktop shown black in %d of %d blankings" % (black, GRAB_RUNS))
 
 
 CASES = {
@@ -742,23 +1003,32 @@ CASES = {
     "fullscreen": case_fullscreen,
     "xscreensaver-window": case_xscreensaver_window,
     "window-id": case_window_id,
+    "window-id-with-root": case_window_id_with_root,
     "root": case_root,
     "virtual-root": case_virtual_root,
     "resize": case_resize,
     "cycle": case_cycle,
+    "ended-hands-over": case_ended_hands_over,
     "sigterm": ends_at(signal.SIGTERM),
     "sigint": ends_at(signal.SIGINT),
     "folder": case_folder,
     "grab": case_grab,
     "grab-helper": case_grab_helper,
+    "grab-root-again": case_grab_root_again,
+    "xscreensaver-settings": case_xscreensaver_settings,
     "bad-input": case_bad_input,
+    "version": case_version,
     "recorder-frames": case_recorder_frames,
     "recorder-frames-full-hd": case_recorder_frames_full_hd,
     "recorder-frames-cropped": case_recorder_frames_cropped,
+    "default-pixel-size-full-hd": case_default_pixel_size_full_hd,
     "cycle-seeds": case_cycle_seeds,
+    "fps": case_fps,
     "every-effect": case_every_effect,
     "every-effect-full-hd": case_every_effect_full_hd,
     "xscreensaver-daemon": case_xscreensaver_daemon,
+    "xscreensaver-daemon-grab": case_xscreensaver_daemon_grab,
+    "xscreensaver-daemon-two-screens": case_xscreensaver_daemon_two_screens,
 }
 
 

@@ -156,12 +156,14 @@ class XSession:
     """Xvfb, one Vorlume in it, and the means to use it."""
 
     def __init__(self, program, send_close, extra_env=None,
-                 screen=(SCREEN_WIDTH, SCREEN_HEIGHT), depth=24):
+                 screen=(SCREEN_WIDTH, SCREEN_HEIGHT), depth=24, more_screens=()):
         self.program = program
         self.send_close_tool = send_close
         self.extra_env = extra_env or {}
         self.screen = screen
         self.depth = depth
+        # The sizes of X screens 1, 2... beside screen 0, the one DISPLAY names.
+        self.more_screens = more_screens
         self.workdir = tempfile.mkdtemp(prefix="vorlume-e2e-")
         self.xvfb = None
         self.app = None
@@ -202,7 +204,10 @@ class XSession:
             # gone, and a client that connects during the reset is refused;
             # tests connect and leave many times over.
             ["Xvfb", ":%d" % number, "-displayfd", str(write_end), "-screen", "0",
-             "%dx%dx%d" % (self.screen + (self.depth,)), "-nolisten", "tcp", "-noreset"],
+             "%dx%dx%d" % (self.screen + (self.depth,))] +
+            [argument for i, size in enumerate(self.more_screens, 1)
+             for argument in ("-screen", str(i), "%dx%dx%d" % (size + (self.depth,)))] +
+            ["-nolisten", "tcp", "-noreset"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=log)
         os.close(write_end)
         with os.fdopen(read_end, "rb") as pipe:

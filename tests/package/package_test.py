@@ -137,12 +137,13 @@ def check_daemon(args):
 
     check(os.path.exists("/usr/bin/xscreensaver"),
           "no /usr/bin/xscreensaver: install Debian's xscreensaver")
-    home = saver_test.daemon_home()
-    try:
-        saver_args = argparse.Namespace(program=SAVER, send_close=args.send_close)
-        saver_test.blank_and_unblank(saver_args, home, SAVER, listed="vorlume-saver")
-    finally:
-        shutil.rmtree(home, ignore_errors=True)
+    saver_args = argparse.Namespace(program=SAVER, send_close=args.send_close)
+    with saver_test.SaverSession(saver_args) as s, \
+            saver_test.Daemon(saver_args, s, "--effects rain", installed=SAVER,
+                              listed="vorlume-saver") as daemon:
+        daemon.blank()
+        s.wait_for_picture_centred_in(*saver_test.SCREEN)
+        daemon.unblank()
 
 
 def packaged_files(deb):

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "saver/PictureSource.h"
@@ -77,6 +79,45 @@ TEST_F(PictureFolder, AnUnreadableFileIsNamedOnceAndTheRestPlayed) {
     const std::size_t first = said.find(name);
     ASSERT_NE(first, std::string::npos) << said;
     EXPECT_EQ(said.find(name, first + 1), std::string::npos) << said;
+}
+
+// Whatever their names: a picture is told by its first bytes.
+TEST_F(PictureFolder, FilesThatAreNoPicturesArePassedOverSilently) {
+    for (const auto& [name, bytes] : {std::pair{"notes.txt", QByteArray("a few words\n")},
+                                      std::pair{"sub/named.png", QByteArray("not a PNG")},
+                                      std::pair{"empty.jpg", QByteArray()}}) {
+        QFile file(folder_.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    PictureSource source(Options(), 2, {});
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_FALSE(source.Next(Area).isNull());
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(PictureSource, AFolderWithoutPicturesSaysSo) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile file(folder.filePath("photo.jpg"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("words");
+    file.close();
+    SaverOptions options;
+    options.picture = SaverPicture::File;
+    options.picturePath = folder.path().toStdString();
+    PictureSource source(options, 1, {});
+    testing::internal::CaptureStderr();
+    try {
+        source.Next(Area);
+        ADD_FAILURE() << "a picture from a folder of words";
+    } catch (const SaverUsageError& error) {
+        EXPECT_NE(std::string(error.what()).find("the folder holds no pictures"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(PictureFolder, ContainLeavesBlackAboveAndBelowAWidePicture) {
