@@ -179,7 +179,13 @@
 
   sizeDisplay();
   const started = createVorlume({ page, arguments: [build] });
-  started.then(sizeDisplay);
+  // ?area=WxH: a display area of that size from the start, as the
+  // recorder's "resize W H" makes one; the picture stays centred in it.
+  const area = /^([0-9]{1,4})x([0-9]{1,4})$/.exec(params.get('area') || '');
+  started.then(() => {
+    if (area) queue(Input.Resize, Number(area[1]), Number(area[2]));
+    sizeDisplay();
+  });
 
   // Plays the script as `vorlume-record --checksums` does, on a fresh
   // program of its own: a promise of the same lines.
