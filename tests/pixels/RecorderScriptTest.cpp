@@ -64,6 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Unknown buttons: names are component names, case-sensitive.
         BadScript{"click fade1", 1, "unknown button 'fade1'"},
         BadScript{"click Panel1", 1, "unknown button 'Panel1'"},
+        // The caption for the name: the name meant, and every name there is.
+        BadScript{"click fade2", 1, "unknown button 'fade2' (names are case-sensitive: 'Fade2')"},
+        BadScript{"click Fade4", 1,
+                  "'Fade4'; the buttons are Distort2, Distort, Rotate, Fade3, Fade2, Fade1, Ink, "
+                  "Reset, Water, Rain, PlayWater"},
         BadScript{"click", 1, "missing button name"},
         // Missing numbers.
         BadScript{"down 5", 1, "missing number"}, BadScript{"move", 1, "missing number"},
