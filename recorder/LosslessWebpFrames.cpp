@@ -57,9 +57,8 @@ LosslessWebpFrames::LosslessWebpFrames(int width, int height, unsigned threads)
       threads_(std::max(1U, threads)),
       current_(static_cast<std::size_t>(width) * height) {}
 
-LosslessWebpFrames::~LosslessWebpFrames() {
-    // A future of std::async waits for its thread as it goes; nothing more to do.
-}
+// Each future of std::async waits for its frame's thread as it goes.
+LosslessWebpFrames::~LosslessWebpFrames() = default;
 
 LosslessWebpFrames::Rectangle LosslessWebpFrames::Changed() const {
     if (previous_.empty()) {
