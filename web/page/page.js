@@ -40,10 +40,9 @@
     return caption.replace(/&(&?)/g, (match, second) => second);
   }
 
-  // Whole device pixels per image pixel: the most with which the display
-  // fits the page's width and, when filling the page, the display and the
-  // panel below it fit its height too; the zoom chosen when it is fewer.
-  // Never fewer than one, and never a crop.
+  // Whole device pixels per image pixel, never fewer than one: the zoom
+  // chosen as far as the display fits the page's width; filling the page,
+  // the most with which the display and the panel below it fit the page.
   function devicePixelsPerImagePixel() {
     const ratio = window.devicePixelRatio || 1;
     const width = document.documentElement.clientWidth;
