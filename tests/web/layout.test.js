@@ -65,6 +65,7 @@ test('the page on a phone and on a laptop', async (t) => {
           await page.evaluate(() => document.getElementById('window').scrollIntoView());
         }
         // The picture in the display, so that a screenshot shows any crop.
+        await page.waitForSelector('#panel button[data-name="Reset"]');
         await page.evaluate(() => {
           window.painted = new Promise((resolve) => { window.vorlume.onFrame = resolve; });
           document.querySelector('#panel button[data-name="Reset"]').click();
