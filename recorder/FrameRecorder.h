@@ -29,6 +29,12 @@ public:
 
     // For a run in colour, before its first frame: the GIF's one palette.
     void UseGifPalette(const GifPalette& palette);
+    // The frames the run will show, as a first play counted them.
+    void KnowTotal(int64_t frames) {
+        if (progress_) {
+            progress_->KnowTotal(frames);
+        }
+    }
 
     // A frame the display showed. Once an output has failed nothing more is
     // recorded and this returns false.

@@ -23,10 +23,14 @@ void ProgressLine::End(Clock::time_point now) {
 void ProgressLine::Show(Clock::time_point now) {
     const double seconds = std::chrono::duration<double>(now - start_).count();
     const double perSecond = seconds > 0 ? static_cast<double>(frames_) / seconds : 0;
-    char line[128];
+    char total[32] = "";
+    if (total_ > 0) {
+        std::snprintf(total, sizeof total, " of %lld", static_cast<long long>(total_));
+    }
+    char line[160];
     // Back to the line's start, and the rest of an earlier, longer line erased.
-    std::snprintf(line, sizeof line, "\r%lld frames, %.0f fps, %.1f s\x1b[K",
-                  static_cast<long long>(frames_), perSecond, seconds);
+    std::snprintf(line, sizeof line, "\r%lld%s frames, %.0f fps, %.1f s\x1b[K",
+                  static_cast<long long>(frames_), total, perSecond, seconds);
     write_(line);
     shown_ = now;
     anyShown_ = true;

@@ -1,7 +1,7 @@
 #pragma once
 // The line on a terminal that tells how a long recording goes: frames
-// recorded, frames per second, time taken; no Qt, and time is given, so it
-// can be tested without waiting.
+// recorded (of how many, once known), frames per second, time taken; no Qt, and time is given, so
+// it can be tested without waiting.
 
 #include <chrono>
 #include <cstdint>
@@ -18,6 +18,8 @@ public:
 
     ProgressLine(Clock::time_point start, Write write);
 
+    // The run's frames, when a first play has counted them.
+    void KnowTotal(int64_t frames) { total_ = frames; }
     // One more frame recorded at `now`.
     void Frame(Clock::time_point now);
     // The final figures and a new line, when anything was shown.
@@ -30,5 +32,6 @@ private:
     Clock::time_point shown_;
     Write write_;
     int64_t frames_ = 0;
+    int64_t total_ = 0;  // 0: not known
     bool anyShown_ = false;
 };

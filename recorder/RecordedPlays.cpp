@@ -18,6 +18,7 @@ int RecordPlays(FrameRecorder& recorder, bool firstPlay, const PlayScript& play)
         if (first.Colour()) {
             recorder.UseGifPalette(first.Palette());
             check = std::move(first.Check());
+            recorder.KnowTotal(check->Remembered());
         }
     }
     bool unlike = false;

@@ -3,9 +3,13 @@
 #include <webp/encode.h>
 #include <webp/mux.h>
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <thread>
+
+#include "recorder/LosslessWebpFrames.h"
 
 namespace {
 
@@ -34,6 +38,13 @@ WebpAnimation::WebpAnimation(int width, int height, std::optional<int> quality)
                                  std::to_string(height) + " pixels are larger than WebP allows (" +
                                  std::to_string(WEBP_MAX_DIMENSION) + " a side)");
     }
+    if (!quality) {
+        // As many frames at once as there are cores, up to 8: more would
+        // mostly hold more frames in memory.
+        frames_ = std::make_unique<LosslessWebpFrames>(
+            width, height, std::clamp(std::thread::hardware_concurrency(), 1U, 8U));
+        return;
+    }
     WebPAnimEncoderOptions options;
     if (WebPAnimEncoderOptionsInit(&options) == 0) {
         throw std::runtime_error("this libwebp does not match its headers");
@@ -61,25 +72,56 @@ int WebpAnimation::StartMilliseconds(int64_t index) {
     return static_cast<int>(milliseconds);
 }
 
-void WebpAnimation::Add(const GreyCanvas& frame) {
-    PictureHolder holder;
-    WebPPicture& picture = Picture(holder, frame.width, frame.height);
-    if (WebPPictureAlloc(&picture) == 0) {
-        throw std::runtime_error("out of memory for a WebP frame");
-    }
-    for (int y = 0; y < height_; ++y) {
-        uint32_t* row = picture.argb + static_cast<std::ptrdiff_t>(y) * picture.argb_stride;
+namespace {
+
+// The grey frame as opaque ARGB rows `stride` pixels apart.
+void GreyToArgb(const GreyCanvas& frame, uint32_t* argb, int stride) {
+    for (int y = 0; y < frame.height; ++y) {
+        uint32_t* row = argb + static_cast<std::ptrdiff_t>(y) * stride;
         const uint8_t* levels = frame.Row(y);
-        for (int x = 0; x < width_; ++x) {
+        for (int x = 0; x < frame.width; ++x) {
             row[x] = 0xff000000U | levels[x] * 0x010101U;
         }
     }
+}
+
+// The colour frame as opaque ARGB rows, as libwebp imports RGB.
+void RgbToArgb(const RgbCanvas& frame, uint32_t* argb) {
+    for (int y = 0; y < frame.height; ++y) {
+        const uint8_t* rgb = frame.Row(y);
+        for (int x = 0; x < frame.width; ++x, rgb += 3, ++argb) {
+            *argb = 0xff000000U | uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
+        }
+    }
+}
+
+}  // namespace
+
+void WebpAnimation::Add(const GreyCanvas& frame) {
+    ExpectFrame(frame.width, frame.height);
+    if (frames_) {
+        GreyToArgb(frame, frames_->NextCanvas().data(), width_);
+        AddToFrames();
+        return;
+    }
+    PictureHolder holder;
+    WebPPicture& picture = Picture(holder);
+    if (WebPPictureAlloc(&picture) == 0) {
+        throw std::runtime_error("out of memory for a WebP frame");
+    }
+    GreyToArgb(frame, picture.argb, picture.argb_stride);
     Encode(picture);
 }
 
 void WebpAnimation::Add(const RgbCanvas& frame) {
+    ExpectFrame(frame.width, frame.height);
+    if (frames_) {
+        RgbToArgb(frame, frames_->NextCanvas().data());
+        AddToFrames();
+        return;
+    }
     PictureHolder holder;
-    WebPPicture& picture = Picture(holder, frame.width, frame.height);
+    WebPPicture& picture = Picture(holder);
     // Into opaque ARGB, as the grey frames, so that lossless keeps every colour.
     if (WebPPictureImportRGB(&picture, frame.pixels.data(), static_cast<int>(frame.RowBytes())) ==
         0) {
@@ -88,13 +130,21 @@ void WebpAnimation::Add(const RgbCanvas& frame) {
     Encode(picture);
 }
 
-WebPPicture& WebpAnimation::Picture(PictureHolder& holder, int width, int height) const {
-    if (encoder_ == nullptr) {
+void WebpAnimation::ExpectFrame(int width, int height) const {
+    if (finished_) {
         throw std::logic_error("a WebP frame after the end");
     }
     if (width != width_ || height != height_) {
         throw std::logic_error("a WebP frame of another size");
     }
+}
+
+void WebpAnimation::AddToFrames() {
+    frames_->Add(StartMilliseconds(count_ + 1) - StartMilliseconds(count_));
+    ++count_;
+}
+
+WebPPicture& WebpAnimation::Picture(PictureHolder& holder) const {
     WebPPicture& picture = holder.picture;
     picture.use_argb = 1;
     picture.width = width_;
@@ -107,11 +157,8 @@ void WebpAnimation::Encode(WebPPicture& picture) {
     if (WebPConfigInit(&config) == 0) {
         throw std::runtime_error("libwebp refuses its defaults");
     }
-    if (quality_) {
-        config.quality = static_cast<float>(*quality_);
-    } else {
-        config.lossless = 1;
-    }
+    // Lossless frames go to frames_: this one is lossy.
+    config.quality = static_cast<float>(quality_.value_or(0));
     config.thread_level = 0;  // one thread: the same bytes on every run
     if (WebPAnimEncoderAdd(encoder_, &picture, StartMilliseconds(count_), &config) == 0) {
         throw std::runtime_error(std::string("libwebp cannot add a frame: ") +
@@ -121,8 +168,13 @@ void WebpAnimation::Encode(WebPPicture& picture) {
 }
 
 WebpFile WebpAnimation::Finish() {
-    if (encoder_ == nullptr) {
+    if (finished_) {
         throw std::logic_error("a WebP finished twice");
+    }
+    finished_ = true;
+    if (frames_) {
+        const std::unique_ptr<LosslessWebpFrames> frames = std::move(frames_);
+        return frames->Finish();
     }
     // The last frame lasts until the end time given with no frame.
     if (WebPAnimEncoderAdd(encoder_, nullptr, StartMilliseconds(count_), nullptr) == 0) {

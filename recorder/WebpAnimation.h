@@ -1,6 +1,7 @@
 #pragma once
 // An animated WebP of grey or colour frames at 60 frames a second, looping,
-// made with libwebp's animation encoder in memory; no Qt.
+// made in memory: lossless frames by LosslessWebpFrames, lossy ones by
+// libwebp's animation encoder; no Qt.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "recorder/GreyCanvas.h"
 #include "recorder/RgbCanvas.h"
 
+class LosslessWebpFrames;
 struct WebPAnimEncoder;
 struct WebPPicture;
 
@@ -52,13 +54,18 @@ public:
 
 private:
     struct PictureHolder;
-    // The holder's picture, of the animation's size once the frame is known
-    // to be; throws std::logic_error after the end or for another size.
-    WebPPicture& Picture(PictureHolder& holder, int width, int height) const;
+    // Throws std::logic_error after the end or for a frame of another size.
+    void ExpectFrame(int width, int height) const;
+    // The holder's picture, of the animation's size.
+    WebPPicture& Picture(PictureHolder& holder) const;
     // Adds the filled picture as the next frame.
     void Encode(WebPPicture& picture);
+    // Adds the frame written into frames_' canvas.
+    void AddToFrames();
 
     WebPAnimEncoder* encoder_ = nullptr;
+    std::unique_ptr<LosslessWebpFrames> frames_;  // in place of encoder_
+    bool finished_ = false;
     int width_;
     int height_;
     std::optional<int> quality_;

@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     }
     std::vector<ScriptAction> actions;
     try {
-        actions = ParseRecorderScript(text, StoredForm::ButtonNames());
+        actions = ParseRecorderScript(text, StoredForm::ListedButtonNames());
     } catch (const ScriptError& error) {
         const std::string file = options.script == "-" ? "<stdin>" : options.script;
         std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), error.Line(), error.what());

@@ -5,11 +5,14 @@
 
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/BuildVariant.h"
+#include "app/StopRequested.h"
 #include "app/StoredForm.h"
 #include "app/TfrmVorlume.h"
 #include "web/CanvasDisplay.h"
@@ -80,6 +83,11 @@ int main(int argc, char** argv) {
     CanvasDisplay display;
     TfrmVorlume* window = nullptr;
     bool pictureWaiting = false;
+    // Clicks made while a new picture waits and effects run. The running
+    // effects play on the old picture to their end, and water scenes never
+    // end: they are stopped, and these clicks run from the main loop.
+    std::vector<ScriptAction> heldClicks;
+    std::function<void(const ScriptAction&)> post;
     WebApplication application(
         [&] {
             int values[2] = {0, 0};
@@ -89,25 +97,32 @@ int main(int argc, char** argv) {
                     pictureWaiting = true;
                     continue;
                 }
-                const ScriptAction action = ActionOf(kind, values[0], values[1]);
-                const bool click = action.kind == ScriptActionKind::Click;
-                application.Post(
-                    [&, action, click] {
-                        // A new picture is taken only by an effect started from the
-                        // main loop, never inside a running one.
-                        if (click && pictureWaiting && application.HandlerDepth() == 1) {
-                            pictureWaiting = false;
-                            if (uint8_t* rgba = TakePagePicture()) {
-                                UsePicture(*window, rgba);
-                                std::free(rgba);
-                            }
-                        }
-                        PerformOnWindow(*window, display, action);
-                    },
-                    click);
+                post(ActionOf(kind, values[0], values[1]));
             }
         },
         [](const std::string& line) { ShowPageMessage(line.c_str()); });
+    post = [&](const ScriptAction& action) {
+        const bool click = action.kind == ScriptActionKind::Click;
+        application.Post(
+            [&, action, click] {
+                if (click && pictureWaiting) {
+                    if (application.HandlerDepth() > 1) {
+                        StopRequested = true;
+                        heldClicks.push_back(action);
+                        return;
+                    }
+                    // A new picture is taken only from the main loop, where no
+                    // effect holds the old one.
+                    pictureWaiting = false;
+                    if (uint8_t* rgba = TakePagePicture()) {
+                        UsePicture(*window, rgba);
+                        std::free(rgba);
+                    }
+                }
+                PerformOnWindow(*window, display, action);
+            },
+            click);
+    };
     TfrmVorlume form(build, application);
     window = &form;
     form.DXDraw1.Attach(&display);
@@ -119,6 +134,14 @@ int main(int argc, char** argv) {
 
     while (!application.Terminated()) {
         application.ProcessMessages();
+        if (!heldClicks.empty() && !application.Terminated()) {
+            // Every effect has stopped: the held clicks start afresh, in order.
+            StopRequested = false;
+            for (const ScriptAction& click : std::exchange(heldClicks, {})) {
+                post(click);
+            }
+            continue;
+        }
         if (!application.InputPending()) {
             AwaitPageInput();
         }

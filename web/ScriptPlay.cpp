@@ -62,7 +62,7 @@ private:
 
 PlayedScript PlayScript(std::string_view script, const BuildVariant& build,
                         int64_t maxPresentCalls) {
-    const std::vector<std::string_view> names = StoredForm::ButtonNames();
+    const std::vector<std::string_view> names = StoredForm::ListedButtonNames();
     std::vector<ScriptAction> actions = ParseRecorderScript(script, names);
 
     PlayedScript played;

@@ -1,6 +1,7 @@
 #include "app/script/RecorderScript.h"
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 
 #include "core/DecimalInteger.h"
@@ -71,6 +72,26 @@ void ExpectWordCount(const std::vector<std::string_view>& words, std::size_t cou
     }
 }
 
+// Says which names there are, and the one meant when only its case differs
+// (a caption such as "fade2" for the button Fade2).
+std::string UnknownButton(std::string_view word, std::span<const std::string_view> buttonNames) {
+    const auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
+    const auto sameButCase = [&](std::string_view name) {
+        return std::equal(name.begin(), name.end(), word.begin(), word.end(),
+                          [&](char a, char b) { return lower(a) == lower(b); });
+    };
+    std::string message = "unknown button '" + std::string(word) + "'";
+    const auto meant = std::find_if(buttonNames.begin(), buttonNames.end(), sameButCase);
+    if (meant != buttonNames.end()) {
+        message += " (names are case-sensitive: '" + std::string(*meant) + "')";
+    }
+    message += "; the buttons are";
+    for (std::size_t i = 0; i < buttonNames.size(); ++i) {
+        message += (i == 0 ? " " : ", ") + std::string(buttonNames[i]);
+    }
+    return message;
+}
+
 ScriptAction ParseAction(const std::vector<std::string_view>& words, int line,
                          std::span<const std::string_view> buttonNames) {
     ScriptAction action;
@@ -86,7 +107,7 @@ ScriptAction ParseAction(const std::vector<std::string_view>& words, int line,
                               "extra words after 'click NAME': '" + std::string(words[2]) + "'");
         }
         if (std::find(buttonNames.begin(), buttonNames.end(), words[1]) == buttonNames.end()) {
-            throw ScriptError(line, "unknown button '" + std::string(words[1]) + "'");
+            throw ScriptError(line, UnknownButton(words[1], buttonNames));
         }
         action.button = std::string(words[1]);
         return action;

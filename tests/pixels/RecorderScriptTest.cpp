@@ -14,7 +14,8 @@
 namespace {
 
 // What the recorder lets a script click: every button of the window.
-const std::vector<std::string_view> Buttons = StoredForm::ButtonNames();
+// As the recorder gives them, in the order its help lists them.
+const std::vector<std::string_view> Buttons = StoredForm::ListedButtonNames();
 
 std::vector<ScriptAction> Parse(std::string_view text) {
     return ParseRecorderScript(text, Buttons);
@@ -64,6 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Unknown buttons: names are component names, case-sensitive.
         BadScript{"click fade1", 1, "unknown button 'fade1'"},
         BadScript{"click Panel1", 1, "unknown button 'Panel1'"},
+        // The caption for the name: the name meant, and every name there is.
+        BadScript{"click fade2", 1, "unknown button 'fade2' (names are case-sensitive: 'Fade2')"},
+        BadScript{"click Fade4", 1,
+                  "'Fade4'; the buttons are Fade1, Fade2, Fade3, Rotate, Distort, Distort2, Ink, "
+                  "Water, Rain, PlayWater, Reset"},
         BadScript{"click", 1, "missing button name"},
         // Missing numbers.
         BadScript{"down 5", 1, "missing number"}, BadScript{"move", 1, "missing number"},

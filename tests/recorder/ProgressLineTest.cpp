@@ -27,6 +27,16 @@ TEST(ProgressLine, UpdatesAtMostTenTimesASecondAndEndsWithTheTotals) {
     EXPECT_EQ(written[11], "\n");
 }
 
+TEST(ProgressLine, ShowsTheTotalOnceKnown) {
+    std::vector<std::string> written;
+    const Clock::time_point start{};
+    ProgressLine progress(start, [&](const std::string& text) { written.push_back(text); });
+    progress.KnowTotal(300);
+    for (int i = 1; i <= 150; ++i) progress.Frame(start + milliseconds(i));
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written.front(), "\r100 of 300 frames, 1000 fps, 0.1 s\x1b[K");
+}
+
 TEST(ProgressLine, SlowFramesAreEachShownOnce) {
     int writes = 0;
     const Clock::time_point start{};

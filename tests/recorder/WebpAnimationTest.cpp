@@ -2,6 +2,8 @@
 // frames a second, its looping, and the same bytes every time.
 
 #include <gtest/gtest.h>
+#include <webp/encode.h>
+#include <webp/mux.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -48,6 +50,87 @@ TEST(WebpAnimation, LosslessGivesBackEveryFrameAtSixtyFramesASecond) {
     }
     // Frame i ends at (i + 1) * 1000 / 60 ms, whole milliseconds.
     EXPECT_EQ(decoded.endMilliseconds, (std::vector<int>{16, 33, 50, 66, 83, 100, 116}));
+}
+
+// libwebp's own animation encoder on the same frames, as the recorder once
+// made every lossless WebP.
+std::vector<uint8_t> AnimationEncoderBytes(const std::vector<GreyCanvas>& frames) {
+    WebPAnimEncoderOptions options;
+    EXPECT_TRUE(WebPAnimEncoderOptionsInit(&options));
+    options.anim_params.loop_count = 0;
+    options.anim_params.bgcolor = 0xff000000;
+    const int width = frames.front().width;
+    const int height = frames.front().height;
+    WebPAnimEncoder* encoder = WebPAnimEncoderNew(width, height, &options);
+    WebPConfig config;
+    EXPECT_TRUE(WebPConfigInit(&config));
+    config.lossless = 1;
+    int64_t index = 0;
+    for (const GreyCanvas& frame : frames) {
+        WebPPicture picture;
+        WebPPictureInit(&picture);
+        picture.use_argb = 1;
+        picture.width = width;
+        picture.height = height;
+        EXPECT_TRUE(WebPPictureAlloc(&picture));
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                picture.argb[y * picture.argb_stride + x] =
+                    0xff000000U | frame.At(x, y) * 0x010101U;
+            }
+        }
+        EXPECT_TRUE(WebPAnimEncoderAdd(encoder, &picture, WebpAnimation::StartMilliseconds(index++),
+                                       &config));
+        WebPPictureFree(&picture);
+    }
+    EXPECT_TRUE(
+        WebPAnimEncoderAdd(encoder, nullptr, WebpAnimation::StartMilliseconds(index), nullptr));
+    WebPData data;
+    WebPDataInit(&data);
+    EXPECT_TRUE(WebPAnimEncoderAssemble(encoder, &data));
+    std::vector<uint8_t> bytes(data.bytes, data.bytes + data.size);
+    WebPDataClear(&data);
+    WebPAnimEncoderDelete(encoder);
+    return bytes;
+}
+
+// Frames encoded side by side, put together by the recorder: byte for byte
+// what the animation encoder makes, for the changes effects make.
+TEST(WebpAnimation, LosslessFramesAreTheAnimationEncodersBytes) {
+    const auto changedAt = [](std::vector<GreyCanvas> frames, int x, int y) {
+        GreyCanvas changed = frames.back();
+        changed.pixels[static_cast<std::size_t>(y) * changed.width + x] ^= 0x55;
+        frames.push_back(changed);
+        return frames;
+    };
+    const std::vector<GreyCanvas> some = SomeFrames(12);
+    const std::vector<GreyCanvas> one = SomeFrames(1);
+    const struct {
+        const char* what;
+        std::vector<GreyCanvas> frames;
+    } cases[] = {
+        {"frames that differ in a few places", some},
+        {"one frame", one},
+        {"a frame shown again", {some[0], some[1], some[1], some[1], some[2]}},
+        {"one pixel at odd coordinates", changedAt(one, 5, 7)},
+        {"one pixel in the last row and column", changedAt(one, 36, 20)},
+        {"two pixels far apart", changedAt(changedAt(one, 1, 1), 35, 19)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Encode(c.frames, std::nullopt), AnimationEncoderBytes(c.frames)) << c.what;
+        // A frame like the one before lengthens that one.
+        std::vector<std::vector<uint8_t>> shown;
+        for (const GreyCanvas& frame : c.frames) {
+            if (shown.empty() || shown.back() != frame.pixels) shown.push_back(frame.pixels);
+        }
+        const DecodedWebp decoded = DecodeWebp(Encode(c.frames, std::nullopt));
+        EXPECT_EQ(decoded.frames, shown) << c.what;
+        // (One frame alone is assembled as a still picture, without a time.)
+        if (c.frames.size() == 1) continue;
+        EXPECT_EQ(decoded.endMilliseconds.back(),
+                  WebpAnimation::StartMilliseconds(static_cast<int64_t>(c.frames.size())))
+            << c.what;
+    }
 }
 
 bool HoldsChunk(const std::vector<uint8_t>& bytes, std::string_view fourCc) {

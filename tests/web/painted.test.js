@@ -124,7 +124,7 @@ function assertCanvasHolds(shown, recorded) {
   });
 }
 
-// Each case runs in an area filling a page larger than the picture; `act`
+// Each case runs in an area larger than the picture; `act`
 // gives the page the user's input and returns the recorder's frames for it
 // in an area of that size.
 const cases = [
@@ -170,8 +170,8 @@ test('the canvas holds every frame though only what changed is painted', async (
 
   for (const { name, frames, channels, act } of cases) {
     await t.test(name, async () => {
-      const page = await openPage(browser, '?fill=1');
-      await page.setViewport({ width: 560, height: 480 });
+      const page = await openPage(browser, '?area=560x240');
+      await page.setViewport({ width: 800, height: 600 });
       await page.waitForFunction(() => document.getElementById('display').width === 560,
         { polling: 50 });
       const [width, height] = await page.$eval('#display', (c) => [c.width, c.height]);

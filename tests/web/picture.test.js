@@ -159,6 +159,48 @@ test('pictures of the user', async (t) => {
     await page.close();
   });
 
+  // Water scenes run until the page closes: the next click stops them, so
+  // that reset and fade2 show the new picture, not the one the rain plays on.
+  await t.test('a picture chosen while rain runs is shown by the next reset and fade2', async () => {
+    const page = await openPage(browser);
+    const isColour = (rgba) => {
+      for (let i = 0; i < PictureWidth * PictureHeight; ++i) {
+        const expected = colour(i % PictureWidth, Math.floor(i / PictureWidth));
+        if (rgba[4 * i] !== expected[0] || rgba[4 * i + 1] !== expected[1] ||
+            rgba[4 * i + 2] !== expected[2]) return false;
+      }
+      return true;
+    };
+    await page.evaluate(() => {
+      window.frameCount = 0;
+      window.vorlume.onFrame = () => { window.frameCount += 1; };
+    });
+    await page.click('#panel button[data-name="Rain"]');
+    await page.waitForFunction(() => window.frameCount >= 10, { polling: 20 });
+    await (await page.$('#picture')).uploadFile(colourFile);
+    await page.waitForFunction(() => document.getElementById('message').textContent.startsWith('colour.png'));
+    assert.match(await page.$eval('#message', (m) => m.textContent), /next button clicked/);
+
+    await showReset(page);
+    // Nothing runs any more to paint over it.
+    const framesAfterReset = await page.evaluate(() => window.frameCount);
+    await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 300)));
+    assert.equal(await page.evaluate(() => window.frameCount), framesAfterReset, 'the rain has stopped');
+    assert.ok(isColour(await canvasRgba(page)), 'reset shows the new picture');
+
+    await page.evaluate(() => {
+      window.fadeFrames = [];
+      window.vorlume.onFrame = (rgba) => window.fadeFrames.push(Array.from(rgba.subarray(0, 4 * 276 * 185)));
+    });
+    await page.click('#panel button[data-name="Fade2"]');
+    await page.waitForFunction(() => window.fadeFrames.length >= 256, { polling: 50 });
+    const fade = await page.evaluate(() => window.fadeFrames);
+    assert.equal(fade.length, 256);
+    assert.ok(isColour(fade[255]), 'fade2 ends on the new picture');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
   await t.test('"Save frame" downloads the display as a PNG', async () => {
     const page = await openPage(browser);
     await showReset(page);

@@ -54,7 +54,14 @@ async function pagePoint(page, x, y) {
     const rect = canvas.getBoundingClientRect();
     return { left: rect.left, top: rect.top, scale: rect.width / canvas.width };
   });
-  return [box.left + (x + 0.5) * box.scale, box.top + (y + 0.5) * box.scale];
+  // Touch points arrive in whole CSS pixels: a whole one inside the pixel.
+  const inside = (low, at) => {
+    const centre = low + (at + 0.5) * box.scale;
+    const rounded = Math.round(centre);
+    return rounded >= low + at * box.scale && rounded < low + (at + 1) * box.scale
+      ? rounded : Math.floor(centre);
+  };
+  return [inside(box.left, x), inside(box.top, y)];
 }
 
 function button(name) {
@@ -144,6 +151,7 @@ test('the page as a user meets it', async (t) => {
   await t.test('a finger stirs the water and does not scroll the page', async () => {
     const page = await openPage(browser, '?zoom=2');
     await page.setViewport({ width: 360, height: 300, hasTouch: true, isMobile: true });
+    await page.evaluate(() => window.dispatchEvent(new Event('resize')));
     const [x, y] = [200, 120];
     await page.touchscreen.touchStart(...(await pagePoint(page, x, y)));
     await page.touchscreen.touchMove(...(await pagePoint(page, x - 30, y - 40)));
@@ -203,21 +211,22 @@ test('the page as a user meets it', async (t) => {
     await page.close();
   });
 
-  await t.test('filling the page, the display area follows its size', async () => {
-    const page = await openPage(browser, '?zoom=2&fill=1');
+  // The display area stays the picture's size, as the window's design has
+  // it: filling the page zooms it, so that the effects' frames are the
+  // recorder's.
+  await t.test('filling the page zooms the display and keeps its area', async () => {
+    const page = await openPage(browser, '?fill=1');
     for (const [width, height] of [[800, 600], [360, 640]]) {
       await page.setViewport({ width, height });
-      await page.waitForFunction((w) => document.getElementById('display').width === Math.floor(w / 2),
-        { polling: 50 }, width);
-      const bottom = await page.$eval('#window', (w) => w.getBoundingClientRect().bottom);
-      assert.ok(bottom <= height, 'the page fits without scrolling');
+      await page.waitForFunction((w) => {
+        const shown = document.getElementById('display').getBoundingClientRect();
+        return shown.width <= w && shown.width > w - 276;
+      }, { polling: 50 }, width);
       await keepFrames(page);
       await page.click(button('Water'));
       const [frame] = await keptFrames(page, 1);
-      const area = await page.$eval('#display', (c) => [c.width, c.height]);
-      // Water takes the area's size; the canvas is the area.
-      assert.deepEqual([frame.width, frame.height], area);
-      assert.ok(area[1] > 0 && (area[0] !== 276 || area[1] !== 185));
+      assert.deepEqual([frame.width, frame.height], [PictureWidth, PictureHeight]);
+      assert.equal(frame.crc, recordedCrcs('click Water\nframes 1\nclose\n')[0]);
     }
     assert.deepEqual(page.errors, []);
     await page.close();

@@ -15,6 +15,9 @@
   const context = canvas.getContext('2d');
   const panel = document.getElementById('panel');
   const messageLine = document.getElementById('message');
+  const fillControl = document.getElementById('fill');
+  // #window's padding above the display and below the panel (page.css).
+  const WindowPadding = 8;
   const zoomControl = document.getElementById('zoom');
   const buildControl = document.getElementById('build');
 
@@ -37,10 +40,23 @@
     return caption.replace(/&(&?)/g, (match, second) => second);
   }
 
-  // Whole device pixels per image pixel at this zoom, never fewer than one.
+  // Whole device pixels per image pixel, never fewer than one: the zoom
+  // chosen as far as the display fits the page's width; filling the page,
+  // the most with which the display and the panel below it fit the page.
+  function devicePixelsPerImagePixel() {
+    const ratio = window.devicePixelRatio || 1;
+    const width = document.documentElement.clientWidth;
+    let fitting = Math.floor((width * ratio) / canvas.width);
+    if (fillControl.checked) {
+      const below = panel.getBoundingClientRect().height + 2 * WindowPadding;
+      fitting = Math.min(fitting, Math.floor(((window.innerHeight - below) * ratio) / canvas.height));
+      return Math.max(1, fitting);
+    }
+    return Math.max(1, Math.min(Math.round(zoom * ratio), fitting));
+  }
   function sizeDisplay() {
     const ratio = window.devicePixelRatio || 1;
-    const devicePixels = Math.max(1, Math.round(zoom * ratio));
+    const devicePixels = devicePixelsPerImagePixel();
     canvas.style.width = `${(canvas.width * devicePixels) / ratio}px`;
     canvas.style.height = `${(canvas.height * devicePixels) / ratio}px`;
   }
@@ -61,9 +77,10 @@
       button.dataset.name = name;
       button.dataset.tabOrder = tabOrder;
       button.className = bold ? 'bold' : '';
-      Object.assign(button.style, {
-        left: `${left}px`, top: `${top}px`, width: `${width}px`, height: `${height}px`,
-      });
+      // The form's place for it, which the page's style may set aside for fingers.
+      for (const [property, value] of Object.entries({ left, top, width, height })) {
+        button.style.setProperty(`--${property}`, `${value}px`);
+      }
       const index = panel.children.length;
       button.dataset.index = index;
       button.addEventListener('click', () => queue(Input.Click, index));
@@ -113,35 +130,18 @@
     if (event.persisted) location.reload();
   });
 
-  // Filling the page, the display area follows the page's size as it
-  // follows the window's: as many image pixels as fit beside the panel.
-  const fillControl = document.getElementById('fill');
-  let areaSize = [PictureWidth, PictureHeight];
-  function fitArea() {
-    let size = [PictureWidth, PictureHeight];
-    if (fillControl.checked) {
-      const ratio = window.devicePixelRatio || 1;
-      const imagePixel = Math.max(1, Math.round(zoom * ratio)) / ratio;
-      const below = document.getElementById('window').getBoundingClientRect().height -
-        canvas.getBoundingClientRect().height;
-      size = [Math.floor(document.documentElement.clientWidth / imagePixel),
-        Math.max(1, Math.floor((window.innerHeight - below) / imagePixel))];
-    }
-    if (size[0] !== areaSize[0] || size[1] !== areaSize[1]) {
-      areaSize = size;
-      queue(Input.Resize, ...size);
-    }
-    sizeDisplay();
-  }
   fillControl.checked = params.get('fill') === '1';
-  fillControl.addEventListener('change', fitArea);
+  fillControl.addEventListener('change', () => {
+    sizeDisplay();
+    if (fillControl.checked) document.getElementById('window').scrollIntoView();
+  });
 
   zoomControl.value = String(zoom);
   zoomControl.addEventListener('change', () => {
     zoom = Number(zoomControl.value);
-    fitArea();
+    sizeDisplay();
   });
-  window.addEventListener('resize', fitArea);
+  window.addEventListener('resize', sizeDisplay);
   buildControl.value = build;
   buildControl.addEventListener('change', () => {
     const next = new URLSearchParams(location.search);
@@ -153,7 +153,7 @@
     try {
       picture = await VorlumePicture.fit(file, PictureWidth, PictureHeight);
       queue(Input.Picture);
-      page.message(`${file.name}: shown from the next effect started`);
+      page.message(`${file.name}: shown from the next button clicked; effects running then end first`);
     } catch (error) {
       page.message(`${file.name} cannot be read as a picture; the picture stays as it was`);
     }
@@ -178,7 +178,13 @@
 
   sizeDisplay();
   const started = createVorlume({ page, arguments: [build] });
-  started.then(fitArea);
+  // ?area=WxH: a display area of that size from the start, as the
+  // recorder's "resize W H" makes one; the picture stays centred in it.
+  const area = /^([0-9]{1,4})x([0-9]{1,4})$/.exec(params.get('area') || '');
+  started.then(() => {
+    if (area) queue(Input.Resize, Number(area[1]), Number(area[2]));
+    sizeDisplay();
+  });
 
   // Plays the script as `vorlume-record --checksums` does, on a fresh
   // program of its own: a promise of the same lines.
