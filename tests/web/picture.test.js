@@ -181,12 +181,20 @@ test('pictures of the user', async (t) => {
     await page.waitForFunction(() => document.getElementById('message').textContent.startsWith('colour.png'));
     assert.match(await page.$eval('#message', (m) => m.textContent), /next button clicked/);
 
-    await showReset(page);
+    // The rain may still paint a frame before the click has stopped it; the
+    // frames are still counted, so that the rain is seen to stop.
+    await page.click('#panel button[data-name="Reset"]');
+    let shown = false;
+    for (const end = Date.now() + 10000; !shown && Date.now() < end;) {
+      shown = isColour(await canvasRgba(page));
+      if (!shown) await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 20)));
+    }
+    assert.ok(shown, 'reset shows the new picture');
     // Nothing runs any more to paint over it.
     const framesAfterReset = await page.evaluate(() => window.frameCount);
     await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 300)));
     assert.equal(await page.evaluate(() => window.frameCount), framesAfterReset, 'the rain has stopped');
-    assert.ok(isColour(await canvasRgba(page)), 'reset shows the new picture');
+    assert.ok(isColour(await canvasRgba(page)), 'the new picture stays');
 
     await page.evaluate(() => {
       window.fadeFrames = [];
