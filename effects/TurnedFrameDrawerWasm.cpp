@@ -87,11 +87,20 @@ struct RowTurn {
     v128_t dySine;
 };
 
-// u and v of pixels x and x + 1, truncated, in the two low lanes.
+// u and v of pixels x and x + 1, truncated, in 32-bit lanes 0 and 2.
 struct PairTurn {
     v128_t u;
     v128_t v;
 };
+
+// The two doubles truncated toward zero, as 32-bit integers in lanes 0 and
+// 2: trunc(d) is a whole number, and adding 1.5 x 2^52 to it is exact for
+// |d| < 2^51 and leaves it as the low bits of the sum's mantissa. This is
+// static_cast<int32_t> for every |d| < 2^31, the only values a turn meets,
+// and cheaper than i32x4.trunc_sat_f64x2_zero, which must saturate.
+inline v128_t Truncated(v128_t d) {
+    return wasm_f64x2_add(wasm_f64x2_trunc(d), wasm_f64x2_splat(0x1.8p52));
+}
 
 inline v128_t DoublePair(const double* table, int32_t a, int32_t b) {
     return wasm_f64x2_make(table[a], table[b]);
@@ -103,10 +112,8 @@ inline PairTurn TurnPair(const RowTurn& row, int32_t x, v128_t dx) {
     if constexpr (from == AngleFrom::Frame) {
         // u = trunc(dx s + dy c), v = trunc(dx c - dy s) with the products
         // taken before.
-        return {wasm_i32x4_trunc_sat_f64x2_zero(
-                    wasm_f64x2_add(wasm_v128_load(&t.columnSine[x]), row.dyCosine)),
-                wasm_i32x4_trunc_sat_f64x2_zero(
-                    wasm_f64x2_sub(wasm_v128_load(&t.columnCosine[x]), row.dySine))};
+        return {Truncated(wasm_f64x2_add(wasm_v128_load(&t.columnSine[x]), row.dyCosine)),
+                Truncated(wasm_f64x2_sub(wasm_v128_load(&t.columnCosine[x]), row.dySine))};
     } else {
         v128_t s;
         v128_t c;
@@ -119,24 +126,24 @@ inline PairTurn TurnPair(const RowTurn& row, int32_t x, v128_t dx) {
             // k = (trunc(8i tau) + 384) AND 511.
             const v128_t turn =
                 wasm_f64x2_mul(wasm_f64x2_splat(row.frameTurn), wasm_v128_load(row.factors + x));
-            const v128_t k = wasm_v128_and(wasm_i32x4_add(wasm_i32x4_trunc_sat_f64x2_zero(turn),
-                                                          wasm_i32x4_splat(UprightAngleIndex)),
-                                           wasm_i32x4_splat(AngleMask));
+            const v128_t k =
+                wasm_v128_and(wasm_i32x4_add(Truncated(turn), wasm_i32x4_splat(UprightAngleIndex)),
+                              wasm_i32x4_splat(AngleMask));
             const int32_t k0 = wasm_i32x4_extract_lane(k, 0);
-            const int32_t k1 = wasm_i32x4_extract_lane(k, 1);
+            const int32_t k1 = wasm_i32x4_extract_lane(k, 2);
             s = DoublePair(t.sine, k0, k1);
             c = DoublePair(t.cosine, k0, k1);
         }
         const v128_t dy = wasm_f64x2_splat(row.dy);
         const v128_t u = wasm_f64x2_add(wasm_f64x2_mul(dx, s), wasm_f64x2_mul(dy, c));
         const v128_t v = wasm_f64x2_sub(wasm_f64x2_mul(dx, c), wasm_f64x2_mul(dy, s));
-        return {wasm_i32x4_trunc_sat_f64x2_zero(u), wasm_i32x4_trunc_sat_f64x2_zero(v)};
+        return {Truncated(u), Truncated(v)};
     }
 }
 
-// The low two lanes of a, then of b.
-inline v128_t LowLanes(v128_t a, v128_t b) {
-    return wasm_i32x4_shuffle(a, b, 0, 1, 4, 5);
+// Lanes 0 and 2 of a, then of b.
+inline v128_t EvenLanes(v128_t a, v128_t b) {
+    return wasm_i32x4_shuffle(a, b, 0, 2, 4, 6);
 }
 
 // Four pixels' offsets from the picture's block start, 0 where they decay,
@@ -171,8 +178,8 @@ inline FourSources TurnFour(const Bounds& b, const RowTurn& row, int32_t x, v128
     const PairTurn second = TurnPair<from>(row, x + 2, wasm_f64x2_add(dx, wasm_f64x2_splat(2)));
     // q = cx - u, r = cy + v; 0 <= q < W and 0 <= r < H as unsigned
     // comparisons, negative values being large.
-    const v128_t q = wasm_i32x4_sub(b.cx, LowLanes(first.u, second.u));
-    const v128_t r = wasm_i32x4_add(b.cy, LowLanes(first.v, second.v));
+    const v128_t q = wasm_i32x4_sub(b.cx, EvenLanes(first.u, second.u));
+    const v128_t r = wasm_i32x4_add(b.cy, EvenLanes(first.v, second.v));
     const v128_t inside = wasm_v128_and(wasm_u32x4_lt(q, b.width), wasm_u32x4_lt(r, b.height));
     const v128_t at = wasm_i32x4_add(wasm_i32x4_sub(b.bottomRow, wasm_i32x4_mul(r, b.stride)), q);
     return {wasm_v128_and(at, inside), inside};
