@@ -40,15 +40,57 @@ using InkVisits::Visits;
 
 constexpr int VectorBytes = 16;
 
-// Bit k set when byte k of the 64 from pixels is at most limit.
-uint64_t AtMostBits64(const uint8_t* pixels, uint8_t limit) {
-    const v128_t bound = wasm_u8x16_splat(limit);
+// The 64 bytes from pixels, each less 128 as a signed byte, so that one
+// signed comparison (wasm has none unsigned but equality in one instruction
+// on most processors) tells below or above a bound.
+struct Signed64 {
+    v128_t parts[MaskColumns / VectorBytes];
+};
+
+Signed64 SignedOf(const uint8_t* pixels) {
+    const v128_t bias = wasm_u8x16_splat(0x80);
+    Signed64 bytes{};
+    for (int n = 0; n < MaskColumns / VectorBytes; ++n) {
+        bytes.parts[n] = wasm_v128_xor(wasm_v128_load(pixels + n * VectorBytes), bias);
+    }
+    return bytes;
+}
+
+constexpr int8_t SignedBound(uint8_t bound) {
+    return static_cast<int8_t>(bound ^ 0x80U);
+}
+
+// Bit k set when byte k of the 64 is below bound.
+uint64_t BelowBits64(const Signed64& bytes, uint8_t bound) {
+    const v128_t limit = wasm_i8x16_splat(SignedBound(bound));
     uint64_t bits = 0;
-    for (int part = 0; part < MaskColumns; part += VectorBytes) {
-        const v128_t atMost = wasm_u8x16_le(wasm_v128_load(pixels + part), bound);
-        bits |= uint64_t{static_cast<uint16_t>(wasm_i8x16_bitmask(atMost))} << part;
+    for (int n = 0; n < MaskColumns / VectorBytes; ++n) {
+        const auto below =
+            static_cast<uint16_t>(wasm_i8x16_bitmask(wasm_i8x16_lt(bytes.parts[n], limit)));
+        bits |= uint64_t{below} << (n * VectorBytes);
     }
     return bits;
+}
+
+// Bit k set when byte k of the 64 is above bound.
+uint64_t AboveBits64(const Signed64& bytes, uint8_t bound) {
+    const v128_t limit = wasm_i8x16_splat(SignedBound(bound));
+    uint64_t bits = 0;
+    for (int n = 0; n < MaskColumns / VectorBytes; ++n) {
+        const auto above =
+            static_cast<uint16_t>(wasm_i8x16_bitmask(wasm_i8x16_gt(bytes.parts[n], limit)));
+        bits |= uint64_t{above} << (n * VectorBytes);
+    }
+    return bits;
+}
+
+// Whether any of the 64 bytes from pixels is at most DarkAfterLeftVisit.
+bool AnyReach64(const uint8_t* pixels) {
+    const v128_t least =
+        wasm_u8x16_min(wasm_u8x16_min(wasm_v128_load(pixels), wasm_v128_load(pixels + VectorBytes)),
+                       wasm_u8x16_min(wasm_v128_load(pixels + 2 * VectorBytes),
+                                      wasm_v128_load(pixels + 3 * VectorBytes)));
+    return wasm_v128_any_true(wasm_u8x16_le(least, wasm_u8x16_splat(DarkAfterLeftVisit)));
 }
 
 // For the up to 64 columns from start to the row's end.
@@ -59,13 +101,13 @@ ColumnBits BitsOf(const uint8_t* row, int start, int width) {
     // Near the row's end, the row's last 64 columns, less those before start.
     const int first = std::min(start, width - MaskColumns);
     const int unwanted = start - first;
-    const uint64_t darkAfter = AtMostBits64(row + first, DarkAfterLeftVisit) >> unwanted;
+    const Signed64 bytes = SignedOf(row + first);
+    const uint64_t darkAfter = BelowBits64(bytes, DarkAfterLeftVisit + 1) >> unwanted;
     if (darkAfter == 0) {
         return {0, 0, 0, 0};  // nothing visited: the other masks do not matter
     }
-    return {AtMostBits64(row + first, DarkThreshold - 1) >> unwanted, darkAfter,
-            ~AtMostBits64(row + first, 0) >> unwanted,
-            ~AtMostBits64(row + first, InkEdgeDarkening) >> unwanted};
+    return {BelowBits64(bytes, DarkThreshold) >> unwanted, darkAfter,
+            AboveBits64(bytes, 0) >> unwanted, AboveBits64(bytes, InkEdgeDarkening) >> unwanted};
 }
 
 // 0xFF in byte k for bit k set.
@@ -99,14 +141,14 @@ void Lower16(uint8_t* pixels, v128_t amounts) {
 // are none.
 int NextReach(const uint8_t* row, int start, int width) {
     for (; start + MaskColumns <= width; start += MaskColumns) {
-        if (AtMostBits64(row + start, DarkAfterLeftVisit) != 0) {
+        if (AnyReach64(row + start)) {
             return start;
         }
     }
     if (start < width && width >= MaskColumns) {
         const int first = width - MaskColumns;
-        return (AtMostBits64(row + first, DarkAfterLeftVisit) >> (start - first)) != 0 ? start
-                                                                                       : width;
+        const uint64_t reach = BelowBits64(SignedOf(row + first), DarkAfterLeftVisit + 1);
+        return (reach >> (start - first)) != 0 ? start : width;
     }
     return std::min(start, width);
 }
