@@ -300,6 +300,50 @@ const uint32_t* InterleavedPicture(const TurnFrame& f, const PlaneBlocks& planes
     return pixels.data();
 }
 
+// A colour frame works out the sources of a row this many rows before it is
+// drawn, and reads every other one of them then: a turn walks the picture
+// across its rows, which the processor does not foresee, and wasm has no
+// prefetch. Neighbours' sources mostly share a cache line.
+constexpr int32_t RowsAhead = 4;
+
+// The offsets of each whole eight of a row's pixels in the copy, -1 where the
+// pixel decays, for the rows being drawn and planned.
+struct PlannedRows {
+    int32_t width = 0;
+    std::vector<int32_t> offsets;
+
+    int32_t* Row(int32_t y) {
+        return offsets.data() + static_cast<std::ptrdiff_t>(y % (RowsAhead + 1)) * width;
+    }
+};
+
+// Plans row y into rows and returns what the reads of its sources gave, for
+// the caller to keep: reads whose value is never used would be left out.
+template <AngleFrom from>
+uint32_t PlanRow(const Bounds& bounds, const TurnFrame& f, const FrameTables& tables, int32_t y,
+                 const uint32_t* picture, PlannedRows& rows) {
+    const RowTurn turn = RowTurnOf(f, tables, y);
+    int32_t* out = rows.Row(y);
+    uint32_t read = 0;
+    for (int32_t x = 0; x + 8 <= f.width; x += 8) {
+        const EightSources p = TurnEight<from>(bounds, turn, x, DxPair(f, x));
+        wasm_v128_store(out + x, wasm_v128_or(p.low.at, wasm_v128_not(p.low.inside)));
+        wasm_v128_store(out + x + 4, wasm_v128_or(p.high.at, wasm_v128_not(p.high.inside)));
+        read ^= picture[wasm_i32x4_extract_lane(p.low.at, 0)] ^
+                picture[wasm_i32x4_extract_lane(p.low.at, 2)] ^
+                picture[wasm_i32x4_extract_lane(p.high.at, 0)] ^
+                picture[wasm_i32x4_extract_lane(p.high.at, 2)];
+    }
+    return read;
+}
+
+// Four planned offsets: those read, and which they are (all bits set).
+inline FourSources PlannedFour(const int32_t* offsets) {
+    const v128_t at = wasm_v128_load(offsets);
+    const v128_t inside = wasm_i32x4_gt(at, wasm_i32x4_splat(-1));
+    return {wasm_v128_and(at, inside), inside};
+}
+
 template <AngleFrom from>
 void DrawColour(const TurnFrame& f, const PlaneBlocks& planes,
                 const PlaneGenerationSet& generations, ColourPlanes& target) {
@@ -307,14 +351,24 @@ void DrawColour(const TurnFrame& f, const PlaneBlocks& planes,
     const uint32_t* picture = InterleavedPicture(f, planes, generations);
     const Bounds bounds = BoundsOf(f);
     const v128_t decayStep = wasm_u8x16_splat(f.decayStep);
+    thread_local PlannedRows planned;
+    planned.width = f.width;
+    planned.offsets.resize(static_cast<std::size_t>(RowsAhead + 1) * f.width);
+    uint32_t read = 0;
+    for (int32_t y = 0; y < RowsAhead && y < f.height; ++y) {
+        read ^= PlanRow<from>(bounds, f, tables, y, picture, planned);
+    }
     for (int32_t y = 0; y < f.height; ++y) {
+        if (y + RowsAhead < f.height) {
+            read ^= PlanRow<from>(bounds, f, tables, y + RowsAhead, picture, planned);
+        }
+        const int32_t* offsets = planned.Row(y);
         uint8_t* red = target[Channel::Red].ScanLine(y);
         uint8_t* green = target[Channel::Green].ScanLine(y);
         uint8_t* blue = target[Channel::Blue].ScanLine(y);
-        const RowTurn turn = RowTurnOf(f, tables, y);
         int32_t x = 0;
         for (; x + 8 <= f.width; x += 8) {
-            const EightSources p = TurnEight<from>(bounds, turn, x, DxPair(f, x));
+            const EightSources p{PlannedFour(offsets + x), PlannedFour(offsets + x + 4)};
             const v128_t low = FourPixels(picture, p.low.at);
             const v128_t high = FourPixels(picture, p.high.at);
             // Red in bytes 0..7 and green in 8..15; blue in 0..7.
@@ -338,6 +392,8 @@ void DrawColour(const TurnFrame& f, const PlaneBlocks& planes,
             blue[x] = TurnedPixel(f, planes[2], at, blue[x]);
         }
     }
+    thread_local uint32_t kept;
+    kept = read;
 }
 
 }  // namespace
