@@ -261,24 +261,59 @@ inline v128_t DxPair(const TurnFrame& f, int32_t x) {
     return wasm_f64x2_make(dx, dx + 1);
 }
 
+// Plans row y: the offsets of each whole eight of its pixels into row, -1
+// where the pixel decays. The grey and colour frames share it, and so one
+// copy of the turn for each rule, which most of this form's code is.
 template <AngleFrom from>
-void DrawGrey(const TurnFrame& f, TDIB& target) {
+void PlanRow(const Bounds& bounds, const TurnFrame& f, const FrameTables& tables, int32_t y,
+             int32_t* row) {
+    const RowTurn turn = RowTurnOf(f, tables, y);
+    for (int32_t x = 0; x + 8 <= f.width; x += 8) {
+        const EightSources p = TurnEight<from>(bounds, turn, x, DxPair(f, x));
+        wasm_v128_store(row + x, wasm_v128_or(p.low.at, wasm_v128_not(p.low.inside)));
+        wasm_v128_store(row + x + 4, wasm_v128_or(p.high.at, wasm_v128_not(p.high.inside)));
+    }
+}
+
+// Four planned offsets: those read, and which they are (all bits set).
+inline FourSources PlannedFour(const int32_t* offsets) {
+    const v128_t at = wasm_v128_load(offsets);
+    const v128_t inside = wasm_i32x4_gt(at, wasm_i32x4_splat(-1));
+    return {wasm_v128_and(at, inside), inside};
+}
+
+inline EightSources PlannedEight(const int32_t* offsets) {
+    return {PlannedFour(offsets), PlannedFour(offsets + 4)};
+}
+
+using PlanRowFunction = void (*)(const Bounds&, const TurnFrame&, const FrameTables&, int32_t,
+                                 int32_t*);
+
+PlanRowFunction PlannerOf(AngleFrom from) {
+    switch (from) {
+        case AngleFrom::Frame:
+            return PlanRow<AngleFrom::Frame>;
+        case AngleFrom::Ring:
+            return PlanRow<AngleFrom::Ring>;
+        case AngleFrom::Factor:
+            break;
+    }
+    return PlanRow<AngleFrom::Factor>;
+}
+
+// Draws the rows of a frame in turn, each planned and then drawn by
+// drawRow(y, its offsets). Only the planning depends on the rule.
+template <typename DrawRow>
+void DrawPlanned(const TurnFrame& f, DrawRow drawRow) {
+    const AngleFrom from = AngleFromOf(f);
+    const PlanRowFunction planRow = PlannerOf(from);
     const FrameTables& tables = TablesFor(f, from);
     const Bounds bounds = BoundsOf(f);
-    const v128_t decayStep = wasm_u8x16_splat(f.decayStep);
+    thread_local std::vector<int32_t> offsets;
+    offsets.resize(static_cast<std::size_t>(f.width));
     for (int32_t y = 0; y < f.height; ++y) {
-        uint8_t* row = target.ScanLine(y);
-        const RowTurn turn = RowTurnOf(f, tables, y);
-        int32_t x = 0;
-        for (; x + 8 <= f.width; x += 8) {
-            const EightSources p = TurnEight<from>(bounds, turn, x, DxPair(f, x));
-            const v128_t old = wasm_v128_load64_zero(row + x);
-            wasm_v128_store64_lane(
-                row + x, Turned(old, decayStep, GreySamples(f.pictureBlock, p), InsideBytes(p)), 0);
-        }
-        for (; x < f.width; ++x) {
-            row[x] = TurnedPixel(f, x, y, row[x]);
-        }
+        planRow(bounds, f, tables, y, offsets.data());
+        drawRow(y, offsets.data());
     }
 }
 
@@ -300,75 +335,36 @@ const uint32_t* InterleavedPicture(const TurnFrame& f, const PlaneBlocks& planes
     return pixels.data();
 }
 
-// A colour frame works out the sources of a row this many rows before it is
-// drawn, and reads every other one of them then: a turn walks the picture
-// across its rows, which the processor does not foresee, and wasm has no
-// prefetch. Neighbours' sources mostly share a cache line.
-constexpr int32_t RowsAhead = 4;
+}  // namespace
 
-// The offsets of each whole eight of a row's pixels in the copy, -1 where the
-// pixel decays, for the rows being drawn and planned.
-struct PlannedRows {
-    int32_t width = 0;
-    std::vector<int32_t> offsets;
-
-    int32_t* Row(int32_t y) {
-        return offsets.data() + static_cast<std::ptrdiff_t>(y % (RowsAhead + 1)) * width;
-    }
-};
-
-// Plans row y into rows and returns what the reads of its sources gave, for
-// the caller to keep: reads whose value is never used would be left out.
-template <AngleFrom from>
-uint32_t PlanRow(const Bounds& bounds, const TurnFrame& f, const FrameTables& tables, int32_t y,
-                 const uint32_t* picture, PlannedRows& rows) {
-    const RowTurn turn = RowTurnOf(f, tables, y);
-    int32_t* out = rows.Row(y);
-    uint32_t read = 0;
-    for (int32_t x = 0; x + 8 <= f.width; x += 8) {
-        const EightSources p = TurnEight<from>(bounds, turn, x, DxPair(f, x));
-        wasm_v128_store(out + x, wasm_v128_or(p.low.at, wasm_v128_not(p.low.inside)));
-        wasm_v128_store(out + x + 4, wasm_v128_or(p.high.at, wasm_v128_not(p.high.inside)));
-        read ^= picture[wasm_i32x4_extract_lane(p.low.at, 0)] ^
-                picture[wasm_i32x4_extract_lane(p.low.at, 2)] ^
-                picture[wasm_i32x4_extract_lane(p.high.at, 0)] ^
-                picture[wasm_i32x4_extract_lane(p.high.at, 2)];
-    }
-    return read;
-}
-
-// Four planned offsets: those read, and which they are (all bits set).
-inline FourSources PlannedFour(const int32_t* offsets) {
-    const v128_t at = wasm_v128_load(offsets);
-    const v128_t inside = wasm_i32x4_gt(at, wasm_i32x4_splat(-1));
-    return {wasm_v128_and(at, inside), inside};
-}
-
-template <AngleFrom from>
-void DrawColour(const TurnFrame& f, const PlaneBlocks& planes,
-                const PlaneGenerationSet& generations, ColourPlanes& target) {
-    const FrameTables& tables = TablesFor(f, from);
-    const uint32_t* picture = InterleavedPicture(f, planes, generations);
-    const Bounds bounds = BoundsOf(f);
+void DrawTurnFrameWasm(const TurnFrame& f, TDIB& target) {
     const v128_t decayStep = wasm_u8x16_splat(f.decayStep);
-    thread_local PlannedRows planned;
-    planned.width = f.width;
-    planned.offsets.resize(static_cast<std::size_t>(RowsAhead + 1) * f.width);
-    uint32_t read = 0;
-    for (int32_t y = 0; y < RowsAhead && y < f.height; ++y) {
-        read ^= PlanRow<from>(bounds, f, tables, y, picture, planned);
-    }
-    for (int32_t y = 0; y < f.height; ++y) {
-        if (y + RowsAhead < f.height) {
-            read ^= PlanRow<from>(bounds, f, tables, y + RowsAhead, picture, planned);
+    DrawPlanned(f, [&](int32_t y, const int32_t* offsets) {
+        uint8_t* row = target.ScanLine(y);
+        int32_t x = 0;
+        for (; x + 8 <= f.width; x += 8) {
+            const EightSources p = PlannedEight(offsets + x);
+            const v128_t old = wasm_v128_load64_zero(row + x);
+            wasm_v128_store64_lane(
+                row + x, Turned(old, decayStep, GreySamples(f.pictureBlock, p), InsideBytes(p)), 0);
         }
-        const int32_t* offsets = planned.Row(y);
+        for (; x < f.width; ++x) {
+            row[x] = TurnedPixel(f, x, y, row[x]);
+        }
+    });
+}
+
+void DrawTurnFrameWasm(const TurnFrame& f, const PlaneBlocks& planes,
+                       const PlaneGenerationSet& generations, ColourPlanes& target) {
+    const uint32_t* picture = InterleavedPicture(f, planes, generations);
+    const v128_t decayStep = wasm_u8x16_splat(f.decayStep);
+    DrawPlanned(f, [&](int32_t y, const int32_t* offsets) {
         uint8_t* red = target[Channel::Red].ScanLine(y);
         uint8_t* green = target[Channel::Green].ScanLine(y);
         uint8_t* blue = target[Channel::Blue].ScanLine(y);
         int32_t x = 0;
         for (; x + 8 <= f.width; x += 8) {
-            const EightSources p{PlannedFour(offsets + x), PlannedFour(offsets + x + 4)};
+            const EightSources p = PlannedEight(offsets + x);
             const v128_t low = FourPixels(picture, p.low.at);
             const v128_t high = FourPixels(picture, p.high.at);
             // Red in bytes 0..7 and green in 8..15; blue in 0..7.
@@ -391,38 +387,5 @@ void DrawColour(const TurnFrame& f, const PlaneBlocks& planes,
             green[x] = TurnedPixel(f, planes[1], at, green[x]);
             blue[x] = TurnedPixel(f, planes[2], at, blue[x]);
         }
-    }
-    thread_local uint32_t kept;
-    kept = read;
-}
-
-}  // namespace
-
-void DrawTurnFrameWasm(const TurnFrame& f, TDIB& target) {
-    switch (AngleFromOf(f)) {
-        case AngleFrom::Frame:
-            DrawGrey<AngleFrom::Frame>(f, target);
-            return;
-        case AngleFrom::Ring:
-            DrawGrey<AngleFrom::Ring>(f, target);
-            return;
-        case AngleFrom::Factor:
-            DrawGrey<AngleFrom::Factor>(f, target);
-            return;
-    }
-}
-
-void DrawTurnFrameWasm(const TurnFrame& f, const PlaneBlocks& planes,
-                       const PlaneGenerationSet& generations, ColourPlanes& target) {
-    switch (AngleFromOf(f)) {
-        case AngleFrom::Frame:
-            DrawColour<AngleFrom::Frame>(f, planes, generations, target);
-            return;
-        case AngleFrom::Ring:
-            DrawColour<AngleFrom::Ring>(f, planes, generations, target);
-            return;
-        case AngleFrom::Factor:
-            DrawColour<AngleFrom::Factor>(f, planes, generations, target);
-            return;
-    }
+    });
 }
