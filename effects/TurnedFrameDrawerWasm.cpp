@@ -4,15 +4,19 @@
 // a vector, with every product and sum rounded on its own as the plain form
 // does (wasm has no fused multiply-add), so the truncated positions are the
 // same. wasm has no gathers: each pixel's sine and cosine ("distort" by its
-// ring j, "distort2" by its k) are read one by one into the lanes of a vector,
-// and so are the sources, after the positions and offsets of eight pixels are
-// worked out in vectors, lanes outside the picture pointed at its first pixel
-// and decayed instead with a saturating subtraction. "rotate" shares one sine
-// and cosine over the frame: the products of each column's dx and of each
-// row's dy are the same in every row and column, so they are taken once per
-// frame and row and only the sums are left per pixel. A colour frame reads its
-// three channels of a pixel at once from a copy of the planes interleaved into
-// 32-bit pixels, kept while the picture keeps its generations and size. The
+// ring j, "distort2" by its k) are read one by one into the lanes of a vector.
+// "rotate" shares one sine and cosine over the frame: the products of each
+// column's dx and of each row's dy are the same in every row and column, so
+// they are taken once per frame and row and only the sums are left per pixel.
+// The offsets of a row's sources are worked out first, eight at a time, -1
+// where the turn leaves the picture; then the row is drawn, its sources read
+// one by one into the lanes of a vector (a lane that decays reads the first
+// pixel) and the decay applied with a saturating subtraction. Grey and colour
+// frames share that first step, which is most of this form's code. A colour
+// frame reads the three channels of a pixel at once from a copy of the planes
+// interleaved into 32-bit pixels, kept while the picture keeps its
+// generations and size. Tried and dropped: reading every other source a few
+// rows before its row is drawn, for want of a prefetch (no faster). The
 // tests draw whole runs of every rule in every form, at the picture's size and
 // at widths leaving every remainder of eight, against a per-pixel reference,
 // and every channel of colour frames against the plain grey frame of its
