@@ -9,8 +9,8 @@
 // Every pixel of target turned as TurnedPixel turns it.
 void DrawTurnFrameWasm(const TurnFrame& f, TDIB& target);
 
-// The same for a colour picture, whose planes start at picture, are laid out
+// The same for a colour picture, whose planes start at planes, are laid out
 // as f says and have the given generations: each position is worked out once
 // for the three planes.
-void DrawTurnFrameWasm(const TurnFrame& f, const PlaneBlocks& picture,
+void DrawTurnFrameWasm(const TurnFrame& f, const PlaneBlocks& planes,
                        const PlaneGenerationSet& generations, ColourPlanes& target);
