@@ -1,7 +1,8 @@
 // The fades' byte loops in wasm SIMD, 64 bytes at a time and then 16.
 //
-// As with AVX2, the plain loop is not vectorised: the source may be the
-// target, and the compiler adds no overlap check. Each vector is read whole
+// Clang does vectorise the plain loop for wasm, behind a run-time check that
+// the images do not overlap; this form needs no check and takes four vectors
+// a step, about a fifth faster at the picture's size. Each vector is read whole
 // before it is written, so a source that is the target reads the same bytes
 // the plain loop does. The bytes that fill no vector are left to one vector
 // over the last 16 bytes of the block, which rewrites some bytes already
