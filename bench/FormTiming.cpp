@@ -1,8 +1,11 @@
-// vorlume-form-timing: the water's frame routines in every form this build
-// runs, timed call by call on the surface of rain, one line per routine and
-// form: "routine form median-microseconds". The same source builds natively
-// and for wasm, so that bench/wasm-beside-native.py can set the two side by
-// side; Google Benchmark does not build for wasm.
+// vorlume-form-timing: the frame routines that have fast forms, in every form
+// this build runs, timed call by call, one line per routine and form:
+// "routine form median-microseconds". The water's run on the surface of rain;
+// the fades, ink and the turned frames on the stored picture and on it
+// stretched to 1920 x 1080, in grey and in colour (three unlike planes). The
+// same source builds natively and for wasm, so that
+// bench/wasm-beside-native.py can set the two side by side; Google Benchmark
+// does not build for wasm.
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +21,10 @@
 #include "core/CodeForm.h"
 #include "core/ColourPlanes.h"
 #include "core/TDIB.h"
+#include "effects/Fades.h"
+#include "effects/Ink.h"
+#include "effects/TurnRule.h"
+#include "effects/TurnedFrameDrawer.h"
 #include "water/HeightField.h"
 #include "water/PropagateRipples.h"
 #include "water/Refraction.h"
@@ -26,24 +33,29 @@
 
 namespace {
 
-// Calls per routine and form; the median hides the other core's bursts.
+// Calls per routine and form; the median hides the other core's bursts. A
+// frame of 1920 x 1080 takes up to a hundred times longer, and fewer calls.
 constexpr int Calls = 3001;
+constexpr int LargeCalls = 101;
 
 // The median time of one call of run, each call after its own prepare,
 // which is not timed.
-double MedianMicroseconds(const std::function<void()>& prepare, const std::function<void()>& run) {
+double MedianMicroseconds(const std::function<void()>& prepare, const std::function<void()>& run,
+                          int calls = Calls) {
     using Clock = std::chrono::steady_clock;
     std::vector<double> times;
-    times.reserve(Calls);
-    for (int k = 0; k < Calls; ++k) {
+    times.reserve(calls);
+    for (int k = 0; k < calls; ++k) {
         prepare();
         const Clock::time_point start = Clock::now();
         run();
         times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
     }
-    std::nth_element(times.begin(), times.begin() + Calls / 2, times.end());
-    return times[Calls / 2];
+    std::nth_element(times.begin(), times.begin() + calls / 2, times.end());
+    return times[calls / 2];
 }
+
+void Nothing() {}
 
 const char* NameOf(CodeForm form) {
     switch (form) {
@@ -57,11 +69,82 @@ const char* NameOf(CodeForm form) {
     return "?";
 }
 
+using Times = std::vector<std::pair<std::string, double>>;
+
+// The picture stretched to a screen's size, nearest pixel.
+TDIB Stretched(const TDIB& picture, int width, int height) {
+    TDIB image;
+    image.SetSize(width, height, 8);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            image.SetPixel(
+                x, y, picture.Pixel(x * picture.Width() / width, y * picture.Height() / height));
+        }
+    }
+    return image;
+}
+
+// The fades, ink and turned frames in one form on one picture, each routine
+// named with the picture's size.
+void TimePictureRoutines(const TDIB& picture, CodeForm form, Times& times) {
+    const std::string size =
+        "-" + std::to_string(picture.Width()) + "x" + std::to_string(picture.Height());
+    const int calls = picture.Width() * picture.Height() > 100000 ? LargeCalls : Calls;
+    const ColourPlanes colourPicture = ColourOf(picture);
+    TDIB image;
+    image.Assign(picture);
+    ColourPlanes colourImage = colourPicture;
+    const auto time = [&](const std::string& routine, const std::function<void()>& prepare,
+                          const std::function<void()>& run) {
+        times.emplace_back(routine + size, MedianMicroseconds(prepare, run, calls));
+    };
+    time("lower-grey", Nothing, [&] { LowerToLevel(picture, image, 128, form); });
+    time("raise-grey", Nothing, [&] { RaiseToLevel(picture, image, 128, form); });
+    time("lower-colour", Nothing, [&] { LowerToLevel(colourPicture, colourImage, 128, form); });
+    time("raise-colour", Nothing, [&] { RaiseToLevel(colourPicture, colourImage, 128, form); });
+
+    // One pass, the image restored before each.
+    const TDIB pictureInked = MakeInkedImage(InkedImage::Picture, picture);
+    const TDIB halfInked = MakeInkedImage(InkedImage::HalfInked, picture);
+    const ColourPlanes colourHalfInked = ColourOf(halfInked);
+    time(
+        "ink-grey-picture", [&] { image.Assign(pictureInked); }, [&] { InkPass(image, form); });
+    time(
+        "ink-grey-half-inked", [&] { image.Assign(halfInked); }, [&] { InkPass(image, form); });
+    time(
+        "ink-colour-half-inked",
+        [&] {
+            for (std::size_t c = 0; c < ChannelCount; ++c) {
+                colourImage.planes[c].Assign(colourHalfInked.planes[c]);
+            }
+        },
+        [&] { InkPass(colourImage, form); });
+
+    // The frames the benchmarks draw: a turn, and each swirl near its widest.
+    struct Turn {
+        const char* name;
+        AngleRule rule;
+        int i;
+    };
+    for (const Turn& turn :
+         {Turn{"rotate", AngleRule::Rotate, 8}, Turn{"distort", AngleRule::Distort, 16},
+          Turn{"distort2", AngleRule::Distort2, 64}}) {
+        const TurnedFrameDrawer grey(turn.rule, picture);
+        const ColourTurnedFrameDrawer colour(turn.rule, colourPicture);
+        image.Assign(picture);
+        colourImage = colourPicture;
+        time(std::string(turn.name) + "-grey", Nothing, [&] { grey.Draw(turn.i, image, form); });
+        time(std::string(turn.name) + "-colour", Nothing,
+             [&] { colour.Draw(turn.i, colourImage, form); });
+    }
+}
+
 }  // namespace
 
 int main() {
     BuildTables();
     const TDIB picture = LoadStoredPicture();
+    const TDIB largePicture = Stretched(picture, 1920, 1080);
     const ColourPlanes colourPicture = ColourOf(picture);
     TDIB image;
     image.Assign(picture);
@@ -90,7 +173,7 @@ int main() {
                 rainStarted = true;
             }
         };
-        const std::vector<std::pair<std::string, double>> times = {
+        Times times = {
             {"step-twelve",
              MedianMicroseconds(restore(twelve), [form] { PropagateRipplesTwelve(form); })},
             {"step-four",
@@ -123,6 +206,8 @@ int main() {
                  RenderWater(picture, image, WaterRefraction, form);
                  std::swap(CurrentPage, NextPage);
              })}};
+        TimePictureRoutines(picture, form, times);
+        TimePictureRoutines(largePicture, form, times);
         for (const auto& [routine, microseconds] : times) {
             std::printf("%s %s %.2f\n", routine.c_str(), NameOf(form), microseconds);
         }

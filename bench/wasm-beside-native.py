@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Times the water's routines natively and under node in one run and prints
+"""Times the frame routines that have fast forms (the water's, the fades, ink
+and the turned frames) natively and under node in one run and prints
 each routine's times and the ratios wasm / native, fast form against fast
 form and plain against plain. The two programs run in turn, ROUNDS times
 each (5 unless given), and each figure is the median of its rounds, so that
@@ -36,12 +37,12 @@ def main():
     native, wasm = medians(native_rounds), medians(wasm_rounds)
     routines = list(dict.fromkeys(routine for routine, _ in native))
     fast = "avx2" if any(form == "avx2" for _, form in native) else "plain"
-    print(f"{'routine':20} {'native plain':>12} {'native ' + fast:>12} {'wasm plain':>11} "
+    print(f"{'routine':32} {'native plain':>12} {'native ' + fast:>12} {'wasm plain':>11} "
           f"{'wasm simd':>10} {'simd/' + fast:>10} {'plain/plain':>11}   (microseconds, medians)")
     for routine in routines:
         row = [native.get((routine, "plain")), native.get((routine, fast)),
                wasm.get((routine, "plain")), wasm.get((routine, "wasm-simd"))]
-        print(f"{routine:20} {row[0]:12.1f} {row[1]:12.1f} {row[2]:11.1f} {row[3]:10.1f} "
+        print(f"{routine:32} {row[0]:12.1f} {row[1]:12.1f} {row[2]:11.1f} {row[3]:10.1f} "
               f"{row[3] / row[1]:10.2f} {row[2] / row[0]:11.2f}")
 
 

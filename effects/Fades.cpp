@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "effects/FadesAvx2.h"
+#include "effects/FadesWasm.h"
 #include "effects/ImageChecks.h"
 
 namespace {
@@ -40,6 +41,12 @@ void LowerBlock(const TDIB& source, TDIB& target, uint8_t level, CodeForm form) 
         return;
     }
 #endif
+#if defined(__wasm_simd128__)
+    if (form == CodeForm::WasmSimd) {
+        LowerBytesWasm(BlockStart(source), BlockStart(target), source.Size(), level);
+        return;
+    }
+#endif
     LowerBytes(BlockStart(source), BlockStart(target), source.Size(), level);
 }
 
@@ -47,6 +54,12 @@ void RaiseBlock(const TDIB& source, TDIB& target, uint8_t level, CodeForm form) 
 #if defined(__x86_64__)
     if (form == CodeForm::Avx2) {
         RaiseBytesAvx2(BlockStart(source), BlockStart(target), source.Size(), level);
+        return;
+    }
+#endif
+#if defined(__wasm_simd128__)
+    if (form == CodeForm::WasmSimd) {
+        RaiseBytesWasm(BlockStart(source), BlockStart(target), source.Size(), level);
         return;
     }
 #endif

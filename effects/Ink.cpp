@@ -7,6 +7,7 @@
 #include "core/RandomBelow.h"
 #include "effects/DarkenPixel.h"
 #include "effects/InkAvx2.h"
+#include "effects/InkWasm.h"
 
 namespace {
 
@@ -111,6 +112,11 @@ bool InkPass(TDIB& image, CodeForm form) {
 #if defined(__x86_64__)
     if (form == CodeForm::Avx2) {
         return InkPassAvx2(image);
+    }
+#endif
+#if defined(__wasm_simd128__)
+    if (form == CodeForm::WasmSimd) {
+        return InkPassWasm(image);
     }
 #endif
     return InkPassPlain(image);

@@ -8,6 +8,7 @@
 #include "effects/ImageChecks.h"
 #include "effects/KeptPictureCopy.h"
 #include "effects/TurnedFrameDrawerAvx2.h"
+#include "effects/TurnedFrameDrawerWasm.h"
 #include "effects/TurnedPixel.h"
 
 void RequireTurnableImages(const TDIB& picture, const TDIB& target) {
@@ -165,6 +166,12 @@ void TurnedFrameDrawer::Draw(int i, TDIB& target, CodeForm form) const {
         return;
     }
 #endif
+#if defined(__wasm_simd128__)
+    if (form == CodeForm::WasmSimd) {
+        DrawTurnFrameWasm(frame, target);
+        return;
+    }
+#endif
     DrawPlain(frame, target);
 }
 
@@ -196,6 +203,12 @@ void ColourTurnedFrameDrawer::Draw(int i, ColourPlanes& target, CodeForm form) c
         } else {
             DrawTurnFrameAvx2<false>(frame, blocks, PlaneGenerations(picture), target);
         }
+        return;
+    }
+#endif
+#if defined(__wasm_simd128__)
+    if (form == CodeForm::WasmSimd) {
+        DrawTurnFrameWasm(frame, blocks, PlaneGenerations(picture), target);
         return;
     }
 #endif

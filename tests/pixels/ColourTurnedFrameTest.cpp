@@ -52,7 +52,8 @@ struct RunCase {
 const RunCase RunCases[] = {
     {276, 185, SomeFrames}, {277, 186, {0, 8, 16, 40}}, {101, 61, {0, 5, 16, 63}},
     {7, 3, {0, 16, 32}},    {9, 200, {0, 16, 40}},      {1, 1, {0, 16}},
-    {300, 5, {0, 3, 64}},   {42, 43, {0, 21, 64}},
+    {300, 5, {0, 3, 64}},   {42, 43, {0, 21, 64}},      {23, 1, {0, 16, 40}},
+    {1, 17, {0, 16, 40}},
 };
 
 constexpr AngleRule Rules[] = {AngleRule::Rotate, AngleRule::Distort, AngleRule::Distort2};

@@ -29,9 +29,10 @@ struct Size {
     int height;
 };
 
-// Blocks of fewer, exactly and a few more than 32 bytes, and the picture's.
-constexpr Size Sizes[] = {{1, 1},  {3, 2},  {8, 4},  {31, 1}, {32, 1},   {33, 1},
-                          {36, 3}, {64, 2}, {5, 19}, {97, 7}, {276, 185}};
+// Blocks of fewer, exactly and a few more than 16, 32 and 64 bytes (the
+// vectors' widths, and the wasm form's four vectors a step), and the picture's.
+constexpr Size Sizes[] = {{1, 1},  {3, 2},  {4, 4},  {9, 2},  {8, 4},  {31, 1}, {32, 1},   {33, 1},
+                          {36, 3}, {64, 2}, {17, 4}, {69, 1}, {5, 19}, {97, 7}, {276, 185}};
 
 }  // namespace
 

@@ -53,9 +53,11 @@ struct Size {
     int height;
 };
 
-// The picture's size, and widths about one and two windows (64) wide.
-constexpr Size Sizes[] = {{276, 185}, {1, 9},   {5, 4},   {63, 6},   {64, 5},  {65, 7},
-                          {127, 3},   {128, 4}, {129, 5}, {200, 30}, {301, 11}};
+// The picture's size, widths about one and two windows (64) wide and about a
+// window and a 16-byte vector, and one-pixel rows and columns.
+constexpr Size Sizes[] = {{276, 185}, {1, 9},    {5, 4},  {63, 6},  {64, 5},  {65, 7},
+                          {79, 3},    {80, 4},   {81, 2}, {127, 3}, {128, 4}, {129, 5},
+                          {200, 30},  {301, 11}, {1, 1},  {9, 1},   {70, 1}};
 
 }  // namespace
 

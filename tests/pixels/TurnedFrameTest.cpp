@@ -438,7 +438,8 @@ struct DrawnSize {
 
 constexpr DrawnSize DrawnSizes[] = {{W, H, true},   {101, 61, false}, {40, 90, false},
                                     {1, 1, false},  {7, 3, false},    {9, 200, false},
-                                    {15, 2, false}, {300, 5, false},  {277, 186, false}};
+                                    {15, 2, false}, {300, 5, false},  {277, 186, false},
+                                    {13, 1, false}, {1, 13, false}};
 
 const char* NameOf(AngleRule rule) {
     return rule == AngleRule::Rotate    ? "rotate"
