@@ -1,0 +1,106 @@
+#include "saver/wayland/OverlayInput.h"
+
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <cmath>
+
+// The listeners, as plain functions over the input's record.
+struct OverlayInputListeners {
+    static OverlayInput& Of(void* data) { return *static_cast<OverlayInput*>(data); }
+
+    static void Keymap(void* /*data*/, wl_keyboard* /*keyboard*/, uint32_t /*format*/, int32_t fd,
+                       uint32_t /*size*/) {
+        close(fd);  // keys end the overlay whatever they mean
+    }
+    static void KeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
+    static void KeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
+    static void Key(void* data, wl_keyboard* /*keyboard*/, uint32_t /*serial*/, uint32_t /*time*/,
+                    uint32_t /*key*/, uint32_t state) {
+        if (state == WL_KEYBOARD_KEY_STATE_PRESSED) {
+            Of(data).ended_ = true;
+        }
+    }
+    static void Modifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
+    static void RepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
+
+    static void PointerEnter(void* data, wl_pointer* /*pointer*/, uint32_t /*serial*/,
+                             wl_surface* /*surface*/, wl_fixed_t x, wl_fixed_t y) {
+        Of(data).Entered(wl_fixed_to_double(x), wl_fixed_to_double(y));
+    }
+    static void PointerLeave(void*, wl_pointer*, uint32_t, wl_surface*) {}
+    static void Motion(void* data, wl_pointer* /*pointer*/, uint32_t /*time*/, wl_fixed_t x,
+                       wl_fixed_t y) {
+        Of(data).Moved(wl_fixed_to_double(x), wl_fixed_to_double(y));
+    }
+    static void Button(void* data, wl_pointer* /*pointer*/, uint32_t /*serial*/, uint32_t /*time*/,
+                       uint32_t /*button*/, uint32_t state) {
+        if (state == WL_POINTER_BUTTON_STATE_PRESSED) {
+            Of(data).ended_ = true;
+        }
+    }
+    static void Axis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {}
+    static void Frame(void*, wl_pointer*) {}
+    static void AxisSource(void*, wl_pointer*, uint32_t) {}
+    static void AxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
+    static void AxisDiscrete(void*, wl_pointer*, uint32_t, int32_t) {}
+
+    static constexpr wl_keyboard_listener keyboard = {&Keymap, &KeyboardEnter, &KeyboardLeave,
+                                                      &Key,    &Modifiers,     &RepeatInfo};
+    static constexpr wl_pointer_listener pointer = {
+        &PointerEnter, &PointerLeave, &Motion,   &Button,       &Axis,
+        &Frame,        &AxisSource,   &AxisStop, &AxisDiscrete, nullptr};
+};
+
+OverlayInput::OverlayInput(wl_seat* seat, bool watching) : seat_(watching ? seat : nullptr) {
+    if (seat_ != nullptr) {
+        static const wl_seat_listener listener = {&OverlayInput::Capabilities,
+                                                  &OverlayInput::SeatName};
+        wl_seat_add_listener(seat_, &listener, this);
+    }
+}
+
+OverlayInput::~OverlayInput() {
+    if (keyboard_ != nullptr) {
+        wl_keyboard_release(keyboard_);
+    }
+    if (pointer_ != nullptr) {
+        wl_pointer_release(pointer_);
+    }
+}
+
+void OverlayInput::Capabilities(void* data, wl_seat* seat, uint32_t capabilities) {
+    auto* self = static_cast<OverlayInput*>(data);
+    const bool keys = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
+    const bool pointing = (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
+    if (keys && self->keyboard_ == nullptr) {
+        self->keyboard_ = wl_seat_get_keyboard(seat);
+        wl_keyboard_add_listener(self->keyboard_, &OverlayInputListeners::keyboard, self);
+    } else if (!keys && self->keyboard_ != nullptr) {
+        wl_keyboard_release(self->keyboard_);
+        self->keyboard_ = nullptr;
+    }
+    if (pointing && self->pointer_ == nullptr) {
+        self->pointer_ = wl_seat_get_pointer(seat);
+        wl_pointer_add_listener(self->pointer_, &OverlayInputListeners::pointer, self);
+    } else if (!pointing && self->pointer_ != nullptr) {
+        wl_pointer_release(self->pointer_);
+        self->pointer_ = nullptr;
+    }
+}
+
+void OverlayInput::Entered(double x, double y) {
+    entered_ = true;
+    enteredX_ = x;
+    enteredY_ = y;
+}
+
+void OverlayInput::Moved(double x, double y) {
+    if (!entered_) {
+        Entered(x, y);
+        return;
+    }
+    if (std::abs(x - enteredX_) > JoltUnits || std::abs(y - enteredY_) > JoltUnits) {
+        ended_ = true;
+    }
+}

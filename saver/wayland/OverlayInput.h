@@ -1,0 +1,40 @@
+#pragma once
+// The input that ends the overlay: the first key pressed, pointer button
+// pressed, or move of the pointer farther than a jolt of the desk from where
+// it entered.
+
+#include <cstdint>
+
+struct wl_keyboard;
+struct wl_pointer;
+struct wl_seat;
+
+class OverlayInput {
+public:
+    // Listens to the seat only when watching; seat may be null (no input).
+    OverlayInput(wl_seat* seat, bool watching);
+    ~OverlayInput();
+    OverlayInput(const OverlayInput&) = delete;
+    OverlayInput& operator=(const OverlayInput&) = delete;
+
+    [[nodiscard]] bool Ended() const { return ended_; }
+
+    // Pointer moves of at most this many surface units either way are not
+    // taken as a person's.
+    static constexpr double JoltUnits = 8.0;
+
+private:
+    static void Capabilities(void* data, wl_seat* seat, uint32_t capabilities);
+    static void SeatName(void*, wl_seat*, const char*) {}
+    void Entered(double x, double y);
+    void Moved(double x, double y);
+
+    friend struct OverlayInputListeners;
+    wl_seat* seat_;
+    wl_keyboard* keyboard_ = nullptr;
+    wl_pointer* pointer_ = nullptr;
+    bool entered_ = false;
+    double enteredX_ = 0;
+    double enteredY_ = 0;
+    bool ended_ = false;
+};

@@ -1,0 +1,43 @@
+#pragma once
+// One output of the compositor, as its wl_output tells it: its name and its
+// scale, both known once the first "done" has arrived.
+
+#include <cstdint>
+#include <string>
+
+struct wl_output;
+
+class WaylandOutput {
+public:
+    // Binds the global (version 4 or later, which tells the name).
+    WaylandOutput(wl_output* output, uint32_t global);
+    ~WaylandOutput();
+    WaylandOutput(const WaylandOutput&) = delete;
+    WaylandOutput& operator=(const WaylandOutput&) = delete;
+
+    [[nodiscard]] wl_output* Output() const { return output_; }
+    [[nodiscard]] uint32_t Global() const { return global_; }
+    [[nodiscard]] const std::string& Name() const { return name_; }
+    [[nodiscard]] int Scale() const { return scale_; }
+    // Whether the output has told all it has at least once.
+    [[nodiscard]] bool Described() const { return described_; }
+    // Whether it told anything new since the last call.
+    bool TakeChanged();
+
+private:
+    static void Geometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t,
+                         const char*, const char*, int32_t) {}
+    static void Mode(void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) {}
+    static void Done(void* data, wl_output* output);
+    static void ScaleChanged(void* data, wl_output* output, int32_t factor);
+    static void Named(void* data, wl_output* output, const char* name);
+    static void Description(void*, wl_output*, const char*) {}
+
+    wl_output* output_;
+    uint32_t global_;
+    std::string name_;
+    int scale_ = 1;
+    int pendingScale_ = 1;
+    bool described_ = false;
+    bool changed_ = false;
+};
