@@ -6,6 +6,9 @@
 # use it when it is there. clang and libFuzzer are for make fuzz.
 # xscreensaver-data holds the settings descriptions the saver's is checked against
 # and the image helper; the daemon, xscreensaver, runs the saver in a test.
+# libwayland and the protocols' descriptions build the saver's Wayland side
+# (librust-wayland-protocols-dev is where Debian ships layer-shell's); a
+# headless sway, grim, wtype and swayidle test it.
 set -euo pipefail
 
 packages=(
@@ -22,6 +25,8 @@ packages=(
   mate-backgrounds
   xscreensaver-data xscreensaver
   emscripten chromium
+  libwayland-dev libwayland-bin wayland-protocols librust-wayland-protocols-dev
+  sway grim wtype swayidle
 )
 packages+=("$@")
 

@@ -47,6 +47,8 @@ int FollowOutputs(const SaverOptions& options, const std::vector<std::string>& a
             // failure ends it too, having said why. A background player whose
             // output went away ends with 0, and the others play on.
             if (ended->status != 0 || options.layer == SaverLayer::Overlay) {
+                // A player that found the display gone said nothing: this says it.
+                connection.Roundtrip();
                 return ended->status;
             }
         }

@@ -48,6 +48,13 @@ void OutputPlayers::Start(uint32_t global, const std::string& name) {
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
+    std::string marker = std::string(PlayerVariable) + "=1";
+    std::vector<char*> envp;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        envp.push_back(*variable);
+    }
+    envp.push_back(marker.data());
+    envp.push_back(nullptr);
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
@@ -60,7 +67,7 @@ void OutputPlayers::Start(uint32_t global, const std::string& name) {
         if (getppid() != parent) {
             _exit(0);
         }
-        execv("/proc/self/exe", argv.data());
+        execve("/proc/self/exe", argv.data(), envp.data());
         _exit(127);
     }
     running_[global] = pid;

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+// Set in a player's environment: the process that follows the outputs tells
+// of the display's end, once for all its players.
+inline constexpr const char* PlayerVariable = "VORLUME_SAVER_PLAYER";
+
 class OutputPlayers {
 public:
     // The arguments every player gets before its --output.

@@ -1,7 +1,17 @@
 #include "saver/wayland/ShowOnWayland.h"
 
+#include <cstdlib>
+
 #include "saver/wayland/FollowOutputs.h"
+#include "saver/wayland/OutputPlayers.h"
 #include "saver/wayland/PlayOnOutput.h"
+#include "saver/wayland/WaylandError.h"
+
+namespace {
+
+constexpr int ExitFailed = 1;
+
+}  // namespace
 
 int ShowOnWayland(const BuildVariant& build, const SaverOptions& options,
                   const std::vector<std::string>& arguments, uint32_t seed) {
@@ -13,5 +23,12 @@ int ShowOnWayland(const BuildVariant& build, const SaverOptions& options,
     if (options.output.empty()) {
         return FollowOutputs(options, arguments);
     }
-    return PlayOnOutput(build, options, seed);
+    try {
+        return PlayOnOutput(build, options, seed);
+    } catch (const WaylandGone&) {
+        if (std::getenv(PlayerVariable) != nullptr) {
+            return ExitFailed;  // the process following the outputs says it
+        }
+        throw;
+    }
 }

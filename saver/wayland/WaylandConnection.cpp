@@ -116,7 +116,7 @@ void WaylandConnection::GlobalRemoved(void* data, wl_registry* /*registry*/, uin
 
 void WaylandConnection::Check() const {
     if (const int error = wl_display_get_error(display_); error != 0) {
-        throw WaylandError(std::string("the Wayland display went away: ") + std::strerror(error));
+        throw WaylandGone(std::string("the Wayland display went away: ") + std::strerror(error));
     }
 }
 
@@ -131,7 +131,7 @@ void WaylandConnection::Dispatch(int timeoutMs) {
     if (wl_display_flush(display_) < 0 && errno != EAGAIN) {
         wl_display_cancel_read(display_);
         Check();
-        throw WaylandError(std::string("the Wayland display went away: ") + std::strerror(errno));
+        throw WaylandGone(std::string("the Wayland display went away: ") + std::strerror(errno));
     }
     pollfd socket = {wl_display_get_fd(display_), POLLIN, 0};
     const int ready = poll(&socket, 1, timeoutMs);
@@ -141,7 +141,7 @@ void WaylandConnection::Dispatch(int timeoutMs) {
     }
     if (wl_display_read_events(display_) < 0) {
         Check();
-        throw WaylandError(std::string("the Wayland display went away: ") + std::strerror(errno));
+        throw WaylandGone(std::string("the Wayland display went away: ") + std::strerror(errno));
     }
     if (wl_display_dispatch_pending(display_) < 0) {
         Check();
@@ -151,6 +151,6 @@ void WaylandConnection::Dispatch(int timeoutMs) {
 void WaylandConnection::Roundtrip() {
     if (wl_display_roundtrip(display_) < 0) {
         Check();
-        throw WaylandError("the Wayland display went away");
+        throw WaylandGone("the Wayland display went away");
     }
 }

@@ -7,3 +7,9 @@ class WaylandError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The display closed the connection, or the connection failed.
+class WaylandGone : public WaylandError {
+public:
+    using WaylandError::WaylandError;
+};

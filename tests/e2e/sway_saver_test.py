@@ -1,0 +1,425 @@
+#!/usr/bin/env python3
+"""vorlume-saver on Wayland, in a headless sway of its own (and a Weston,
+which has no layer-shell), as people run it from sway's config and swayidle.
+
+    sway_saver_test.py --program P --window W --record R CASE
+    sway_saver_test.py --list
+
+sway will not run as root: as root the test makes an ordinary user and runs
+sway and the programs as that user (runuser), as the XScreenSaver daemon test
+does. Screenshots (grim) of each output must be frames of the recorder's at
+that output's size in pixels.
+"""
+
+import argparse
+import os
+import pwd
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+sys.dont_write_bytecode = True
+
+from saver_test import play_size, recorded_crcs, screen_crc, blocks_of  # noqa: E402
+from xsession import TestFailure, check, run_case, wait_for  # noqa: E402
+
+USER = "vorlume-wayland-check"
+SKIPPED = 77
+# Generous: a loaded machine.
+EXIT_WITHIN = 5.0
+FIRST = ("HEADLESS-1", (640, 400))
+# A second output of another size, at scale 2: its buffers are 480 x 320.
+SECOND = ("HEADLESS-2", (480, 320))
+
+
+def read_png(path):
+    """(width, height, RGB bytes) of an 8-bit RGB or RGBA PNG, as grim writes."""
+    with open(path, "rb") as f:
+        data = f.read()
+    check(data[:8] == b"\x89PNG\r\n\x1a\n", "%s is no PNG" % path)
+    at, chunks, header = 8, [], None
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            chunks.append(body)
+        at += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    check(depth == 8 and colour in (2, 6) and interlace == 0, "PNG of an unread kind %r" % (header,))
+    step = 3 if colour == 2 else 4
+    raw = zlib.decompress(b"".join(chunks))
+    stride = width * step
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        row = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            a = row[x - step] if x >= step else 0
+            b = previous[x]
+            c = previous[x - step] if x >= step else 0
+            if kind == 1:
+                row[x] = (row[x] + a) & 255
+            elif kind == 2:
+                row[x] = (row[x] + b) & 255
+            elif kind == 3:
+                row[x] = (row[x] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                row[x] = (row[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(row) if step == 3 else bytes(
+            v for i, v in enumerate(row) if i % 4 != 3))
+        previous = row
+    return width, height, b"".join(rows)
+
+
+class Sway:
+    """A headless sway, run as an ordinary user, with its first output."""
+
+    def __init__(self, args):
+        self.args = args
+        for tool, package in (("sway", "sway"), ("grim", "grim"), ("swaymsg", "sway"),
+                              ("wtype", "wtype"), ("swayidle", "swayidle")):
+            if shutil.which(tool) is None:
+                raise TestFailure("%s is missing (Debian: %s; scripts/install-deps.sh "
+                                  "installs it)" % (tool, package))
+        self.workdir = tempfile.mkdtemp(prefix="vorlume-sway-")
+        os.chmod(self.workdir, 0o755)
+        self.as_user = []
+        uid, gid, home = os.getuid(), os.getgid(), os.path.expanduser("~")
+        if os.geteuid() == 0:
+            if subprocess.run(["id", USER], capture_output=True).returncode != 0:
+                subprocess.run(["useradd", "--create-home", USER], check=True)
+            user = pwd.getpwnam(USER)
+            uid, gid, home = user.pw_uid, user.pw_gid, user.pw_dir
+            self.as_user = ["runuser", "-u", USER, "--"]
+        # The programs where the user can run them.
+        self.bin = os.path.join(self.workdir, "bin")
+        os.mkdir(self.bin)
+        self.program = self.install(args.program)
+        self.window = self.install(args.window) if args.window else None
+        self.runtime = os.path.join(self.workdir, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        os.chown(self.runtime, uid, gid)
+        self.shots = os.path.join(self.workdir, "shots")
+        os.mkdir(self.shots, 0o777)
+        os.chmod(self.shots, 0o777)
+        self.base_env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
+                         "XDG_RUNTIME_DIR": self.runtime, "LANG": "C.UTF-8"}
+        self.sway = None
+        self.processes = []
+
+    def install(self, program):
+        path = os.path.join(self.bin, os.path.basename(program))
+        shutil.copy(program, path)
+        os.chmod(path, 0o755)
+        return path
+
+    def command(self, env, *command):
+        return self.as_user + ["env", "-i"] + ["%s=%s" % kv for kv in env.items()] + list(command)
+
+    def __enter__(self):
+        config = os.path.join(self.workdir, "sway.conf")
+        with open(config, "w") as f:
+            f.write("output %s resolution %dx%d position 0 0\n" % (FIRST[0], *FIRST[1]))
+        os.chmod(config, 0o644)
+        env = dict(self.base_env, WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1",
+                   WLR_RENDERER="pixman")
+        self.sway = subprocess.Popen(
+            self.command(env, "sway", "-c", config), stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=open(os.path.join(self.workdir, "sway.log"), "w"))
+
+        def sockets():
+            if self.sway.poll() is not None:
+                raise TestFailure("sway ended at its start (see %s/sway.log)" % self.workdir)
+            names = os.listdir(self.runtime)
+            ipc = [n for n in names if n.startswith("sway-ipc.")]
+            display = [n for n in names if n.startswith("wayland-") and not n.endswith(".lock")]
+            return (display[0], ipc[0]) if ipc and display else None
+
+        try:
+            display, ipc = wait_for("sway's sockets", sockets, timeout=60)
+        except TestFailure:
+            self.__exit__()
+            raise
+        self.env = dict(self.base_env, WAYLAND_DISPLAY=display,
+                        SWAYSOCK=os.path.join(self.runtime, ipc))
+        wait_for("sway's output", lambda: FIRST[0] in self.msg("-t", "get_outputs"), timeout=30)
+        return self
+
+    def __exit__(self, *exc):
+        for p in self.processes:
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+        if self.sway is not None and self.sway.poll() is None:
+            self.sway.send_signal(signal.SIGTERM)
+            try:
+                self.sway.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.sway.kill()
+                self.sway.wait()
+        if not exc or exc[0] is None:
+            shutil.rmtree(self.workdir, ignore_errors=True)
+
+    def msg(self, *words):
+        result = subprocess.run(self.command(self.env, "swaymsg", *words), capture_output=True,
+                                text=True, timeout=30)
+        check(result.returncode == 0, "swaymsg %s: %s" % (" ".join(words), result.stderr))
+        return result.stdout
+
+    def add_second_output(self):
+        before = self.msg("-t", "get_outputs")
+        self.msg("create_output")
+        wait_for("the second output", lambda: SECOND[0] in self.msg("-t", "get_outputs"))
+        check(SECOND[0] not in before, "a second output was there already")
+        self.msg("output", SECOND[0], "resolution", "%dx%d" % SECOND[1], "position",
+                 "%d 0" % FIRST[1][0], "scale", "2")
+
+    def start(self, *command, env=None, stderr=None):
+        p = subprocess.Popen(self.command(dict(self.env, **(env or {})), *command),
+                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                             stderr=stderr if stderr is not None else subprocess.DEVNULL)
+        self.processes.append(p)
+        return p
+
+    def start_saver(self, *options):
+        self.saver_err = os.path.join(self.workdir, "saver.err")
+        return self.start(self.program, *options, stderr=open(self.saver_err, "w"))
+
+    def run(self, *command, env=None, timeout=30):
+        return subprocess.run(self.command(dict(self.env, **(env or {})), *command),
+                              capture_output=True, text=True, timeout=timeout)
+
+    def shot(self, output):
+        path = os.path.join(self.shots, "%s-%d.png" % (output, time.monotonic_ns()))
+        result = self.run("grim", "-o", output, path)
+        check(result.returncode == 0, "grim -o %s: %s" % (output, result.stderr))
+        shot = read_png(path)
+        os.remove(path)
+        return shot
+
+    def players(self):
+        """The saver's processes now running: their command lines by id."""
+        found = {}
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                if os.path.realpath("/proc/%s/exe" % entry) != os.path.realpath(self.program):
+                    continue
+                with open("/proc/%s/cmdline" % entry, "rb") as f:
+                    found[int(entry)] = f.read().split(b"\0")
+            except OSError:
+                continue
+        return found
+
+    def signal_saver(self, sig):
+        """Sends the signal to the saver itself (not to runuser, which
+        would end it with a signal of its own)."""
+        parents = [pid for pid, words in self.players().items() if b"--output" not in words]
+        check(len(parents) == 1, "%d savers following the outputs" % len(parents))
+        os.kill(parents[0], sig)
+
+
+def shown_crc(s, output, size, n=1, colour=False):
+    width, height, data = s.shot(output)
+    check((width, height) == size, "%s: a screenshot of %dx%d" % (output, width, height))
+    picture = blocks_of(data, width, height, n)
+    return None if picture is None else screen_crc(picture, colour)
+
+
+def check_plays_recorded(s, outputs, effect, seed, n=1, shots=5):
+    """Screenshots of every output, while it plays, are all among the
+    recorder's frames at the output's size, in crisp blocks."""
+    expected = {name: recorded_crcs(s.args, s.workdir, effect, None, play_size(size, n), seed)
+                for name, size in outputs}
+    for name, size in outputs:
+        wait_for("%s to show one of the recorder's frames" % name,
+                 lambda: shown_crc(s, name, size, n) in expected[name], timeout=30, interval=0.2)
+    for _ in range(shots):
+        for name, size in outputs:
+            crc = shown_crc(s, name, size, n)
+            check(crc is not None, "%s: blocks of %d x %d pixels are not of one colour"
+                  % (name, n, n))
+            check(crc in expected[name], "%s: a screenshot that the recorder never showed at "
+                  "%dx%d" % (name, *size))
+        time.sleep(0.3)
+
+
+def ended(s, p, what, status=0):
+    try:
+        p.wait(timeout=EXIT_WITHIN)
+    except subprocess.TimeoutExpired:
+        raise TestFailure("the saver did not end within %.0f s of %s" % (EXIT_WITHIN, what))
+    with open(s.saver_err) as f:
+        err = f.read()
+    check(p.returncode == status, "%s: status %d, not %d; stderr: %s" % (
+        what, p.returncode, status, err))
+    wait_for("no player left after %s" % what, lambda: not s.players(), timeout=EXIT_WITHIN)
+    return err
+
+
+# -- the cases -----------------------------------------------------------------------
+
+def case_background_outputs(args):
+    """--background plays on every output at the output's own size in its
+    pixels (the scale-2 one's buffers at twice its logical size), each
+    output the recorder's frames for its size and the seed; one player
+    process per output; SIGTERM ends them all."""
+    with Sway(args) as s:
+        s.add_second_output()
+        saver = s.start_saver("--background", "--effects", "rain", "--seed", "5")
+        wait_for("a player on each output", lambda: len(s.players()) == 3, timeout=30)
+        outputs = sorted(w[-2].decode() for w in s.players().values() if b"--output" in w)
+        check(outputs == [FIRST[0], SECOND[0]], "players on %s" % outputs)
+        check_plays_recorded(s, [FIRST, SECOND], "rain", 5)
+        s.signal_saver(signal.SIGTERM)
+        ended(s, saver, "SIGTERM")
+
+
+def case_background_one_output(args):
+    """--output NAME plays on that output only, and --pixel-size N in crisp
+    N x N blocks of the recorder's frames at 1/N of the size."""
+    with Sway(args) as s:
+        s.add_second_output()
+        before = s.shot(SECOND[0])
+        saver = s.start_saver("--background", "--output", FIRST[0], "--effects", "distort",
+                              "--seed", "9", "--pixel-size", "2")
+        check_plays_recorded(s, [FIRST], "distort", 9, n=2)
+        check(s.shot(SECOND[0]) == before, "the other output was drawn on")
+        check(len(s.players()) == 1, "more than one process for one output")
+        os.kill(next(iter(s.players())), signal.SIGTERM)
+        ended(s, saver, "SIGTERM")
+
+
+def case_overlay_key(args):
+    """--overlay shows above a window, and the first key pressed ends it
+    with status 0, on every output."""
+    with Sway(args) as s:
+        s.add_second_output()
+        if s.window:
+            s.start(s.window, env={"QT_QPA_PLATFORM": "wayland"})
+            time.sleep(2)
+        saver = s.start_saver("--overlay", "--effects", "rain", "--seed", "3")
+        check_plays_recorded(s, [FIRST, SECOND], "rain", 3, shots=2)
+        s.run("wtype", "x")
+        ended(s, saver, "a key")
+
+
+def case_swayidle(args):
+    """swayidle starts --overlay when the seat has been idle for its
+    timeout; a key ends it."""
+    with Sway(args) as s:
+        s.saver_err = os.path.join(s.shots, "saver.err")  # written by the user
+        command = "%s --overlay --effects rain --seed 8 2>%s" % (s.program, s.saver_err)
+        s.start("swayidle", "-w", "timeout", "1", command)
+        wait_for("swayidle to start the saver", lambda: len(s.players()) == 2, timeout=30)
+        check_plays_recorded(s, [FIRST], "rain", 8, shots=2)
+        s.run("wtype", "x")
+        wait_for("the saver to end at a key", lambda: not s.players(), timeout=EXIT_WITHIN)
+        with open(s.saver_err) as f:
+            check(f.read() == "", "the saver said something")
+
+
+def check_refused(result, status, named, what):
+    check(result.returncode == status, "%s: status %d, not %d; stderr: %r" % (
+        what, result.returncode, status, result.stderr))
+    check(result.stderr.count("\n") == 1 and result.stderr.startswith("vorlume-saver: ")
+          and all(n in result.stderr for n in named), "%s said %r" % (what, result.stderr))
+
+
+def case_refusals(args):
+    """One line naming what is wrong, a non-zero status, no player left and
+    nothing drawn: an unknown output, a missing picture, no display."""
+    with Sway(args) as s:
+        before = s.shot(FIRST[0])
+        check_refused(s.run(s.program, "--background", "--output", "HEADLESS-9"), 2,
+                      ["HEADLESS-9", FIRST[0]], "an unknown output")
+        check_refused(s.run(s.program, "--overlay", "--picture", "/nowhere/at/all.png"), 2,
+                      ["/nowhere/at/all.png"], "a missing picture")
+        gone = dict(s.env, WAYLAND_DISPLAY="wayland-none")
+        check_refused(s.run(s.program, "--background", env=gone), 1, ["Wayland display"],
+                      "no Wayland display")
+        check_refused(s.run(s.program, "--window", "--wayland"), 2, ["--background"],
+                      "a window of its own on Wayland")
+        check(not s.players(), "a player was left behind")
+        check(s.shot(FIRST[0]) == before, "a refused saver drew on the output")
+
+
+def case_display_gone(args):
+    """When the compositor goes away the saver and every player end, with
+    one line and a non-zero status."""
+    with Sway(args) as s:
+        s.add_second_output()
+        saver = s.start_saver("--background", "--effects", "rain")
+        wait_for("a player on each output", lambda: len(s.players()) == 3, timeout=30)
+        time.sleep(1)
+        # sway itself, not runuser: its socket's name holds its process id.
+        os.kill(int(os.path.basename(s.env["SWAYSOCK"]).split(".")[2]), signal.SIGKILL)
+        s.sway.wait()
+        err = ended(s, saver, "the compositor's end", status=1)
+        check(err.count("\n") == 1 and "went away" in err, "the saver said %r" % err)
+
+
+def case_no_layer_shell(args):
+    """Under Weston, which has no layer-shell: one line naming it, status 2."""
+    if shutil.which("weston") is None:
+        raise TestFailure("weston is missing (scripts/install-deps.sh installs it)")
+    workdir = tempfile.mkdtemp(prefix="vorlume-weston-")
+    runtime = os.path.join(workdir, "runtime")
+    os.mkdir(runtime, 0o700)
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "XDG_RUNTIME_DIR": runtime,
+           "HOME": workdir}
+    socket = "wayland-vorlume-%d" % os.getpid()
+    weston = subprocess.Popen(
+        ["weston", "--backend=headless-backend.so", "--socket=" + socket, "--idle-time=0"],
+        env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+        stderr=open(os.path.join(workdir, "weston.log"), "w"))
+    try:
+        wait_for("Weston's socket", lambda: os.path.exists(os.path.join(runtime, socket))
+                 or weston.poll() is not None, timeout=60)
+        check(weston.poll() is None, "Weston ended at its start (see %s/weston.log)" % workdir)
+        for layer in ("--background", "--overlay"):
+            result = subprocess.run([args.program, layer], env=dict(env, WAYLAND_DISPLAY=socket),
+                                    capture_output=True, text=True, timeout=30)
+            check_refused(result, 2, ["layer-shell"], layer + " under Weston")
+    finally:
+        weston.send_signal(signal.SIGTERM)
+        try:
+            weston.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            weston.kill()
+            weston.wait()
+    shutil.rmtree(workdir, ignore_errors=True)
+
+
+CASES = {
+    "background-outputs": case_background_outputs,
+    "background-one-output": case_background_one_output,
+    "overlay-key": case_overlay_key,
+    "swayidle": case_swayidle,
+    "refusals": case_refusals,
+    "display-gone": case_display_gone,
+    "no-layer-shell": case_no_layer_shell,
+}
+
+
+def main():
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program")
+    parser.add_argument("--window", help="a Qt program that opens a window, to be covered")
+    parser.add_argument("--record")
+    return run_case(parser, list(CASES), lambda args: CASES[args.case](args))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
