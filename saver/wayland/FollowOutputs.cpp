@@ -31,7 +31,7 @@ void Announce(const WaylandConnection& connection, OutputRoster& roster, OutputP
 int FollowOutputs(const SaverOptions& options, const std::vector<std::string>& arguments) {
     WaylandConnection connection;
     // A missing picture is told once, here, rather than by every player.
-    PictureSource(options, 0, QImage());
+    const PictureSource checked(options, 0, QImage());
     OutputRoster roster;
     OutputPlayers players(arguments);
     connection.OnOutputRemoved([&](uint32_t global) {

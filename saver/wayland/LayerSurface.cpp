@@ -2,10 +2,10 @@
 
 #include <wayland-client.h>
 
+#include "saver/wayland/LayerShellProtocol.h"
 #include "saver/wayland/WaylandConnection.h"
 #include "saver/wayland/WaylandError.h"
 #include "saver/wayland/WaylandOutput.h"
-#include "saver/wayland/LayerShellProtocol.h"
 
 LayerSurface::LayerSurface(WaylandConnection& connection, WaylandOutput& output, SaverLayer layer)
     : connection_(connection),

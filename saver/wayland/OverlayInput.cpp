@@ -13,22 +13,28 @@ struct OverlayInputListeners {
                        uint32_t /*size*/) {
         close(fd);  // keys end the overlay whatever they mean
     }
-    static void KeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
-    static void KeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
+    static void KeyboardEnter(void* /*unused*/, wl_keyboard* /*unused*/, uint32_t /*unused*/,
+                              wl_surface* /*unused*/, wl_array* /*unused*/) {}
+    static void KeyboardLeave(void* /*unused*/, wl_keyboard* /*unused*/, uint32_t /*unused*/,
+                              wl_surface* /*unused*/) {}
     static void Key(void* data, wl_keyboard* /*keyboard*/, uint32_t /*serial*/, uint32_t /*time*/,
                     uint32_t /*key*/, uint32_t state) {
         if (state == WL_KEYBOARD_KEY_STATE_PRESSED) {
             Of(data).ended_ = true;
         }
     }
-    static void Modifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
-    static void RepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
+    static void Modifiers(void* /*unused*/, wl_keyboard* /*unused*/, uint32_t /*unused*/,
+                          uint32_t /*unused*/, uint32_t /*unused*/, uint32_t /*unused*/,
+                          uint32_t /*unused*/) {}
+    static void RepeatInfo(void* /*unused*/, wl_keyboard* /*unused*/, int32_t /*unused*/,
+                           int32_t /*unused*/) {}
 
     static void PointerEnter(void* data, wl_pointer* /*pointer*/, uint32_t /*serial*/,
                              wl_surface* /*surface*/, wl_fixed_t x, wl_fixed_t y) {
         Of(data).Entered(wl_fixed_to_double(x), wl_fixed_to_double(y));
     }
-    static void PointerLeave(void*, wl_pointer*, uint32_t, wl_surface*) {}
+    static void PointerLeave(void* /*unused*/, wl_pointer* /*unused*/, uint32_t /*unused*/,
+                             wl_surface* /*unused*/) {}
     static void Motion(void* data, wl_pointer* /*pointer*/, uint32_t /*time*/, wl_fixed_t x,
                        wl_fixed_t y) {
         Of(data).Moved(wl_fixed_to_double(x), wl_fixed_to_double(y));
@@ -39,11 +45,14 @@ struct OverlayInputListeners {
             Of(data).ended_ = true;
         }
     }
-    static void Axis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {}
-    static void Frame(void*, wl_pointer*) {}
-    static void AxisSource(void*, wl_pointer*, uint32_t) {}
-    static void AxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
-    static void AxisDiscrete(void*, wl_pointer*, uint32_t, int32_t) {}
+    static void Axis(void* /*unused*/, wl_pointer* /*unused*/, uint32_t /*unused*/,
+                     uint32_t /*unused*/, wl_fixed_t /*unused*/) {}
+    static void Frame(void* /*unused*/, wl_pointer* /*unused*/) {}
+    static void AxisSource(void* /*unused*/, wl_pointer* /*unused*/, uint32_t /*unused*/) {}
+    static void AxisStop(void* /*unused*/, wl_pointer* /*unused*/, uint32_t /*unused*/,
+                         uint32_t /*unused*/) {}
+    static void AxisDiscrete(void* /*unused*/, wl_pointer* /*unused*/, uint32_t /*unused*/,
+                             int32_t /*unused*/) {}
 
     static constexpr wl_keyboard_listener keyboard = {&Keymap, &KeyboardEnter, &KeyboardLeave,
                                                       &Key,    &Modifiers,     &RepeatInfo};

@@ -25,7 +25,7 @@ public:
 
 private:
     static void Capabilities(void* data, wl_seat* seat, uint32_t capabilities);
-    static void SeatName(void*, wl_seat*, const char*) {}
+    static void SeatName(void* /*unused*/, wl_seat* /*unused*/, const char* /*unused*/) {}
     void Entered(double x, double y);
     void Moved(double x, double y);
 

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "saver/SaverOptions.h"
-#include "saver/wayland/WaylandError.h"
 #include "saver/wayland/LayerShellProtocol.h"
+#include "saver/wayland/WaylandError.h"
 
 namespace {
 
@@ -25,7 +25,8 @@ constexpr uint32_t SeatVersion = 5;
 template <typename Proxy>
 Proxy* Bind(wl_registry* registry, uint32_t name, const wl_interface* interface, uint32_t offered,
             uint32_t wanted) {
-    return static_cast<Proxy*>(wl_registry_bind(registry, name, interface, std::min(offered, wanted)));
+    return static_cast<Proxy*>(
+        wl_registry_bind(registry, name, interface, std::min(offered, wanted)));
 }
 
 }  // namespace
@@ -95,8 +96,8 @@ void WaylandConnection::Global(void* data, wl_registry* registry, uint32_t name,
     } else if (offered == wl_shm_interface.name && self->shm_ == nullptr) {
         self->shm_ = Bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
     } else if (offered == zwlr_layer_shell_v1_interface.name && self->layerShell_ == nullptr) {
-        self->layerShell_ = Bind<zwlr_layer_shell_v1>(registry, name, &zwlr_layer_shell_v1_interface,
-                                                      version, LayerShellVersion);
+        self->layerShell_ = Bind<zwlr_layer_shell_v1>(
+            registry, name, &zwlr_layer_shell_v1_interface, version, LayerShellVersion);
     } else if (offered == wl_seat_interface.name && self->seat_ == nullptr) {
         self->seat_ = Bind<wl_seat>(registry, name, &wl_seat_interface, version, SeatVersion);
     } else if (offered == wl_output_interface.name && version >= OutputVersion) {

@@ -152,8 +152,8 @@ ShmBuffer& WaylandDisplay::FreeBuffer() {
     while (true) {
         for (auto& buffer : buffers_) {
             if (!buffer) {
-                buffer = std::make_unique<ShmBuffer>(connection_.Shm(), area_.width(),
-                                                     area_.height());
+                buffer =
+                    std::make_unique<ShmBuffer>(connection_.Shm(), area_.width(), area_.height());
                 return *buffer;
             }
             if (!buffer->Busy()) {

@@ -11,10 +11,11 @@ constexpr int MostScale = 8;
 
 }  // namespace
 
-WaylandOutput::WaylandOutput(wl_output* output, uint32_t global) : output_(output), global_(global) {
-    static const wl_output_listener listener = {&WaylandOutput::Geometry, &WaylandOutput::Mode,
-                                                &WaylandOutput::Done, &WaylandOutput::ScaleChanged,
-                                                &WaylandOutput::Named, &WaylandOutput::Description};
+WaylandOutput::WaylandOutput(wl_output* output, uint32_t global)
+    : output_(output), global_(global) {
+    static const wl_output_listener listener = {
+        &WaylandOutput::Geometry,     &WaylandOutput::Mode,  &WaylandOutput::Done,
+        &WaylandOutput::ScaleChanged, &WaylandOutput::Named, &WaylandOutput::Description};
     wl_output_add_listener(output_, &listener, this);
 }
 

@@ -25,13 +25,16 @@ public:
     bool TakeChanged();
 
 private:
-    static void Geometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t,
-                         const char*, const char*, int32_t) {}
-    static void Mode(void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) {}
+    static void Geometry(void* /*unused*/, wl_output* /*unused*/, int32_t /*unused*/,
+                         int32_t /*unused*/, int32_t /*unused*/, int32_t /*unused*/,
+                         int32_t /*unused*/, const char* /*unused*/, const char* /*unused*/,
+                         int32_t /*unused*/) {}
+    static void Mode(void* /*unused*/, wl_output* /*unused*/, uint32_t /*unused*/,
+                     int32_t /*unused*/, int32_t /*unused*/, int32_t /*unused*/) {}
     static void Done(void* data, wl_output* output);
     static void ScaleChanged(void* data, wl_output* output, int32_t factor);
     static void Named(void* data, wl_output* output, const char* name);
-    static void Description(void*, wl_output*, const char*) {}
+    static void Description(void* /*unused*/, wl_output* /*unused*/, const char* /*unused*/) {}
 
     wl_output* output_;
     uint32_t global_;

@@ -53,12 +53,12 @@ TEST(OutputRoster, RepeatedAndStrayEventsStartAndStopNothing) {
     p.Add(7);
     p.Name(7, "DP-1");
     p.log.clear();
-    p.Add(7);          // announced again
+    p.Add(7);           // announced again
     p.Name(7, "DP-1");  // named again
     p.Name(9, "DP-9");  // never announced
     p.Remove(12);       // never announced
     p.Add(13);
-    p.Remove(13);       // gone before its name
+    p.Remove(13);  // gone before its name
     p.Name(13, "DP-3");
     EXPECT_TRUE(p.log.empty()) << p.log.front();
     EXPECT_EQ(p.roster.Played(), (std::map<uint32_t, std::string>{{7, "DP-1"}}));

@@ -71,8 +71,8 @@ TEST(WaylandOptions, WaylandWhenAskedOrWhenOnlyItsDisplayIsNamed) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ShownOnWayland(Parse(c.arguments), c.display, c.waylandDisplay), c.wayland)
-            << (c.arguments.empty() ? "" : c.arguments[0]) << " DISPLAY="
-            << (c.display != nullptr ? c.display : "(unset)")
+            << (c.arguments.empty() ? "" : c.arguments[0])
+            << " DISPLAY=" << (c.display != nullptr ? c.display : "(unset)")
             << " WAYLAND_DISPLAY=" << (c.waylandDisplay != nullptr ? c.waylandDisplay : "(unset)");
     }
 }
