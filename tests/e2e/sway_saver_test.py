@@ -221,6 +221,10 @@ class Sway:
                 continue
         return found
 
+    def sway_pid(self):
+        """sway itself, not runuser: its socket's name holds its process id."""
+        return int(os.path.basename(self.env["SWAYSOCK"]).split(".")[2])
+
     def signal_saver(self, sig):
         """Sends the signal to the saver itself (not to runuser, which
         would end it with a signal of its own)."""
@@ -238,20 +242,25 @@ def shown_crc(s, output, size, n=1, colour=False):
 
 def check_plays_recorded(s, outputs, effect, seed, n=1, shots=5):
     """Screenshots of every output, while it plays, are all among the
-    recorder's frames at the output's size, in crisp blocks."""
+    recorder's frames at the output's size, in crisp blocks, and not all the
+    same frame (the effects given move all the time)."""
     expected = {name: recorded_crcs(s.args, s.workdir, effect, None, play_size(size, n), seed)
                 for name, size in outputs}
     for name, size in outputs:
         wait_for("%s to show one of the recorder's frames" % name,
                  lambda: shown_crc(s, name, size, n) in expected[name], timeout=30, interval=0.2)
+    seen = {name: set() for name, _ in outputs}
     for _ in range(shots):
         for name, size in outputs:
             crc = shown_crc(s, name, size, n)
+            seen[name].add(crc)
             check(crc is not None, "%s: blocks of %d x %d pixels are not of one colour"
                   % (name, n, n))
             check(crc in expected[name], "%s: a screenshot that the recorder never showed at "
                   "%dx%d" % (name, *size))
         time.sleep(0.3)
+    for name, crcs in seen.items():
+        check(len(crcs) > 1, "%s: the same frame in every screenshot" % name)
 
 
 def ended(s, p, what, status=0):
@@ -297,6 +306,46 @@ def case_background_one_output(args):
         check(s.shot(SECOND[0]) == before, "the other output was drawn on")
         check(len(s.players()) == 1, "more than one process for one output")
         os.kill(next(iter(s.players())), signal.SIGTERM)
+        ended(s, saver, "SIGTERM")
+
+
+def cpu_ticks(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])  # utime, stime
+
+
+def case_no_frames_asked(args):
+    """While the compositor asks for no frames (here: sway stopped), the
+    player computes none; when it asks again, the player plays on. Rain on a
+    whole 1920 x 1080 output computes all the time otherwise."""
+    with Sway(args) as s:
+        s.msg("output", FIRST[0], "resolution", "1920x1080")
+        saver = s.start_saver("--background", "--output", FIRST[0], "--effects", "rain")
+        wait_for("the player", lambda: len(s.players()) == 1, timeout=30)
+        (pid,) = s.players()
+        sway = s.sway_pid()
+        time.sleep(2)
+        before = cpu_ticks(pid)
+        time.sleep(3)
+        playing = cpu_ticks(pid) - before
+        check(playing >= 5, "only %d ticks of CPU in 3 s of rain: the check below would "
+              "tell nothing" % playing)
+        os.kill(sway, signal.SIGSTOP)
+        try:
+            time.sleep(1)
+            before = cpu_ticks(pid)
+            time.sleep(3)
+            stopped = cpu_ticks(pid) - before
+        finally:
+            os.kill(sway, signal.SIGCONT)
+        print("CPU ticks in 3 s: %d playing, %d with no frames asked for" % (playing, stopped))
+        check(stopped <= 1, "%d ticks of CPU in 3 s with no frames asked for" % stopped)
+        time.sleep(1)
+        before = cpu_ticks(pid)
+        time.sleep(2)
+        check(cpu_ticks(pid) - before >= 2, "nothing computed once frames are asked for again")
+        os.kill(pid, signal.SIGTERM)
         ended(s, saver, "SIGTERM")
 
 
@@ -362,8 +411,7 @@ def case_display_gone(args):
         saver = s.start_saver("--background", "--effects", "rain")
         wait_for("a player on each output", lambda: len(s.players()) == 3, timeout=30)
         time.sleep(1)
-        # sway itself, not runuser: its socket's name holds its process id.
-        os.kill(int(os.path.basename(s.env["SWAYSOCK"]).split(".")[2]), signal.SIGKILL)
+        os.kill(s.sway_pid(), signal.SIGKILL)
         s.sway.wait()
         err = ended(s, saver, "the compositor's end", status=1)
         check(err.count("\n") == 1 and "went away" in err, "the saver said %r" % err)
@@ -404,6 +452,7 @@ def case_no_layer_shell(args):
 CASES = {
     "background-outputs": case_background_outputs,
     "background-one-output": case_background_one_output,
+    "no-frames-asked": case_no_frames_asked,
     "overlay-key": case_overlay_key,
     "swayidle": case_swayidle,
     "refusals": case_refusals,
