@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """vorlume-saver on Wayland, in a headless sway of its own (and a Weston,
-which has no layer-shell), as people run it from sway's config and swayidle.
+which has no layer-shell, and a compositor of the tests' own that stops
+asking for frames), as people run it from sway's config and swayidle.
 
-    sway_saver_test.py --program P --window W --record R CASE
+    sway_saver_test.py --program P --window W --record R --test-compositor C CASE
     sway_saver_test.py --list
 
 sway will not run as root: as root the test makes an ordinary user and runs
@@ -20,6 +21,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import zlib
 
@@ -315,38 +317,60 @@ def cpu_ticks(pid):
     return int(fields[11]) + int(fields[12])  # utime, stime
 
 
-def case_no_frames_asked(args):
-    """While the compositor asks for no frames (here: sway stopped), the
-    player computes none; when it asks again, the player plays on. Rain on a
-    whole 1920 x 1080 output computes all the time otherwise."""
-    with Sway(args) as s:
-        s.msg("output", FIRST[0], "resolution", "1920x1080")
-        saver = s.start_saver("--background", "--output", FIRST[0], "--effects", "rain")
-        wait_for("the player", lambda: len(s.players()) == 1, timeout=30)
-        (pid,) = s.players()
-        sway = s.sway_pid()
+def case_frames_asked(args):
+    """Frames are computed and committed only when the compositor asks for
+    them: a compositor that stops answering frame callbacks (as for an
+    output that is off) gets no commit after the one it left unanswered, and
+    the player spends no CPU; when it asks again the player plays on."""
+    workdir = tempfile.mkdtemp(prefix="vorlume-frames-")
+    runtime = os.path.join(workdir, "runtime")
+    os.mkdir(runtime, 0o700)
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "XDG_RUNTIME_DIR": runtime,
+           "HOME": workdir}
+    socket = "wayland-vorlume-%d" % os.getpid()
+    answered_first = 30
+    compositor = subprocess.Popen([args.test_compositor, socket, "640", "400",
+                                   str(answered_first)], env=env, stdout=subprocess.PIPE,
+                                  text=True)
+    told = {"commits": 0, "answered": 0}
+
+    def read():
+        for line in compositor.stdout:
+            words = line.split()
+            told.update(commits=int(words[1]), answered=int(words[3]))
+
+    threading.Thread(target=read, daemon=True).start()
+    saver = None
+    try:
+        wait_for("the compositor's socket", lambda: os.path.exists(os.path.join(runtime, socket)))
+        err = open(os.path.join(workdir, "saver.err"), "w")
+        saver = subprocess.Popen([args.program, "--background", "--output", "TEST-1",
+                                  "--effects", "rain"], env=dict(env, WAYLAND_DISPLAY=socket),
+                                 stderr=err)
+        wait_for("the frames asked for", lambda: told["answered"] == answered_first, timeout=60)
+        time.sleep(0.5)
+        commits = told["commits"]
+        before = cpu_ticks(saver.pid)
         time.sleep(2)
-        before = cpu_ticks(pid)
-        time.sleep(3)
-        playing = cpu_ticks(pid) - before
-        check(playing >= 5, "only %d ticks of CPU in 3 s of rain: the check below would "
-              "tell nothing" % playing)
-        os.kill(sway, signal.SIGSTOP)
-        try:
-            time.sleep(1)
-            before = cpu_ticks(pid)
-            time.sleep(3)
-            stopped = cpu_ticks(pid) - before
-        finally:
-            os.kill(sway, signal.SIGCONT)
-        print("CPU ticks in 3 s: %d playing, %d with no frames asked for" % (playing, stopped))
-        check(stopped <= 1, "%d ticks of CPU in 3 s with no frames asked for" % stopped)
-        time.sleep(1)
-        before = cpu_ticks(pid)
-        time.sleep(2)
-        check(cpu_ticks(pid) - before >= 2, "nothing computed once frames are asked for again")
-        os.kill(pid, signal.SIGTERM)
-        ended(s, saver, "SIGTERM")
+        spent = cpu_ticks(saver.pid) - before
+        # The surface's first commit, one a frame answered, and the last one.
+        check(commits <= answered_first + 2 and told["commits"] == commits,
+              "%d commits, then %d more, for %d frames asked for" % (
+                  commits, told["commits"] - commits, answered_first))
+        check(spent <= 1, "%d ticks of CPU in 2 s with no frame asked for" % spent)
+        compositor.send_signal(signal.SIGUSR1)
+        wait_for("frames once asked for again", lambda: told["commits"] > commits + 30,
+                 timeout=30)
+        saver.send_signal(signal.SIGTERM)
+        saver.wait(timeout=EXIT_WITHIN)
+        check(saver.returncode == 0, "status %d at SIGTERM" % saver.returncode)
+    finally:
+        if saver is not None and saver.poll() is None:
+            saver.kill()
+            saver.wait()
+        compositor.send_signal(signal.SIGTERM)
+        compositor.wait(timeout=10)
+    shutil.rmtree(workdir, ignore_errors=True)
 
 
 def case_overlay_key(args):
@@ -452,7 +476,7 @@ def case_no_layer_shell(args):
 CASES = {
     "background-outputs": case_background_outputs,
     "background-one-output": case_background_one_output,
-    "no-frames-asked": case_no_frames_asked,
+    "frames-asked": case_frames_asked,
     "overlay-key": case_overlay_key,
     "swayidle": case_swayidle,
     "refusals": case_refusals,
@@ -467,6 +491,7 @@ def main():
     parser.add_argument("--program")
     parser.add_argument("--window", help="a Qt program that opens a window, to be covered")
     parser.add_argument("--record")
+    parser.add_argument("--test-compositor", help="vorlume-test-compositor")
     return run_case(parser, list(CASES), lambda args: CASES[args.case](args))
 
 
