@@ -8,9 +8,7 @@
 #include "saver/wayland/WaylandOutput.h"
 
 LayerSurface::LayerSurface(WaylandConnection& connection, WaylandOutput& output, SaverLayer layer)
-    : connection_(connection),
-      output_(output),
-      input_(connection.Seat(), layer == SaverLayer::Overlay) {
+    : connection_(connection), output_(output), input_(connection, layer == SaverLayer::Overlay) {
     surface_ = wl_compositor_create_surface(connection.Compositor());
     const bool overlay = layer == SaverLayer::Overlay;
     layerSurface_ = zwlr_layer_shell_v1_get_layer_surface(

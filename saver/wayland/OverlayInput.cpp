@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "saver/wayland/WaylandConnection.h"
+
 // The listeners, as plain functions over the input's record.
 struct OverlayInputListeners {
     static OverlayInput& Of(void* data) { return *static_cast<OverlayInput*>(data); }
@@ -61,15 +63,18 @@ struct OverlayInputListeners {
         &Frame,        &AxisSource,   &AxisStop, &AxisDiscrete, nullptr};
 };
 
-OverlayInput::OverlayInput(wl_seat* seat, bool watching) : seat_(watching ? seat : nullptr) {
+OverlayInput::OverlayInput(WaylandConnection& connection, bool watching)
+    : connection_(connection), seat_(watching ? connection.Seat() : nullptr) {
     if (seat_ != nullptr) {
-        static const wl_seat_listener listener = {&OverlayInput::Capabilities,
-                                                  &OverlayInput::SeatName};
-        wl_seat_add_listener(seat_, &listener, this);
+        connection.OnSeatCapabilities(
+            [this](uint32_t capabilities) { Capabilities(capabilities); });
     }
 }
 
 OverlayInput::~OverlayInput() {
+    if (seat_ != nullptr) {
+        connection_.OnSeatCapabilities(nullptr);
+    }
     if (keyboard_ != nullptr) {
         wl_keyboard_release(keyboard_);
     }
@@ -78,23 +83,22 @@ OverlayInput::~OverlayInput() {
     }
 }
 
-void OverlayInput::Capabilities(void* data, wl_seat* seat, uint32_t capabilities) {
-    auto* self = static_cast<OverlayInput*>(data);
+void OverlayInput::Capabilities(uint32_t capabilities) {
     const bool keys = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
     const bool pointing = (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
-    if (keys && self->keyboard_ == nullptr) {
-        self->keyboard_ = wl_seat_get_keyboard(seat);
-        wl_keyboard_add_listener(self->keyboard_, &OverlayInputListeners::keyboard, self);
-    } else if (!keys && self->keyboard_ != nullptr) {
-        wl_keyboard_release(self->keyboard_);
-        self->keyboard_ = nullptr;
+    if (keys && keyboard_ == nullptr) {
+        keyboard_ = wl_seat_get_keyboard(seat_);
+        wl_keyboard_add_listener(keyboard_, &OverlayInputListeners::keyboard, this);
+    } else if (!keys && keyboard_ != nullptr) {
+        wl_keyboard_release(keyboard_);
+        keyboard_ = nullptr;
     }
-    if (pointing && self->pointer_ == nullptr) {
-        self->pointer_ = wl_seat_get_pointer(seat);
-        wl_pointer_add_listener(self->pointer_, &OverlayInputListeners::pointer, self);
-    } else if (!pointing && self->pointer_ != nullptr) {
-        wl_pointer_release(self->pointer_);
-        self->pointer_ = nullptr;
+    if (pointing && pointer_ == nullptr) {
+        pointer_ = wl_seat_get_pointer(seat_);
+        wl_pointer_add_listener(pointer_, &OverlayInputListeners::pointer, this);
+    } else if (!pointing && pointer_ != nullptr) {
+        wl_pointer_release(pointer_);
+        pointer_ = nullptr;
     }
 }
 

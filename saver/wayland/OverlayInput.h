@@ -8,11 +8,12 @@
 struct wl_keyboard;
 struct wl_pointer;
 struct wl_seat;
+class WaylandConnection;
 
 class OverlayInput {
 public:
-    // Listens to the seat only when watching; seat may be null (no input).
-    OverlayInput(wl_seat* seat, bool watching);
+    // Listens to the connection's seat only when watching.
+    OverlayInput(WaylandConnection& connection, bool watching);
     ~OverlayInput();
     OverlayInput(const OverlayInput&) = delete;
     OverlayInput& operator=(const OverlayInput&) = delete;
@@ -24,12 +25,13 @@ public:
     static constexpr double JoltUnits = 8.0;
 
 private:
-    static void Capabilities(void* data, wl_seat* seat, uint32_t capabilities);
-    static void SeatName(void* /*unused*/, wl_seat* /*unused*/, const char* /*unused*/) {}
+    // Takes the keyboard and the pointer the seat has now.
+    void Capabilities(uint32_t capabilities);
     void Entered(double x, double y);
     void Moved(double x, double y);
 
     friend struct OverlayInputListeners;
+    WaylandConnection& connection_;
     wl_seat* seat_;
     wl_keyboard* keyboard_ = nullptr;
     wl_pointer* pointer_ = nullptr;

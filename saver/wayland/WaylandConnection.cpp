@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "saver/SaverOptions.h"
 #include "saver/wayland/LayerShellProtocol.h"
@@ -100,6 +101,10 @@ void WaylandConnection::Global(void* data, wl_registry* registry, uint32_t name,
             registry, name, &zwlr_layer_shell_v1_interface, version, LayerShellVersion);
     } else if (offered == wl_seat_interface.name && self->seat_ == nullptr) {
         self->seat_ = Bind<wl_seat>(registry, name, &wl_seat_interface, version, SeatVersion);
+        // Listened to from the start: the first capabilities come once only.
+        static const wl_seat_listener listener = {&WaylandConnection::Capabilities,
+                                                  &WaylandConnection::SeatName};
+        wl_seat_add_listener(self->seat_, &listener, self);
     } else if (offered == wl_output_interface.name && version >= OutputVersion) {
         self->outputs_.push_back(std::make_unique<WaylandOutput>(
             Bind<wl_output>(registry, name, &wl_output_interface, version, OutputVersion), name));
@@ -112,6 +117,21 @@ void WaylandConnection::GlobalRemoved(void* data, wl_registry* /*registry*/, uin
         self->outputs_, [name](const auto& output) { return output->Global() == name; });
     if (erased != 0 && self->removed_) {
         self->removed_(name);
+    }
+}
+
+void WaylandConnection::Capabilities(void* data, wl_seat* /*seat*/, uint32_t capabilities) {
+    auto* self = static_cast<WaylandConnection*>(data);
+    self->seatCapabilities_ = capabilities;
+    if (self->capabilitiesChanged_) {
+        self->capabilitiesChanged_(capabilities);
+    }
+}
+
+void WaylandConnection::OnSeatCapabilities(std::function<void(uint32_t)> changed) {
+    capabilitiesChanged_ = std::move(changed);
+    if (capabilitiesChanged_) {
+        capabilitiesChanged_(seatCapabilities_);
     }
 }
 

@@ -39,6 +39,10 @@ public:
     // are, when there is none.
     WaylandOutput& OutputNamed(const std::string& name) const;
 
+    // Told of the seat's capabilities (WL_SEAT_CAPABILITY_*) now, and
+    // whenever they change: devices come and go.
+    void OnSeatCapabilities(std::function<void(uint32_t capabilities)> changed);
+
     // Told of every output's global as it goes away (the record is gone
     // when it is called).
     void OnOutputRemoved(std::function<void(uint32_t global)> removed) {
@@ -56,6 +60,8 @@ private:
     static void Global(void* data, wl_registry* registry, uint32_t name, const char* interface,
                        uint32_t version);
     static void GlobalRemoved(void* data, wl_registry* registry, uint32_t name);
+    static void Capabilities(void* data, wl_seat* seat, uint32_t capabilities);
+    static void SeatName(void* /*data*/, wl_seat* /*seat*/, const char* /*name*/) {}
     // Throws WaylandError when the connection has failed.
     void Check() const;
 
@@ -67,4 +73,6 @@ private:
     wl_seat* seat_ = nullptr;
     std::vector<std::unique_ptr<WaylandOutput>> outputs_;
     std::function<void(uint32_t)> removed_;
+    uint32_t seatCapabilities_ = 0;
+    std::function<void(uint32_t)> capabilitiesChanged_;
 };

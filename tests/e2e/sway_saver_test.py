@@ -387,6 +387,24 @@ def case_overlay_key(args):
         ended(s, saver, "a key")
 
 
+def case_overlay_pointer(args):
+    """The overlay takes no jolt of the pointer for a person's move; a move
+    of the pointer farther, or a click, ends it with status 0."""
+    with Sway(args) as s:
+        pointer = s.install(args.virtual_pointer)
+        for what, ending in (("a move", ["move", "40", "0"]), ("a click", ["click"])):
+            saver = s.start_saver("--overlay", "--effects", "rain", "--seed", "3")
+            check_plays_recorded(s, [FIRST], "rain", 3, shots=2)
+            for jolt in (["move", "3", "2"], ["move", "-2", "-3"]):
+                result = s.run(pointer, *jolt)
+                check(result.returncode == 0, "the virtual pointer: %s" % result.stderr)
+            time.sleep(1)
+            check(saver.poll() is None, "a jolt of the pointer ended the overlay")
+            result = s.run(pointer, *ending)
+            check(result.returncode == 0, "the virtual pointer: %s" % result.stderr)
+            ended(s, saver, what)
+
+
 def case_swayidle(args):
     """swayidle starts --overlay when the seat has been idle for its
     timeout; a key ends it."""
@@ -478,6 +496,7 @@ CASES = {
     "background-one-output": case_background_one_output,
     "frames-asked": case_frames_asked,
     "overlay-key": case_overlay_key,
+    "overlay-pointer": case_overlay_pointer,
     "swayidle": case_swayidle,
     "refusals": case_refusals,
     "display-gone": case_display_gone,
@@ -492,6 +511,7 @@ def main():
     parser.add_argument("--window", help="a Qt program that opens a window, to be covered")
     parser.add_argument("--record")
     parser.add_argument("--test-compositor", help="vorlume-test-compositor")
+    parser.add_argument("--virtual-pointer", help="vorlume-virtual-pointer")
     return run_case(parser, list(CASES), lambda args: CASES[args.case](args))
 
 
