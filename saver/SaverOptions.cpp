@@ -263,7 +263,8 @@ Where:
   --window-id ID       the X window ID (decimal or 0x hexadecimal)
   --window             a window of its own (the default); Escape closes it
   --fullscreen         a window of its own covering the screen
-On Wayland (chosen when WAYLAND_DISPLAY is set and DISPLAY is not):
+On Wayland (chosen when WAYLAND_DISPLAY is set and DISPLAY is not), a window
+of its own, or:
   --background         live wallpaper: below the windows on every output
   --overlay            above everything on every output, until a key, a
                        pointer button or a move of the pointer

@@ -7,7 +7,8 @@
 # xscreensaver-data holds the settings descriptions the saver's is checked against
 # and the image helper; the daemon, xscreensaver, runs the saver in a test.
 # libwayland and the protocols' descriptions build the saver's Wayland side
-# (librust-wayland-protocols-dev is where Debian ships layer-shell's); a
+# (librust-wayland-protocols-dev is where Debian ships layer-shell's), and
+# xkbcommon reads the keyboard's keymap; a
 # headless sway, grim, wtype and swayidle test it.
 set -euo pipefail
 
@@ -25,7 +26,7 @@ packages=(
   mate-backgrounds
   xscreensaver-data xscreensaver
   emscripten chromium
-  libwayland-dev libwayland-bin wayland-protocols librust-wayland-protocols-dev
+  libwayland-dev libwayland-bin wayland-protocols librust-wayland-protocols-dev libxkbcommon-dev
   sway grim wtype swayidle
 )
 packages+=("$@")

@@ -30,6 +30,7 @@ void Announce(const WaylandConnection& connection, OutputRoster& roster, OutputP
 
 int FollowOutputs(const SaverOptions& options, const std::vector<std::string>& arguments) {
     WaylandConnection connection;
+    connection.RequireLayerShell();
     // A missing picture is told once, here, rather than by every player.
     const PictureSource checked(options, 0, QImage());
     OutputRoster roster;

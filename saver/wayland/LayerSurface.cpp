@@ -8,7 +8,10 @@
 #include "saver/wayland/WaylandOutput.h"
 
 LayerSurface::LayerSurface(WaylandConnection& connection, WaylandOutput& output, SaverLayer layer)
-    : connection_(connection), output_(output), input_(connection, layer == SaverLayer::Overlay) {
+    : connection_(connection),
+      output_(output),
+      input_(connection, layer == SaverLayer::Overlay ? EndingInput::EndedBy::AnyInput
+                                                      : EndingInput::EndedBy::Nothing) {
     surface_ = wl_compositor_create_surface(connection.Compositor());
     const bool overlay = layer == SaverLayer::Overlay;
     layerSurface_ = zwlr_layer_shell_v1_get_layer_surface(
@@ -40,7 +43,7 @@ LayerSurface::~LayerSurface() {
     wl_surface_destroy(surface_);
 }
 
-LayerSurface::Happenings LayerSurface::Poll() {
+SaverSurface::Happenings LayerSurface::Poll() {
     connection_.Dispatch(0);
     Happenings happened;
     happened.gone = Gone();

@@ -9,35 +9,27 @@
 #include <cstdint>
 
 #include "saver/SaverOptions.h"
-#include "saver/wayland/OverlayInput.h"
+#include "saver/wayland/EndingInput.h"
+#include "saver/wayland/SaverSurface.h"
 #include "saver/wayland/WaylandOutput.h"
 
 class WaylandConnection;
-class WaylandOutput;
 struct wl_surface;
 struct zwlr_layer_surface_v1;
 
-class LayerSurface {
+class LayerSurface : public SaverSurface {
 public:
     // Waits for the compositor's first size.
     LayerSurface(WaylandConnection& connection, WaylandOutput& output, SaverLayer layer);
-    ~LayerSurface();
+    ~LayerSurface() override;
     LayerSurface(const LayerSurface&) = delete;
     LayerSurface& operator=(const LayerSurface&) = delete;
 
-    [[nodiscard]] wl_surface* Surface() const { return surface_; }
-    // In the output's pixels, the buffers' size.
-    [[nodiscard]] QSize Size() const { return configured_ * output_.Scale(); }
-    [[nodiscard]] int Scale() const { return output_.Scale(); }
-
-    struct Happenings {
-        bool gone = false;  // closed by the compositor, or ended by input
-        bool resized = false;
-    };
-    // Handles the events that have arrived, waiting for none.
-    Happenings Poll();
-    // Whether the surface is no longer to be drawn on.
-    [[nodiscard]] bool Gone() const { return closed_ || input_.Ended(); }
+    [[nodiscard]] wl_surface* Surface() const override { return surface_; }
+    [[nodiscard]] QSize Size() const override { return configured_ * output_.Scale(); }
+    [[nodiscard]] int Scale() const override { return output_.Scale(); }
+    Happenings Poll() override;
+    [[nodiscard]] bool Gone() const override { return closed_ || input_.Ended(); }
 
 private:
     static void Configure(void* data, zwlr_layer_surface_v1* layerSurface, uint32_t serial,
@@ -48,7 +40,7 @@ private:
     WaylandOutput& output_;
     wl_surface* surface_ = nullptr;
     zwlr_layer_surface_v1* layerSurface_ = nullptr;
-    OverlayInput input_;
+    EndingInput input_;
     QSize configured_;  // in the compositor's logical units
     QSize polledSize_;
     bool closed_ = false;

@@ -13,6 +13,7 @@
 #include "saver/SaverOptions.h"
 #include "saver/wayland/LayerShellProtocol.h"
 #include "saver/wayland/WaylandError.h"
+#include "xdg-shell-client-protocol.h"
 
 namespace {
 
@@ -47,11 +48,6 @@ WaylandConnection::WaylandConnection() {
     // The globals, then what the outputs tell of themselves.
     Roundtrip();
     Roundtrip();
-    if (layerShell_ == nullptr) {
-        throw SaverUsageError(
-            "the Wayland compositor has no layer-shell (zwlr_layer_shell_v1), which --background "
-            "and --overlay need");
-    }
     if (compositor_ == nullptr || shm_ == nullptr) {
         throw WaylandError("the Wayland compositor offers no wl_compositor or wl_shm");
     }
@@ -59,6 +55,9 @@ WaylandConnection::WaylandConnection() {
 
 WaylandConnection::~WaylandConnection() {
     outputs_.clear();
+    if (wmBase_ != nullptr) {
+        xdg_wm_base_destroy(wmBase_);
+    }
     if (seat_ != nullptr) {
         wl_seat_release(seat_);
     }
@@ -73,6 +72,21 @@ WaylandConnection::~WaylandConnection() {
     }
     wl_registry_destroy(registry_);
     wl_display_disconnect(display_);
+}
+
+void WaylandConnection::RequireLayerShell() const {
+    if (layerShell_ == nullptr) {
+        throw SaverUsageError(
+            "the Wayland compositor has no layer-shell (zwlr_layer_shell_v1), which --background "
+            "and --overlay need");
+    }
+}
+
+void WaylandConnection::RequireWmBase() const {
+    if (wmBase_ == nullptr) {
+        throw SaverUsageError(
+            "the Wayland compositor has no xdg-shell (xdg_wm_base), which a window needs");
+    }
 }
 
 WaylandOutput& WaylandConnection::OutputNamed(const std::string& name) const {
@@ -105,6 +119,10 @@ void WaylandConnection::Global(void* data, wl_registry* registry, uint32_t name,
         static const wl_seat_listener listener = {&WaylandConnection::Capabilities,
                                                   &WaylandConnection::SeatName};
         wl_seat_add_listener(self->seat_, &listener, self);
+    } else if (offered == xdg_wm_base_interface.name && self->wmBase_ == nullptr) {
+        self->wmBase_ = Bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, 1);
+        static const xdg_wm_base_listener listener = {&WaylandConnection::Ping};
+        xdg_wm_base_add_listener(self->wmBase_, &listener, self);
     } else if (offered == wl_output_interface.name && version >= OutputVersion) {
         self->outputs_.push_back(std::make_unique<WaylandOutput>(
             Bind<wl_output>(registry, name, &wl_output_interface, version, OutputVersion), name));
@@ -118,6 +136,10 @@ void WaylandConnection::GlobalRemoved(void* data, wl_registry* /*registry*/, uin
     if (erased != 0 && self->removed_) {
         self->removed_(name);
     }
+}
+
+void WaylandConnection::Ping(void* /*data*/, xdg_wm_base* wmBase, uint32_t serial) {
+    xdg_wm_base_pong(wmBase, serial);  // alive
 }
 
 void WaylandConnection::Capabilities(void* data, wl_seat* /*seat*/, uint32_t capabilities) {

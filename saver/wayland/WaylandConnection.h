@@ -15,13 +15,13 @@ struct wl_display;
 struct wl_registry;
 struct wl_seat;
 struct wl_shm;
+struct xdg_wm_base;
 struct zwlr_layer_shell_v1;
 
 class WaylandConnection {
 public:
     // Connects and learns the globals and the outputs; throws WaylandError
-    // when there is no display, and SaverUsageError, naming what it lacks,
-    // when the compositor has no layer-shell.
+    // when there is no display.
     WaylandConnection();
     ~WaylandConnection();
     WaylandConnection(const WaylandConnection&) = delete;
@@ -32,6 +32,11 @@ public:
     [[nodiscard]] wl_shm* Shm() const { return shm_; }
     [[nodiscard]] zwlr_layer_shell_v1* LayerShell() const { return layerShell_; }
     [[nodiscard]] wl_seat* Seat() const { return seat_; }
+    [[nodiscard]] xdg_wm_base* WmBase() const { return wmBase_; }
+    // SaverUsageError, naming what the compositor lacks, when it has no
+    // layer-shell, or no xdg-shell for windows.
+    void RequireLayerShell() const;
+    void RequireWmBase() const;
     [[nodiscard]] const std::vector<std::unique_ptr<WaylandOutput>>& Outputs() const {
         return outputs_;
     }
@@ -62,6 +67,7 @@ private:
     static void GlobalRemoved(void* data, wl_registry* registry, uint32_t name);
     static void Capabilities(void* data, wl_seat* seat, uint32_t capabilities);
     static void SeatName(void* /*data*/, wl_seat* /*seat*/, const char* /*name*/) {}
+    static void Ping(void* data, xdg_wm_base* wmBase, uint32_t serial);
     // Throws WaylandError when the connection has failed.
     void Check() const;
 
@@ -71,6 +77,7 @@ private:
     wl_shm* shm_ = nullptr;
     zwlr_layer_shell_v1* layerShell_ = nullptr;
     wl_seat* seat_ = nullptr;
+    xdg_wm_base* wmBase_ = nullptr;
     std::vector<std::unique_ptr<WaylandOutput>> outputs_;
     std::function<void(uint32_t)> removed_;
     uint32_t seatCapabilities_ = 0;

@@ -10,7 +10,7 @@
 #include "core/WidenPixels.h"
 #include "platform/DisplayImage.h"
 #include "saver/SaverSignals.h"
-#include "saver/wayland/LayerSurface.h"
+#include "saver/wayland/SaverSurface.h"
 #include "saver/wayland/WaylandConnection.h"
 #include "water/RenderWaterTiles.h"
 
@@ -23,7 +23,7 @@ constexpr int WaitSliceMs = 250;
 
 }  // namespace
 
-WaylandDisplay::WaylandDisplay(WaylandConnection& connection, LayerSurface& surface,
+WaylandDisplay::WaylandDisplay(WaylandConnection& connection, SaverSurface& surface,
                                QSize pictureSize, int pixelSize)
     : connection_(connection),
       surface_(surface),

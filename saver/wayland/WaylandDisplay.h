@@ -2,7 +2,7 @@
 // The display the effects draw on under Wayland: each frame compared with
 // what the screen shows (ScreenRecord, as the X display does), and only its
 // changed parts widened and enlarged into a shared-memory buffer, damaged and
-// committed to the layer surface; paced by the compositor's frame callbacks,
+// committed to the surface; paced by the compositor's frame callbacks,
 // so that nothing is computed while the output shows nothing.
 
 #include <QPoint>
@@ -17,14 +17,14 @@
 #include "saver/ScreenRecord.h"
 #include "saver/wayland/ShmBuffer.h"
 
-class LayerSurface;
+class SaverSurface;
 class WaylandConnection;
 struct wl_callback;
 
 class WaylandDisplay : public DisplayPort {
 public:
     // Pictures of pictureSize, shown as pixelSize blocks on the surface.
-    WaylandDisplay(WaylandConnection& connection, LayerSurface& surface, QSize pictureSize,
+    WaylandDisplay(WaylandConnection& connection, SaverSurface& surface, QSize pictureSize,
                    int pixelSize);
     ~WaylandDisplay() override;
     WaylandDisplay(const WaylandDisplay&) = delete;
@@ -66,7 +66,7 @@ private:
     static void FrameDone(void* data, wl_callback* callback, uint32_t time);
 
     WaylandConnection& connection_;
-    LayerSurface& surface_;
+    SaverSurface& surface_;
     QSize pictureSize_;
     int pixelSize_;
     bool shutDown_ = false;

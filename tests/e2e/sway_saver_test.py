@@ -131,6 +131,9 @@ class Sway:
         config = os.path.join(self.workdir, "sway.conf")
         with open(config, "w") as f:
             f.write("output %s resolution %dx%d position 0 0\n" % (FIRST[0], *FIRST[1]))
+            # A window fills what it is given: the tests' saver in a window
+            # covers the output exactly.
+            f.write("default_border none\n")
         os.chmod(config, 0o644)
         env = dict(self.base_env, WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1",
                    WLR_RENDERER="pixman")
@@ -405,6 +408,29 @@ def case_overlay_pointer(args):
             ended(s, saver, what)
 
 
+def case_window(args):
+    """In a window of its own on Wayland (xdg-shell): at the size sway gives
+    it, the whole output here, the recorder's frames at that size; full
+    screen the same; Escape ends it, and so does sway closing it, with
+    status 0."""
+    with Sway(args) as s:
+        for options, end in ((["--window"], ["swaymsg", "kill"]),
+                             (["--fullscreen"], ["wtype", "-k", "Escape"])):
+            saver = s.start_saver("--wayland", *options, "--effects", "rain", "--seed", "4")
+            check_plays_recorded(s, [FIRST], "rain", 4, shots=2)
+            result = s.run(*end)
+            check(result.returncode == 0, "%s: %s" % (" ".join(end), result.stderr))
+            ended(s, saver, " ".join(end))
+        # A key other than Escape does nothing to a window.
+        saver = s.start_saver("--wayland", "--fullscreen", "--effects", "rain", "--seed", "4")
+        check_plays_recorded(s, [FIRST], "rain", 4, shots=2)
+        s.run("wtype", "x")
+        time.sleep(1)
+        check(saver.poll() is None, "a key other than Escape ended the window")
+        s.signal_saver(signal.SIGTERM)
+        ended(s, saver, "SIGTERM")
+
+
 def case_swayidle(args):
     """swayidle starts --overlay when the seat has been idle for its
     timeout; a key ends it."""
@@ -439,8 +465,6 @@ def case_refusals(args):
         gone = dict(s.env, WAYLAND_DISPLAY="wayland-none")
         check_refused(s.run(s.program, "--background", env=gone), 1, ["Wayland display"],
                       "no Wayland display")
-        check_refused(s.run(s.program, "--window", "--wayland"), 2, ["--background"],
-                      "a window of its own on Wayland")
         check(not s.players(), "a player was left behind")
         check(s.shot(FIRST[0]) == before, "a refused saver drew on the output")
 
@@ -497,6 +521,7 @@ CASES = {
     "frames-asked": case_frames_asked,
     "overlay-key": case_overlay_key,
     "overlay-pointer": case_overlay_pointer,
+    "window": case_window,
     "swayidle": case_swayidle,
     "refusals": case_refusals,
     "display-gone": case_display_gone,

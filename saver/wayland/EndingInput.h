@@ -1,22 +1,25 @@
 #pragma once
-// The input that ends the overlay: the first key pressed, pointer button
-// pressed, or move of the pointer farther than a jolt of the desk from where
-// it entered.
+// The input that ends the show: on the overlay the first key pressed,
+// pointer button pressed, or move of the pointer farther than a jolt of the
+// desk from where it entered; in a window of its own, Escape.
 
 #include <cstdint>
+
+#include "saver/wayland/Keymap.h"
 
 struct wl_keyboard;
 struct wl_pointer;
 struct wl_seat;
 class WaylandConnection;
 
-class OverlayInput {
+class EndingInput {
 public:
-    // Listens to the connection's seat only when watching.
-    OverlayInput(WaylandConnection& connection, bool watching);
-    ~OverlayInput();
-    OverlayInput(const OverlayInput&) = delete;
-    OverlayInput& operator=(const OverlayInput&) = delete;
+    enum class EndedBy { Nothing, AnyInput, Escape };
+    // Listens to the connection's seat unless nothing ends the show.
+    EndingInput(WaylandConnection& connection, EndedBy endedBy);
+    ~EndingInput();
+    EndingInput(const EndingInput&) = delete;
+    EndingInput& operator=(const EndingInput&) = delete;
 
     [[nodiscard]] bool Ended() const { return ended_; }
 
@@ -30,10 +33,12 @@ private:
     void Entered(double x, double y);
     void Moved(double x, double y);
 
-    friend struct OverlayInputListeners;
+    friend struct EndingInputListeners;
     WaylandConnection& connection_;
+    EndedBy endedBy_;
     wl_seat* seat_;
     wl_keyboard* keyboard_ = nullptr;
+    Keymap keymap_;
     wl_pointer* pointer_ = nullptr;
     bool entered_ = false;
     double enteredX_ = 0;

@@ -1,6 +1,5 @@
-#include "saver/wayland/OverlayInput.h"
+#include "saver/wayland/EndingInput.h"
 
-#include <unistd.h>
 #include <wayland-client.h>
 
 #include <cmath>
@@ -8,21 +7,23 @@
 #include "saver/wayland/WaylandConnection.h"
 
 // The listeners, as plain functions over the input's record.
-struct OverlayInputListeners {
-    static OverlayInput& Of(void* data) { return *static_cast<OverlayInput*>(data); }
+struct EndingInputListeners {
+    static EndingInput& Of(void* data) { return *static_cast<EndingInput*>(data); }
 
-    static void Keymap(void* /*data*/, wl_keyboard* /*keyboard*/, uint32_t /*format*/, int32_t fd,
-                       uint32_t /*size*/) {
-        close(fd);  // keys end the overlay whatever they mean
+    static void KeymapArrived(void* data, wl_keyboard* /*keyboard*/, uint32_t format, int32_t fd,
+                              uint32_t size) {
+        Of(data).keymap_.Take(format, fd, size);
     }
     static void KeyboardEnter(void* /*unused*/, wl_keyboard* /*unused*/, uint32_t /*unused*/,
                               wl_surface* /*unused*/, wl_array* /*unused*/) {}
     static void KeyboardLeave(void* /*unused*/, wl_keyboard* /*unused*/, uint32_t /*unused*/,
                               wl_surface* /*unused*/) {}
     static void Key(void* data, wl_keyboard* /*keyboard*/, uint32_t /*serial*/, uint32_t /*time*/,
-                    uint32_t /*key*/, uint32_t state) {
-        if (state == WL_KEYBOARD_KEY_STATE_PRESSED) {
-            Of(data).ended_ = true;
+                    uint32_t key, uint32_t state) {
+        EndingInput& input = Of(data);
+        if (state == WL_KEYBOARD_KEY_STATE_PRESSED &&
+            (input.endedBy_ == EndingInput::EndedBy::AnyInput || input.keymap_.IsEscape(key))) {
+            input.ended_ = true;
         }
     }
     static void Modifiers(void* /*unused*/, wl_keyboard* /*unused*/, uint32_t /*unused*/,
@@ -56,22 +57,24 @@ struct OverlayInputListeners {
     static void AxisDiscrete(void* /*unused*/, wl_pointer* /*unused*/, uint32_t /*unused*/,
                              int32_t /*unused*/) {}
 
-    static constexpr wl_keyboard_listener keyboard = {&Keymap, &KeyboardEnter, &KeyboardLeave,
-                                                      &Key,    &Modifiers,     &RepeatInfo};
+    static constexpr wl_keyboard_listener keyboard = {
+        &KeymapArrived, &KeyboardEnter, &KeyboardLeave, &Key, &Modifiers, &RepeatInfo};
     static constexpr wl_pointer_listener pointer = {
         &PointerEnter, &PointerLeave, &Motion,   &Button,       &Axis,
         &Frame,        &AxisSource,   &AxisStop, &AxisDiscrete, nullptr};
 };
 
-OverlayInput::OverlayInput(WaylandConnection& connection, bool watching)
-    : connection_(connection), seat_(watching ? connection.Seat() : nullptr) {
+EndingInput::EndingInput(WaylandConnection& connection, EndedBy endedBy)
+    : connection_(connection),
+      endedBy_(endedBy),
+      seat_(endedBy != EndedBy::Nothing ? connection.Seat() : nullptr) {
     if (seat_ != nullptr) {
         connection.OnSeatCapabilities(
             [this](uint32_t capabilities) { Capabilities(capabilities); });
     }
 }
 
-OverlayInput::~OverlayInput() {
+EndingInput::~EndingInput() {
     if (seat_ != nullptr) {
         connection_.OnSeatCapabilities(nullptr);
     }
@@ -83,32 +86,34 @@ OverlayInput::~OverlayInput() {
     }
 }
 
-void OverlayInput::Capabilities(uint32_t capabilities) {
+void EndingInput::Capabilities(uint32_t capabilities) {
     const bool keys = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
-    const bool pointing = (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
+    // A window of its own takes no notice of the pointer.
+    const bool pointing =
+        (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0 && endedBy_ == EndedBy::AnyInput;
     if (keys && keyboard_ == nullptr) {
         keyboard_ = wl_seat_get_keyboard(seat_);
-        wl_keyboard_add_listener(keyboard_, &OverlayInputListeners::keyboard, this);
+        wl_keyboard_add_listener(keyboard_, &EndingInputListeners::keyboard, this);
     } else if (!keys && keyboard_ != nullptr) {
         wl_keyboard_release(keyboard_);
         keyboard_ = nullptr;
     }
     if (pointing && pointer_ == nullptr) {
         pointer_ = wl_seat_get_pointer(seat_);
-        wl_pointer_add_listener(pointer_, &OverlayInputListeners::pointer, this);
+        wl_pointer_add_listener(pointer_, &EndingInputListeners::pointer, this);
     } else if (!pointing && pointer_ != nullptr) {
         wl_pointer_release(pointer_);
         pointer_ = nullptr;
     }
 }
 
-void OverlayInput::Entered(double x, double y) {
+void EndingInput::Entered(double x, double y) {
     entered_ = true;
     enteredX_ = x;
     enteredY_ = y;
 }
 
-void OverlayInput::Moved(double x, double y) {
+void EndingInput::Moved(double x, double y) {
     if (!entered_) {
         Entered(x, y);
         return;
