@@ -157,6 +157,13 @@ class Sway:
         self.env = dict(self.base_env, WAYLAND_DISPLAY=display,
                         SWAYSOCK=os.path.join(self.runtime, ipc))
         wait_for("sway's output", lambda: FIRST[0] in self.msg("-t", "get_outputs"), timeout=30)
+        # A keyboard for the seat all along, as a person has (headless sway has
+        # none): a key typed by a wtype of its own then reaches clients that
+        # took the seat's keyboard long before, not only those quick enough to
+        # take the new one. This one presses Shift, and waits.
+        self.start("wtype", "-k", "Shift_L", "-s", "3600000", "-k", "Shift_L")
+        wait_for("the seat's keyboard", lambda: '"capabilities": 2' in self.msg("-t", "get_seats")
+                 or '"capabilities": 3' in self.msg("-t", "get_seats"), timeout=30)
         return self
 
     def __exit__(self, *exc):
@@ -171,6 +178,16 @@ class Sway:
             except subprocess.TimeoutExpired:
                 self.sway.kill()
                 self.sway.wait()
+        # What runuser left running when it was killed: everything started
+        # here has this run's XDG_RUNTIME_DIR.
+        mark = ("XDG_RUNTIME_DIR=" + self.runtime).encode()
+        for entry in os.listdir("/proc"):
+            try:
+                with open("/proc/%s/environ" % entry, "rb") as f:
+                    if mark in f.read().split(b"\0") and int(entry) != os.getpid():
+                        os.kill(int(entry), signal.SIGKILL)
+            except (OSError, ValueError):
+                continue
         if not exc or exc[0] is None:
             shutil.rmtree(self.workdir, ignore_errors=True)
 
