@@ -29,6 +29,9 @@ int PlayInWindow(const BuildVariant& build, const SaverOptions& options, uint32_
 
 int ShowOnWayland(const BuildVariant& build, const SaverOptions& options,
                   const std::vector<std::string>& arguments, uint32_t seed) {
+    if (options.picture == SaverPicture::Grab) {
+        throw SaverUsageError("--grab: not on Wayland");  // no screen to read
+    }
     if (options.layer == SaverLayer::None) {
         return PlayInWindow(build, options, seed);
     }

@@ -82,6 +82,20 @@ def read_png(path):
     return width, height, b"".join(rows)
 
 
+def write_png(path, width, height):
+    """A colour picture: red across, green down, blue the other way."""
+    rows = b"".join(b"\0" + bytes(v for x in range(width) for v in (
+        255 * x // width, 255 * y // height, 255 - 255 * x // width)) for y in range(height))
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(
+            ">I", zlib.crc32(kind + body))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height,
+                                                                    8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+    os.chmod(path, 0o644)
+
+
 class Sway:
     """A headless sway, run as an ordinary user, with its first output."""
 
@@ -262,19 +276,21 @@ def shown_crc(s, output, size, n=1, colour=False):
     return None if picture is None else screen_crc(picture, colour)
 
 
-def check_plays_recorded(s, outputs, effect, seed, n=1, shots=5):
+def check_plays_recorded(s, outputs, effect, seed, n=1, shots=5, picture=None):
     """Screenshots of every output, while it plays, are all among the
     recorder's frames at the output's size, in crisp blocks, and not all the
     same frame (the effects given move all the time)."""
-    expected = {name: recorded_crcs(s.args, s.workdir, effect, None, play_size(size, n), seed)
-                for name, size in outputs}
+    expected = {name: recorded_crcs(s.args, s.workdir, effect, picture, play_size(size, n),
+                                    seed) for name, size in outputs}
+    colour = picture is not None
     for name, size in outputs:
         wait_for("%s to show one of the recorder's frames" % name,
-                 lambda: shown_crc(s, name, size, n) in expected[name], timeout=30, interval=0.2)
+                 lambda: shown_crc(s, name, size, n, colour) in expected[name], timeout=30,
+                 interval=0.2)
     seen = {name: set() for name, _ in outputs}
     for _ in range(shots):
         for name, size in outputs:
-            crc = shown_crc(s, name, size, n)
+            crc = shown_crc(s, name, size, n, colour)
             seen[name].add(crc)
             check(crc is not None, "%s: blocks of %d x %d pixels are not of one colour"
                   % (name, n, n))
@@ -318,7 +334,8 @@ def case_background_outputs(args):
 
 def case_background_one_output(args):
     """--output NAME plays on that output only, and --pixel-size N in crisp
-    N x N blocks of the recorder's frames at 1/N of the size."""
+    N x N blocks of the recorder's frames at 1/N of the size; a colour
+    picture in its colours."""
     with Sway(args) as s:
         s.add_second_output()
         before = s.shot(SECOND[0])
@@ -327,6 +344,14 @@ def case_background_one_output(args):
         check_plays_recorded(s, [FIRST], "distort", 9, n=2)
         check(s.shot(SECOND[0]) == before, "the other output was drawn on")
         check(len(s.players()) == 1, "more than one process for one output")
+        os.kill(next(iter(s.players())), signal.SIGTERM)
+        ended(s, saver, "SIGTERM")
+        # A colour picture, fitted to the output, in its colours.
+        picture = os.path.join(s.shots, "colour.png")
+        write_png(picture, 300, 200)
+        saver = s.start_saver("--background", "--output", FIRST[0], "--effects", "rain",
+                              "--seed", "11", "--picture", picture)
+        check_plays_recorded(s, [FIRST], "rain", 11, picture=picture)
         os.kill(next(iter(s.players())), signal.SIGTERM)
         ended(s, saver, "SIGTERM")
 
@@ -479,6 +504,8 @@ def case_refusals(args):
                       ["HEADLESS-9", FIRST[0]], "an unknown output")
         check_refused(s.run(s.program, "--overlay", "--picture", "/nowhere/at/all.png"), 2,
                       ["/nowhere/at/all.png"], "a missing picture")
+        check_refused(s.run(s.program, "--window", "--grab"), 2, ["--grab"],
+                      "--grab in a window on Wayland")
         gone = dict(s.env, WAYLAND_DISPLAY="wayland-none")
         check_refused(s.run(s.program, "--background", env=gone), 1, ["Wayland display"],
                       "no Wayland display")
