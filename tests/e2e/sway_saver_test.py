@@ -216,8 +216,9 @@ class Sway:
         self.msg("create_output")
         wait_for("the second output", lambda: SECOND[0] in self.msg("-t", "get_outputs"))
         check(SECOND[0] not in before, "a second output was there already")
+        # Far enough right that the first may grow without overlapping it.
         self.msg("output", SECOND[0], "resolution", "%dx%d" % SECOND[1], "position",
-                 "%d 0" % FIRST[1][0], "scale", "2")
+                 "2000 0", "scale", "2")
 
     def start(self, *command, env=None, stderr=None):
         p = subprocess.Popen(self.command(dict(self.env, **(env or {})), *command),
@@ -319,8 +320,9 @@ def ended(s, p, what, status=0):
 def case_background_outputs(args):
     """--background plays on every output at the output's own size in its
     pixels (the scale-2 one's buffers at twice its logical size), each
-    output the recorder's frames for its size and the seed; one player
-    process per output; SIGTERM ends them all."""
+    output the recorder's frames for its size and the seed, also after an
+    output's size changed; one player process per output; SIGTERM ends them
+    all."""
     with Sway(args) as s:
         s.add_second_output()
         saver = s.start_saver("--background", "--effects", "rain", "--seed", "5")
@@ -328,6 +330,12 @@ def case_background_outputs(args):
         outputs = sorted(w[-2].decode() for w in s.players().values() if b"--output" in w)
         check(outputs == [FIRST[0], SECOND[0]], "players on %s" % outputs)
         check_plays_recorded(s, [FIRST, SECOND], "rain", 5)
+        players = set(s.players())
+        # A new size of one output: its player plays anew at that size; the
+        # other plays on, and nothing restarts.
+        s.msg("output", FIRST[0], "resolution", "800x600")
+        check_plays_recorded(s, [(FIRST[0], (800, 600)), SECOND], "rain", 5)
+        check(set(s.players()) == players, "players were restarted")
         s.signal_saver(signal.SIGTERM)
         ended(s, saver, "SIGTERM")
 
