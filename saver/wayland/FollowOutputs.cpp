@@ -1,6 +1,7 @@
 #include "saver/wayland/FollowOutputs.h"
 
 #include <QImage>
+#include <algorithm>
 #include <optional>
 
 #include "saver/PictureSource.h"
@@ -44,12 +45,16 @@ int FollowOutputs(const SaverOptions& options, const std::vector<std::string>& a
         Announce(connection, roster, players);
         while (const std::optional<OutputPlayers::Ended> ended = players.Reap()) {
             // Kept in the roster: an output is played on once, not again.
-            // The overlay's input ends the show on every output; a player's
-            // failure ends it too, having said why. A background player whose
-            // output went away ends with 0, and the others play on.
-            if (ended->status != 0 || options.layer == SaverLayer::Overlay) {
-                // A player that found the display gone said nothing: this says it.
-                connection.Roundtrip();
+            // A player that found the display gone said nothing: this says it.
+            connection.Roundtrip();
+            // A player's failure ends the show, having said why. One that
+            // ended with 0 while its output is there was ended by the
+            // overlay's input, which ends the show on every output; one whose
+            // output went away leaves the others playing.
+            const bool outputThere = std::ranges::any_of(
+                connection.Outputs(),
+                [&](const auto& output) { return output->Global() == ended->global; });
+            if (ended->status != 0 || (options.layer == SaverLayer::Overlay && outputThere)) {
                 return ended->status;
             }
         }

@@ -47,7 +47,6 @@ SaverSurface::Happenings LayerSurface::Poll() {
     connection_.Dispatch(0);
     Happenings happened;
     happened.gone = Gone();
-    output_.TakeChanged();
     if (Size() != polledSize_) {
         polledSize_ = Size();
         happened.resized = true;

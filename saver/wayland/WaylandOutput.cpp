@@ -3,7 +3,6 @@
 #include <wayland-client.h>
 
 #include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -23,13 +22,8 @@ WaylandOutput::~WaylandOutput() {
     wl_output_release(output_);
 }
 
-bool WaylandOutput::TakeChanged() {
-    return std::exchange(changed_, false);
-}
-
 void WaylandOutput::Done(void* data, wl_output* /*output*/) {
     auto* self = static_cast<WaylandOutput*>(data);
-    self->changed_ = self->changed_ || self->scale_ != self->pendingScale_ || !self->described_;
     self->scale_ = self->pendingScale_;
     self->described_ = true;
 }

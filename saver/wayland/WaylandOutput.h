@@ -21,8 +21,6 @@ public:
     [[nodiscard]] int Scale() const { return scale_; }
     // Whether the output has told all it has at least once.
     [[nodiscard]] bool Described() const { return described_; }
-    // Whether it told anything new since the last call.
-    bool TakeChanged();
 
 private:
     static void Geometry(void* /*unused*/, wl_output* /*unused*/, int32_t /*unused*/,
@@ -42,5 +40,4 @@ private:
     int scale_ = 1;
     int pendingScale_ = 1;
     bool described_ = false;
-    bool changed_ = false;
 };
