@@ -347,8 +347,8 @@ def case_background_outputs(args):
 
 def case_background_one_output(args):
     """--output NAME plays on that output only, and --pixel-size N in crisp
-    N x N blocks of the recorder's frames at 1/N of the size; a colour
-    picture in its colours."""
+    N x N blocks of the recorder's frames at 1/N of the size, the blocks
+    that do not fit whole cropped; a colour picture in its colours."""
     with Sway(args) as s:
         s.add_second_output()
         before = s.shot(SECOND[0])
@@ -357,6 +357,12 @@ def case_background_one_output(args):
         check_plays_recorded(s, [FIRST], "distort", 9, n=2)
         check(s.shot(SECOND[0]) == before, "the other output was drawn on")
         check(len(s.players()) == 1, "more than one process for one output")
+        os.kill(next(iter(s.players())), signal.SIGTERM)
+        ended(s, saver, "SIGTERM")
+        # 640 x 400 in blocks of 3: the last column and row of blocks cropped.
+        saver = s.start_saver("--background", "--output", FIRST[0], "--effects", "ink",
+                              "--seed", "12", "--pixel-size", "3")
+        check_plays_recorded(s, [FIRST], "ink", 12, n=3)
         os.kill(next(iter(s.players())), signal.SIGTERM)
         ended(s, saver, "SIGTERM")
         # A colour picture, fitted to the output, in its colours.
