@@ -14,11 +14,12 @@ bench/saver-side-by-side.py measures it. Runs alternate; medians are printed.
 """
 
 import argparse
-import importlib.util
 import os
+import runpy
 import statistics
 import sys
 import time
+import types
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
@@ -26,16 +27,14 @@ sys.dont_write_bytecode = True
 from xsession import TestFailure, wait_for  # noqa: E402
 
 
-def load(name, path):
-    spec = importlib.util.spec_from_file_location(name, os.path.join(HERE, path))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+def load(path):
+    """A script's functions and constants (their names have dashes)."""
+    return types.SimpleNamespace(**runpy.run_path(os.path.join(HERE, path)))
 
 
-side = load("side", "cpu-side-by-side.py")
-beside_peer = load("beside_peer", "saver-side-by-side.py")
-sway_test = load("sway_test", "../tests/e2e/sway_saver_test.py")
+side = load("cpu-side-by-side.py")
+beside_peer = load("saver-side-by-side.py")
+sway_test = load("../tests/e2e/sway_saver_test.py")
 
 WARM_UP_SECONDS = 3.0
 

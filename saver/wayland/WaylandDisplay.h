@@ -1,7 +1,7 @@
 #pragma once
 // The display the effects draw on under Wayland: each frame compared with
 // what the screen shows (ScreenRecord, as the X display does), and only its
-// changed parts widened and enlarged into a shared-memory buffer, damaged and
+// changed rectangles widened and enlarged into a shared-memory buffer, damaged and
 // committed to the surface; paced by the compositor's frame callbacks,
 // so that nothing is computed while the output shows nothing.
 
