@@ -232,6 +232,20 @@ SaverOptions ParseSaverOptions(const std::vector<std::string>& arguments) {
                                       ": not a whole number from 0 to 4294967295");
             }
             options.seed = static_cast<uint32_t>(*seed);
+        } else if (name == "wayland") {
+            flag();
+            options.wayland = true;
+        } else if (name == "background" || name == "overlay") {
+            flag();
+            if (options.layer != SaverLayer::None) {
+                throw SaverUsageError(option + ": only one of --background and --overlay");
+            }
+            options.layer = name == "background" ? SaverLayer::Background : SaverLayer::Overlay;
+        } else if (name == "output") {
+            options.output = value();
+            if (options.output.empty()) {
+                throw SaverUsageError("--output needs an output's name");
+            }
         } else {
             throw SaverUsageError(UnknownOption(argument));
         }
@@ -239,7 +253,29 @@ SaverOptions ParseSaverOptions(const std::vector<std::string>& arguments) {
     if (options.fullscreen && options.target != SaverTarget::OwnWindow) {
         throw SaverUsageError("--fullscreen: only in a window of its own");
     }
+    if (options.layer != SaverLayer::None && (targeted || options.fullscreen)) {
+        throw SaverUsageError(
+            "--background and --overlay: not with --root, --window-id, --window or --fullscreen");
+    }
+    if (options.wayland && options.target != SaverTarget::OwnWindow) {
+        throw SaverUsageError("--wayland: not with --root or --window-id, which are X's");
+    }
+    if (!options.output.empty() && options.layer == SaverLayer::None) {
+        throw SaverUsageError("--output: only with --background or --overlay");
+    }
+    if (options.layer != SaverLayer::None && options.picture == SaverPicture::Grab) {
+        throw SaverUsageError("--grab: not on Wayland");
+    }
     return options;
+}
+
+bool ShownOnWayland(const SaverOptions& options, const char* display, const char* waylandDisplay) {
+    const auto set = [](const char* variable) { return variable != nullptr && *variable != 0; };
+    if (options.target != SaverTarget::OwnWindow) {
+        return false;  // X's windows
+    }
+    return options.wayland || options.layer != SaverLayer::None ||
+           (set(waylandDisplay) && !set(display));
 }
 
 const char* SaverUsage() {
@@ -254,6 +290,13 @@ Where:
                        without --root
   --window             a window of its own (the default); Escape closes it
   --fullscreen         a window of its own covering the screen
+On Wayland (chosen when WAYLAND_DISPLAY is set and DISPLAY is not), a window
+of its own, or:
+  --background         live wallpaper: below the windows on every output
+  --overlay            above everything on every output, until a key, a
+                       pointer button or a move of the pointer
+  --output NAME        on that output only (as swaymsg -t get_outputs names it)
+  --wayland            Wayland even when DISPLAY is set
 What:
   --picture FILE|DIR   that picture, or a random one of the folder's for each
                        effect

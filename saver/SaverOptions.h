@@ -18,6 +18,13 @@ enum class SaverTarget {
 
 enum class SaverPicture { Stored, File, Grab };
 
+// On Wayland, the layer of the compositor's the effects are shown on.
+enum class SaverLayer {
+    None,        // not a layer: a window of its own, or X
+    Background,  // below the windows, as live wallpaper
+    Overlay,     // above everything, until the first input
+};
+
 struct SaverOptions {
     bool help = false;
     bool version = false;
@@ -33,7 +40,16 @@ struct SaverOptions {
     int delayMicroseconds = 16667;  // the pause between frames, as XScreenSaver's hacks take it
     bool showFps = false;           // the frame rate drawn in a corner
     std::optional<uint32_t> seed;   // none: from the clock
+    // Wayland's: asked for by name, or by a layer.
+    bool wayland = false;
+    SaverLayer layer = SaverLayer::None;
+    std::string output;  // the one output to show on; empty: every one
 };
+
+// Whether the frames go to a Wayland compositor: when asked for, or when the
+// environment names a Wayland display and no X one (display and waylandDisplay:
+// DISPLAY and WAYLAND_DISPLAY, null when unset).
+bool ShownOnWayland(const SaverOptions& options, const char* display, const char* waylandDisplay);
 
 class SaverUsageError : public std::runtime_error {
 public:

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "saver/SaverRun.h"
 #include "saver/SaverSignals.h"
 #include "saver/SaverWindow.h"
+#include "saver/wayland/ShowOnWayland.h"
 
 namespace {
 
@@ -32,8 +34,9 @@ int Refuse(int status, const char* what) {
 
 int main(int argc, char** argv) {
     SaverOptions options;
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
     try {
-        options = ParseSaverOptions(std::vector<std::string>(argv + 1, argv + argc));
+        options = ParseSaverOptions(arguments);
     } catch (const SaverUsageError& error) {
         return Refuse(ExitBadUsage, error.what());
     }
@@ -50,6 +53,9 @@ int main(int argc, char** argv) {
     // Before anything else: XScreenSaver may end the program while it starts.
     CatchEndingSignals();
     try {
+        if (ShownOnWayland(options, std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"))) {
+            return ShowOnWayland(ThisBuild(), options, arguments, seed);
+        }
         SaverWindow window(options);
         QImage grabbed;
         if (options.picture == SaverPicture::Grab) {

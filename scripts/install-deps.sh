@@ -7,9 +7,13 @@
 #   run    building the default build (the window, recorders and savers of
 #          both builds, the tests and benchmarks, whose configure needs
 #          GoogleTest, Google Benchmark and Python) and running the window,
-#          on X or, with Qt's Wayland platform, on a Wayland desktop
+#          on X or, with Qt's Wayland platform, on a Wayland desktop; the
+#          saver's Wayland side is built on libwayland-client and the
+#          protocols' descriptions (Debian ships layer-shell's in
+#          librust-wayland-protocols-dev), xkbcommon reads the keymap
 #   test   make test and make check-sanitizers: every test's tools, the web
-#          page's tests included (run, web)
+#          page's tests included, a headless sway with grim, wtype and
+#          swayidle for the saver on Wayland (run, web)
 #   web    make web and make run-web: the page, built by Debian's emscripten
 #   fuzz   make fuzz: clang and libFuzzer (run)
 #   lint   make lint (run)
@@ -29,6 +33,8 @@ add_group() {
         qt6-base-dev qt6-wayland fonts-dejavu-extra
         libgtest-dev libgmock-dev libbenchmark-dev
         libgif-dev zlib1g-dev libx11-dev libxcb1-dev libxcb-shm0-dev libwebp-dev
+        libwayland-dev libwayland-bin wayland-protocols librust-wayland-protocols-dev
+        libxkbcommon-dev
       )
       ;;
     test)
@@ -45,6 +51,7 @@ add_group() {
         desktop-file-utils appstream man-db librsvg2-bin
         mate-backgrounds xscreensaver-data xscreensaver
         chromium
+        sway grim wtype swayidle
       )
       # The web tests install their driver with npm. A node that brings its
       # own npm conflicts with Debian's.
