@@ -253,7 +253,8 @@ SaverOptions ParseSaverOptions(const std::vector<std::string>& arguments) {
     if (options.fullscreen && options.target != SaverTarget::OwnWindow) {
         throw SaverUsageError("--fullscreen: only in a window of its own");
     }
-    if (options.layer != SaverLayer::None && (targeted || options.fullscreen)) {
+    if (options.layer != SaverLayer::None &&
+        (rootGiven || idGiven || windowGiven || options.fullscreen)) {
         throw SaverUsageError(
             "--background and --overlay: not with --root, --window-id, --window or --fullscreen");
     }
