@@ -63,8 +63,13 @@ private:
 
 int PlayOnSurface(const BuildVariant& build, const SaverOptions& options, uint32_t seed,
                   WaylandConnection& connection, SaverSurface& surface, PictureSource& pictures) {
-    const QSize area = surface.Size();
-    const int n = options.pixelSize.value_or(DefaultPixelSize(area.width(), area.height()));
+    // Unless given, chosen from the surface's size anew at each start: an
+    // output may first be shown at its first mode and then set up.
+    const auto pixelSize = [&] {
+        const QSize area = surface.Size();
+        return options.pixelSize.value_or(DefaultPixelSize(area.width(), area.height()));
+    };
+    int n = pixelSize();
     // The first picture read before anything is shown: bad input shows nothing.
     QImage picture = pictures.Next(PlaySize(surface.Size(), n));
     WaylandDisplay display(connection, surface, PlaySize(surface.Size(), n), n);
@@ -72,7 +77,7 @@ int PlayOnSurface(const BuildVariant& build, const SaverOptions& options, uint32
     const auto cycle = std::chrono::seconds(options.cycleSeconds);
     const auto count = static_cast<uint32_t>(options.effects.size());
     for (uint32_t place = 0;;) {
-        display.SetPictureSize(PlaySize(surface.Size(), n));
+        display.SetPictureSize(PlaySize(surface.Size(), n), n);
         application.StartCycle(Clock::now() + cycle);
         // Every effect replayable on its own: seeded by its place in the sequence.
         PlayEffect(build, options.effects[place % count], PlayPictureOf(picture), seed + place,
@@ -88,6 +93,7 @@ int PlayOnSurface(const BuildVariant& build, const SaverOptions& options, uint32
         if (!application.Restart()) {
             ++place;
         }
+        n = pixelSize();
         picture = pictures.Next(PlaySize(surface.Size(), n));
     }
 }

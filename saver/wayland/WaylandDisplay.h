@@ -39,7 +39,13 @@ public:
     int DisplayWidth() const override { return pictureSize_.width(); }
     int DisplayHeight() const override { return pictureSize_.height(); }
 
-    void SetPictureSize(QSize size) { pictureSize_ = size; }
+    // Pictures of this size from now on, in blocks of pixelSize; a new
+    // pixel size leaves nothing on the screen to build on.
+    void SetPictureSize(QSize size, int pixelSize) {
+        pictureSize_ = size;
+        screenKnown_ = screenKnown_ && pixelSize == pixelSize_;
+        pixelSize_ = pixelSize;
+    }
     // Waits one frame's time, drawing nothing new.
     void Hold();
     void ShutDown() { shutDown_ = true; }

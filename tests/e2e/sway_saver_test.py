@@ -245,6 +245,10 @@ class Sway:
         result = self.run("grim", "-o", output, path)
         check(result.returncode == 0, "grim -o %s: %s" % (output, result.stderr))
         shot = read_png(path)
+        # To be looked at: the latest of each output kept where asked.
+        kept = os.environ.get("VORLUME_SCREENSHOTS")
+        if kept:
+            shutil.copy(path, os.path.join(kept, "%s-%s.png" % (self.args.case, output)))
         os.remove(path)
         return shot
 
@@ -341,6 +345,23 @@ def case_background_outputs(args):
         s.msg("output", FIRST[0], "resolution", "800x600")
         check_plays_recorded(s, [(FIRST[0], (800, 600)), SECOND], "rain", 5)
         check(set(s.players()) == players, "players were restarted")
+        s.signal_saver(signal.SIGTERM)
+        ended(s, saver, "SIGTERM")
+
+
+def case_output_added(args):
+    """An output that appears while the saver runs gets a player of its own,
+    which plays the recorder's frames for its size; the player already
+    running plays on."""
+    with Sway(args) as s:
+        saver = s.start_saver("--background", "--effects", "rain", "--seed", "7")
+        wait_for("a player on the first output", lambda: len(s.players()) == 2, timeout=30)
+        check_plays_recorded(s, [FIRST], "rain", 7, shots=2)
+        first = set(s.players())
+        s.add_second_output()
+        wait_for("a player on the new output", lambda: len(s.players()) == 3, timeout=30)
+        check(first < set(s.players()), "the running players were restarted")
+        check_plays_recorded(s, [FIRST, SECOND], "rain", 7)
         s.signal_saver(signal.SIGTERM)
         ended(s, saver, "SIGTERM")
 
@@ -581,6 +602,7 @@ def case_no_layer_shell(args):
 CASES = {
     "background-outputs": case_background_outputs,
     "background-one-output": case_background_one_output,
+    "output-added": case_output_added,
     "frames-asked": case_frames_asked,
     "overlay-key": case_overlay_key,
     "overlay-pointer": case_overlay_pointer,
