@@ -3,7 +3,8 @@
 # make bench - the frame routines' benchmarks, medians of several runs
 # make bench-screen - CPU of rain on screen beside XScreenSaver's ripples: the
 #                     window's, then the saver's on a whole screen
-# make bench-saver - CPU of the saver's rain on a whole screen beside ripples
+# make bench-saver - CPU of the saver's every effect on a whole screen beside
+#                    XScreenSaver's rotzoomer, swirl, distort and ripples
 # make install [PREFIX=dir] - both builds, the recorders, desktop entry and icon
 # make check-sanitizers - the tests and a long run under ASan and UBSan
 # make web - the web page in build/web (open index.html, or make run-web)
@@ -62,10 +63,11 @@ bench-screen: build
 	bench/cpu-side-by-side.py --vorlume $(BUILD_DIR)/first/vorlume \
 	  --send-close $(BUILD_DIR)/tests/e2e/vorlume-send-close --qt-path --large 1920x1080 \
 	  --floor $(BUILD_DIR)/bench/vorlume-present-floor
-	bench/saver-side-by-side.py --saver $(BUILD_DIR)/first/vorlume-saver
+	bench/saver-side-by-side.py --saver $(BUILD_DIR)/first/vorlume-saver --effects rain \
+	  --sizes 1920x1080:1,1920x1080:2 --peers ripples --runs 5 --seconds 8
 
 bench-saver: build
-	@scripts/install-deps.sh xscreensaver-data
+	@scripts/install-deps.sh xscreensaver-data xscreensaver-data-extra
 	bench/saver-side-by-side.py --saver $(BUILD_DIR)/first/vorlume-saver
 
 install: build
