@@ -15,13 +15,15 @@ image, at 60 frames a second (`-delay 16667`). The contestants' runs alternate.
 
 What is measured: the scheduler's run time of every thread of the program and
 of the X server, as a share of one core, and the frames a second shown.
-The saver's frames are its writes to the X server: one a frame it sends
-(its puts go out in one flush), none while it holds a still frame. Its pacer's
-sleep is no count: a frame late for its time skips the sleep. Many effects end
-within seconds (rotate's 65 frames last about a second at 60 a second), and
-then hold their last frame; so the saver's figures cover its frames only, from
-its warm-up (a number of frames, below) to its last frame or the measuring
-time, whichever comes first, read every 50 ms. Ink's warm-up lets its spots
+The saver's frames are counted by a perf probe on SaverDisplay::Flip, which
+runs once for every frame an effect shows (and not while the saver holds a
+still frame after it). Its pacer's sleep is no count: a frame late for its
+time skips the sleep. Nor are its writes to the server: a frame of many parts
+fills the connection's buffer more than once; they serve to see that an effect
+has ended. Many effects end within seconds (rotate's 65 frames last about a
+second at 60 a second), and then hold their last frame; so the saver's figures
+cover its frames only, from its warm-up (a number of frames, below) to its
+last frame or the measuring time, whichever comes first, read every 20 ms. Ink's warm-up lets its spots
 fall and spread, so that what is measured is the ink's edge eating inwards.
 The peers never end: after loading they are measured over the whole
 measuring time, their frames the once-a-frame waits of their delay counted by
@@ -30,8 +32,10 @@ to sleep. Medians of the runs are printed in one table.
 """
 
 import argparse
+import contextlib
 import importlib.util
 import os
+import signal
 import statistics
 import subprocess
 import sys
@@ -66,9 +70,11 @@ PEER_PACKAGES = {"rotzoomer": "xscreensaver-data-extra"}
 WARM_UP_FRAMES = {"rain": 120, "playwater": 120, "ink": 30}
 WARM_UP_FRAMES_OTHERWISE = 3
 PEER_WARM_UP_SECONDS = 5.0
-SAMPLE_SECONDS = 0.05
+SAMPLE_SECONDS = 0.02
 # An effect that sent nothing for this long has ended (or is far too slow to count).
-ENDED_SECONDS = 3.0
+ENDED_SECONDS = 2.0
+FLIP_SYMBOL = "_ZN12SaverDisplay4FlipEv"  # SaverDisplay::Flip
+PROBE_STEP_MS = 10
 PEER_FRAME_CALL = "pselect6"
 
 
@@ -85,34 +91,93 @@ def sample(pid, server_pid):
     return (time.monotonic(), side.run_seconds(pid), side.run_seconds(server_pid), writes(pid))
 
 
-def effect_measured(saver, server_pid, warm_up, seconds):
+@contextlib.contextmanager
+def frame_probe(saver):
+    """A perf event on the saver's flip, called once a frame the effect
+    shows; None where perf cannot probe the program (the writes count then)."""
+    event = "vorlume_bench:frame_%d" % os.getpid()
+    added = subprocess.run(["perf", "probe", "-q", "-x", saver, "-a", event + "=" + FLIP_SYMBOL],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+    try:
+        yield event if added else None
+    finally:
+        if added:
+            subprocess.run(["perf", "probe", "-q", "-d", event], stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+
+
+class FrameTimeline:
+    """The probe's count of frames over time, in steps of PROBE_STEP_MS."""
+
+    def __init__(self, event, pid, workdir):
+        self.path = os.path.join(workdir, "frames.csv")
+        self.start = time.monotonic()
+        self.counter = subprocess.Popen(
+            ["perf", "stat", "-I", str(PROBE_STEP_MS), "-x,", "-e", event, "-p", str(pid),
+             "-o", self.path], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.steps = []
+
+    def finish(self):
+        self.counter.send_signal(signal.SIGINT)
+        self.counter.wait(timeout=30)
+        total = 0
+        with open(self.path) as f:
+            for line in f:
+                fields = line.strip().split(",")
+                if len(fields) > 1 and fields[1].isdigit():
+                    total += int(fields[1])
+                    self.steps.append((self.start + float(fields[0]), total))
+
+    def at(self, when):
+        """Frames counted by then."""
+        return next((count for t, count in reversed(self.steps) if t <= when), 0)
+
+    def last(self):
+        """When the last frame had been counted."""
+        final = self.steps[-1][1] if self.steps else 0
+        return next((t for t, count in self.steps if count == final), None)
+
+
+def effect_measured(saver, server_pid, timeline, warm_up, seconds):
     """Program and server shares and frames a second from the effect's
     warm-up to its last frame or the measuring time."""
     first = sample(saver.pid, server_pid)
     samples = [first]
-    start = None
     while True:
         time.sleep(SAMPLE_SECONDS)
         if saver.poll() is not None:
             raise TestFailure("the saver stopped: %s" % saver.stderr.read().decode())
         now = sample(saver.pid, server_pid)
         samples.append(now)
-        if start is None and now[3] - first[3] >= warm_up:
-            start = now
-        if start is not None and now[0] - start[0] >= seconds:
+        begun = [s for s in samples if s[3] - first[3] >= warm_up]
+        if begun and now[0] - begun[0][0] >= seconds + ENDED_SECONDS:
             break
-        last_frame = max(s[0] for s in samples if s[3] == now[3])
-        if now[0] - last_frame >= ENDED_SECONDS:
+        last_write = next(s[0] for s in samples if s[3] == now[3])
+        if now[0] - last_write >= ENDED_SECONDS:
             break
-    if start is None:
+    if timeline is None:
+        frames = [s[3] for s in samples]
+    else:
+        timeline.finish()
+        last = timeline.last()
+        frames = [timeline.at(s[0]) for s in samples]
+        # Samples after the last frame belong to the still frame held after it.
+        if last is not None:
+            frames = [f if s[0] <= last + SAMPLE_SECONDS else -1
+                      for s, f in zip(samples, frames)]
+    begun = [i for i, f in enumerate(frames) if f - frames[0] >= warm_up]
+    if not begun:
         raise TestFailure("the effect showed fewer than %d frames" % warm_up)
-    # The sample at which the last frame had been sent ends the effect's time.
-    end = next(s for s in samples if s[3] == samples[-1][3])
-    if end[0] <= start[0]:
+    start = begun[0]
+    end = next((i for i in range(start, len(samples))
+                if frames[i] == max(frames) or samples[i][0] - samples[start][0] >= seconds),
+               None)
+    if end is None or end <= start:
         raise TestFailure("the effect ended within its warm-up")
-    elapsed = end[0] - start[0]
-    return (100.0 * (end[1] - start[1]) / elapsed, 100.0 * (end[2] - start[2]) / elapsed,
-            (end[3] - start[3]) / elapsed, elapsed)
+    elapsed = samples[end][0] - samples[start][0]
+    return (100.0 * (samples[end][1] - samples[start][1]) / elapsed,
+            100.0 * (samples[end][2] - samples[start][2]) / elapsed,
+            (frames[end] - frames[start]) / elapsed, elapsed)
 
 
 def saver_run(args, effect, screen, pixel_size):
@@ -126,9 +191,11 @@ def saver_run(args, effect, screen, pixel_size):
                 env=s.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                 stderr=subprocess.PIPE)
             try:
+                timeline = None if args.frame_event is None else \
+                    FrameTimeline(args.frame_event, saver.pid, s.workdir)
                 wait_for("the saver's window", lambda: s.find_window("vorlume-saver") or
-                         saver.poll() is not None, timeout=60, interval=0.05)
-                return effect_measured(saver, s.xvfb.pid, warm_up, args.seconds)
+                         saver.poll() is not None, timeout=60, interval=0.02)
+                return effect_measured(saver, s.xvfb.pid, timeline, warm_up, args.seconds)
             finally:
                 saver.terminate()
                 saver.wait(timeout=30)
@@ -244,11 +311,16 @@ def main():
         rows += [("%dx%d" % screen, "peer " + PEER_NAMES.get(peer, peer),
                   peer_run(args, peer, screen)) for peer in peers]
     results = {(where, name): [] for where, name, _ in rows}
-    for _ in range(args.runs):
-        for where, name, run in rows:
-            results[(where, name)].append(run())
-            sys.stderr.write(".")
-            sys.stderr.flush()
+    with frame_probe(args.saver) as event:
+        args.frame_event = event
+        if event is None:
+            sys.stderr.write("perf cannot probe %s: its frames are its writes to the server, "
+                             "more than one a frame where a frame has many parts\n" % args.saver)
+        for _ in range(args.runs):
+            for where, name, run in rows:
+                results[(where, name)].append(run())
+                sys.stderr.write(".")
+                sys.stderr.flush()
     sys.stderr.write("\n")
     print("vorlume-saver beside XScreenSaver on %s; program + X server CPU, %% of one core; "
           "medians of %d alternating runs of up to %g s" %

@@ -167,6 +167,39 @@ std::vector<PixelRect> ChangedBlocks(std::span<const PlaneBytes> planes, int wid
     return JoinedChanges(tileChanges, across, tileRows);
 }
 
+bool MostlyChanged(std::span<const PlaneBytes> planes, int width, int height, int tileWidth,
+                   int tileRows) {
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    const int across = (width + tileWidth - 1) / tileWidth;
+    const int down = (height + tileRows - 1) / tileRows;
+    const long long cells = static_cast<long long>(across) * down;
+    long long changed = 0;
+    long long left = cells;
+    for (int top = 0; top < height; top += tileRows) {
+        const int y = top + std::min(tileRows, height - top) / 2;
+        for (int x = 0; x < width; x += tileWidth) {
+            const auto bytes = static_cast<std::size_t>(std::min(tileWidth, width - x));
+            const bool differs =
+                std::any_of(planes.begin(), planes.end(), [&](const PlaneBytes& p) {
+                    return std::memcmp(Row(p.current, p.currentStride, y) + x,
+                                       Row(p.shown, p.shownStride, y) + x, bytes) != 0;
+                });
+            changed += differs ? 1 : 0;
+            --left;
+            // Decided as soon as the tiles left cannot change the answer.
+            if (changed * 2 > cells) {
+                return true;
+            }
+            if ((changed + left) * 2 <= cells) {
+                return false;
+            }
+        }
+    }
+    return false;
+}
+
 std::vector<PixelRect> RecordTiles(std::span<const PlaneBytes> planes, int width, int height,
                                    int tileWidth, int tileRows, std::span<const uint8_t> tiles) {
     std::vector<PixelRect> recorded;

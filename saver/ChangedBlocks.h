@@ -39,6 +39,13 @@ std::vector<PixelRect> ChangedBlocks(std::span<const PlaneBytes> planes, int wid
                                      int tileWidth, int tileRows,
                                      std::span<const uint8_t> mayDiffer = {});
 
+// Whether the frame differs from the record in more than half of its tiles,
+// judged on one row of each row of tiles (its middle one): a frame that
+// changed that much goes to the screen whole, and finding its changes tile by
+// tile would be work thrown away. Reads the record, writes nothing.
+bool MostlyChanged(std::span<const PlaneBytes> planes, int width, int height, int tileWidth,
+                   int tileRows);
+
 // Takes the tiles marked in `tiles` (row of tiles by row) into the record
 // whole, whether they differ or not, and returns them: for tiles whose record
 // is not known to hold what the screen shows.

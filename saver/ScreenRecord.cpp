@@ -35,12 +35,21 @@ bool ScreenRecord::Holds(int width, int height, std::size_t planes) const {
     return !record_.empty() && record_.size() == planes && width_ == width && height_ == height;
 }
 
-void ScreenRecord::TakeChanges(std::span<const TDIB> planes, const FrameChanges& drawn,
-                               ChangedRegion& changed) {
+void ScreenRecord::PointAt(std::span<const TDIB> planes) {
     bytes_.clear();
     for (std::size_t c = 0; c < planes.size(); ++c) {
         bytes_.push_back({planes[c].ScanLine(0), planes[c].RowStep(), record_[c].data(), width_});
     }
+}
+
+bool ScreenRecord::MostlyChanged(std::span<const TDIB> planes) {
+    PointAt(planes);
+    return ::MostlyChanged(bytes_, width_, height_, tileSide_, tileSide_);
+}
+
+void ScreenRecord::TakeChanges(std::span<const TDIB> planes, const FrameChanges& drawn,
+                               ChangedRegion& changed) {
+    PointAt(planes);
     const auto tiles = static_cast<std::size_t>((width_ + tileSide_ - 1) / tileSide_) *
                        static_cast<std::size_t>((height_ + tileSide_ - 1) / tileSide_);
     // Drawn over the frame the record holds, and not written since: only the

@@ -37,8 +37,15 @@ public:
     // drawing says it changed (FrameChanges::Unknown() when nothing).
     void TakeChanges(std::span<const TDIB> planes, const FrameChanges& drawn,
                      ChangedRegion& changed);
+    // Whether a frame the record holds differs from it in more than half of
+    // its tiles (judged on a sample of its rows, as MostlyChanged judges):
+    // better taken whole than compared.
+    [[nodiscard]] bool MostlyChanged(std::span<const TDIB> planes);
 
 private:
+    // bytes_ as the frame's planes beside the record's.
+    void PointAt(std::span<const TDIB> planes);
+
     int tileSide_;
     int width_ = 0;
     int height_ = 0;

@@ -151,4 +151,57 @@ TEST(ChangedBlocks, OnlyTilesThatMayDifferAreCompared) {
     EXPECT_EQ(shown[2 * Width + 4], 1);
 }
 
+// A frame changed in more than half of its 12 tiles goes whole, judged on
+// each row of tiles' middle row (rows 1, 3, 5 and the last, 6): a tile
+// counts when any plane differs there; the record is only read.
+struct MostlyCase {
+    const char* name;
+    std::vector<std::pair<int, int>> changed;  // (x, y) of each changed pixel
+    bool mostly;
+};
+
+class MostlyChangedCases : public testing::TestWithParam<MostlyCase> {};
+
+TEST_P(MostlyChangedCases, JudgeOnTheMiddleRows) {
+    for (const int planeCount : {1, 3}) {
+        std::vector<std::vector<uint8_t>> shown(planeCount,
+                                                std::vector<uint8_t>(Width * Height, 7));
+        std::vector<std::vector<uint8_t>> now = shown;
+        for (const auto& [x, y] : GetParam().changed) {
+            now.back()[static_cast<std::size_t>(y * Width + x)] = 9;
+        }
+        const auto before = shown;
+        std::vector<PlaneBytes> planes;
+        for (int c = 0; c < planeCount; ++c) {
+            planes.push_back({now[c].data(), Width, shown[c].data(), Width});
+        }
+        EXPECT_EQ(MostlyChanged(planes, Width, Height, TileWidth, TileRows), GetParam().mostly)
+            << GetParam().name << ", " << planeCount << " planes";
+        EXPECT_EQ(shown, before) << "the record was written";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MostlyChangedCases,
+    testing::Values(
+        MostlyCase{"still", {}, false},
+        MostlyCase{"seven tiles of twelve",
+                   {{0, 1}, {4, 1}, {8, 1}, {0, 3}, {5, 3}, {9, 3}, {3, 5}},
+                   true},
+        MostlyCase{"six tiles, half", {{0, 1}, {4, 1}, {8, 1}, {0, 3}, {5, 3}, {9, 3}}, false},
+        MostlyCase{
+            "one tile changed in many pixels", {{4, 1}, {5, 1}, {6, 1}, {7, 1}, {4, 0}}, false},
+        MostlyCase{"the last row and the cropped column count",
+                   {{0, 6}, {4, 6}, {9, 6}, {9, 1}, {9, 3}, {9, 5}, {0, 5}},
+                   true},
+        MostlyCase{"every tile, but off the middle rows",
+                   {{0, 0}, {4, 0}, {8, 0}, {0, 2}, {4, 2}, {8, 2}, {0, 4}, {4, 4}, {8, 4}},
+                   false}),
+    [](const testing::TestParamInfo<MostlyCase>& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        std::erase(name, ',');
+        return name;
+    });
+
 }  // namespace
