@@ -28,6 +28,34 @@ void TakeRow(const PlaneBytes& plane, int x, std::size_t bytes, int y, PixelRect
     }
 }
 
+// Takes row y's differing bytes into the bounds of the tiles they lie in, in
+// one pass of words over the row: tiles whole words wide, no word spans two.
+// Ink's edges change a few bytes of most rows, far apart; the tiles are not
+// visited one by one.
+void TakeWords(const PlaneBytes& plane, int width, int tileWidth, int y,
+               std::vector<PixelRect>& changes) {
+    const uint8_t* now = Row(plane.current, plane.currentStride, y);
+    const uint8_t* before = Row(plane.shown, plane.shownStride, y);
+    const auto take = [&](int first, int end) {
+        PixelRect& bounds = changes[static_cast<std::size_t>(first / tileWidth)];
+        bounds = Spanning(bounds, {first, y, end, y + 1});
+    };
+    constexpr int Word = DifferingBytes::WordBytes;
+    int x = 0;
+    for (; x + Word <= width; x += Word) {
+        const uint64_t differing = DifferingBytes::Word(now + x) ^ DifferingBytes::Word(before + x);
+        if (differing != 0) {
+            take(x + DifferingBytes::Before(differing),
+                 x + Word - DifferingBytes::After(differing));
+        }
+    }
+    for (; x < width; ++x) {
+        if (now[x] != before[x]) {
+            take(x, x + 1);
+        }
+    }
+}
+
 // The changed pixels of each tile of one row of tiles, in any plane.
 void FindChanges(std::span<const PlaneBytes> planes, int width, int top, int rows, int tileWidth,
                  std::span<const uint8_t> mayDiffer, std::vector<PixelRect>& changes) {
@@ -72,6 +100,10 @@ void FindChanges(std::span<const PlaneBytes> planes, int width, int top, int row
             // Most rows of still water are alike whole: one quick comparison.
             if (std::memcmp(Row(plane.current, plane.currentStride, y),
                             Row(plane.shown, plane.shownStride, y), rowBytes) == 0) {
+                continue;
+            }
+            if (tileWidth % DifferingBytes::WordBytes == 0) {
+                TakeWords(plane, width, tileWidth, y, changes);
                 continue;
             }
             for (std::size_t tile = 0; tile < changes.size(); ++tile) {

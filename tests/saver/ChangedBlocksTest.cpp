@@ -137,6 +137,34 @@ TEST(ChangedBlocks, TheFramesCornersAreFound) {
     }
 }
 
+// In the saver's 16-pixel tiles a changed row is read eight bytes at a time
+// across all its tiles: changes on either side of a word's edge, of a tile's
+// edge, in the bytes after the last whole word, and in other columns of
+// other rows of one tile are each bounded tight.
+TEST(ChangedBlocks, ChangesInSixteenPixelTilesAreBoundedTight) {
+    constexpr int Tile = 16;
+    constexpr int Wide = 53;  // tiles of 16, 16, 16 and 5; the last 5 bytes no whole word
+    constexpr int Tall = 20;
+    const std::vector<Case> cases{
+        {"either side of a word's edge", {{7, 0}, {8, 0}}, {{7, 0, 9, 1}}},
+        {"either side of a tile's edge", {{15, 2}, {16, 2}}, {{15, 2, 17, 3}}},
+        {"inside one word", {{10, 4}, {12, 4}}, {{10, 4, 13, 5}}},
+        {"other columns of other rows", {{2, 3}, {13, 5}}, {{2, 3, 14, 6}}},
+        {"after the last whole word", {{50, 1}, {52, 1}}, {{50, 1, 53, 2}}},
+        {"the second row of tiles", {{40, 17}}, {{40, 17, 41, 18}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> shown(static_cast<std::size_t>(Wide * Tall), 30);
+        std::vector<uint8_t> now = shown;
+        for (const auto& [x, y] : c.changed) {
+            now[static_cast<std::size_t>(y * Wide + x)] = 31;
+        }
+        const PlaneBytes plane{now.data(), Wide, shown.data(), Wide};
+        EXPECT_EQ(ChangedBlocks({&plane, 1}, Wide, Tall, Tile, Tile), c.expected) << c.name;
+        EXPECT_EQ(shown, now) << c.name << ": the record is not brought up to date";
+    }
+}
+
 // Tiles the caller knows to be alike are not looked at: their changes are
 // neither reported nor taken into the record.
 TEST(ChangedBlocks, OnlyTilesThatMayDifferAreCompared) {
