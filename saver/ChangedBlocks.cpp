@@ -31,11 +31,12 @@ void TakeRow(const PlaneBytes& plane, int x, std::size_t bytes, int y, PixelRect
 // Takes row y's differing bytes into the bounds of the tiles they lie in, in
 // one pass of words over the row: tiles whole words wide, no word spans two.
 // Ink's edges change a few bytes of most rows, far apart; the tiles are not
-// visited one by one.
+// visited one by one. The record takes each differing word while it is at
+// hand, and so holds the whole row afterwards.
 void TakeWords(const PlaneBytes& plane, int width, int tileWidth, int y,
                std::vector<PixelRect>& changes) {
     const uint8_t* now = Row(plane.current, plane.currentStride, y);
-    const uint8_t* before = Row(plane.shown, plane.shownStride, y);
+    uint8_t* before = Row(plane.shown, plane.shownStride, y);
     const auto take = [&](int first, int end) {
         PixelRect& bounds = changes[static_cast<std::size_t>(first / tileWidth)];
         bounds = Spanning(bounds, {first, y, end, y + 1});
@@ -43,21 +44,25 @@ void TakeWords(const PlaneBytes& plane, int width, int tileWidth, int y,
     constexpr int Word = DifferingBytes::WordBytes;
     int x = 0;
     for (; x + Word <= width; x += Word) {
-        const uint64_t differing = DifferingBytes::Word(now + x) ^ DifferingBytes::Word(before + x);
+        const uint64_t word = DifferingBytes::Word(now + x);
+        const uint64_t differing = word ^ DifferingBytes::Word(before + x);
         if (differing != 0) {
             take(x + DifferingBytes::Before(differing),
                  x + Word - DifferingBytes::After(differing));
+            std::memcpy(before + x, &word, sizeof word);
         }
     }
     for (; x < width; ++x) {
         if (now[x] != before[x]) {
             take(x, x + 1);
+            before[x] = now[x];
         }
     }
 }
 
 // The changed pixels of each tile of one row of tiles, in any plane.
-void FindChanges(std::span<const PlaneBytes> planes, int width, int top, int rows, int tileWidth,
+// Returns whether the record already took them.
+bool FindChanges(std::span<const PlaneBytes> planes, int width, int top, int rows, int tileWidth,
                  std::span<const uint8_t> mayDiffer, std::vector<PixelRect>& changes) {
     const auto bytesAt = [&](std::size_t tile) {
         return static_cast<std::size_t>(
@@ -92,9 +97,10 @@ void FindChanges(std::span<const PlaneBytes> planes, int width, int top, int row
                 }
             }
         }
-        return;
+        return false;
     }
     const auto rowBytes = static_cast<std::size_t>(width);
+    const bool byWords = tileWidth % DifferingBytes::WordBytes == 0;
     for (const PlaneBytes& plane : planes) {
         for (int y = top; y < top + rows; ++y) {
             // Most rows of still water are alike whole: one quick comparison.
@@ -102,7 +108,7 @@ void FindChanges(std::span<const PlaneBytes> planes, int width, int top, int row
                             Row(plane.shown, plane.shownStride, y), rowBytes) == 0) {
                 continue;
             }
-            if (tileWidth % DifferingBytes::WordBytes == 0) {
+            if (byWords) {
                 TakeWords(plane, width, tileWidth, y, changes);
                 continue;
             }
@@ -111,6 +117,7 @@ void FindChanges(std::span<const PlaneBytes> planes, int width, int top, int row
             }
         }
     }
+    return byWords;
 }
 
 // Copies the rectangle of every plane into the record.
@@ -188,9 +195,10 @@ std::vector<PixelRect> ChangedBlocks(std::span<const PlaneBytes> planes, int wid
                               : mayDiffer.subspan(static_cast<std::size_t>(top / tileRows) *
                                                       static_cast<std::size_t>(across),
                                                   static_cast<std::size_t>(across));
-        FindChanges(planes, width, top, rows, tileWidth, rowMayDiffer, changes);
+        const bool recorded =
+            FindChanges(planes, width, top, rows, tileWidth, rowMayDiffer, changes);
         for (const PixelRect& change : changes) {
-            if (!change.Empty()) {
+            if (!recorded && !change.Empty()) {
                 Record(planes, change);
             }
             tileChanges.push_back(change);
