@@ -218,7 +218,7 @@ bool MostlyChanged(std::span<const PlaneBytes> planes, int width, int height, in
     long long changed = 0;
     long long left = cells;
     for (int top = 0; top < height; top += tileRows) {
-        const int y = top + std::min(tileRows, height - top) / 2;
+        const int y = SampledRow(top, height, tileRows);
         for (int x = 0; x < width; x += tileWidth) {
             const auto bytes = static_cast<std::size_t>(std::min(tileWidth, width - x));
             const bool differs =

@@ -86,6 +86,11 @@ void SaverDisplay::Put(const Image& image, const FrameChanges& changes) {
     // being compared tile by tile; a drawing that tells its changes is taken
     // at its word.
     if (changes.planes == 0 && record_.MostlyChanged(PlanesOf(image))) {
+        PutWhole(image, RecordKept::Sample);
+        return;
+    }
+    // After frames that went whole the record holds only what judges them.
+    if (!record_.Complete()) {
         PutWhole(image);
         return;
     }
@@ -104,7 +109,7 @@ void SaverDisplay::Put(const Image& image, const FrameChanges& changes) {
 }
 
 template <typename Image>
-void SaverDisplay::PutWhole(const Image& image) {
+void SaverDisplay::PutWhole(const Image& image, RecordKept kept) {
     constexpr bool colour = std::is_same_v<Image, ColourPlanes>;
     const QSize size(image.Width(), image.Height());
     if (colour && converted_.size() == size && converted_.format() == QImage::Format_RGB32 &&
@@ -114,7 +119,11 @@ void SaverDisplay::PutWhole(const Image& image) {
     } else if (!ConvertToDisplayImage(image, converted_)) {
         throw std::bad_alloc();
     }
-    record_.TakeWhole(PlanesOf(image));
+    if (kept == RecordKept::Sample) {
+        record_.TakeSample(PlanesOf(image));
+    } else {
+        record_.TakeWhole(PlanesOf(image));
+    }
     screenKnown_ = converted_.format() != QImage::Format_Indexed8;
     knownCorner_ = Corner();
     knownArea_ = window_.Size();
