@@ -5,6 +5,7 @@
 #                     window's, then the saver's on a whole screen
 # make bench-saver - CPU of the saver's every effect on a whole screen beside
 #                    XScreenSaver's rotzoomer, swirl, distort and ripples
+#                    (BENCH_SAVER_FLAGS: e.g. --effects ink --sizes 3840x2160:1)
 # make install [PREFIX=dir] - both builds, the recorders, desktop entry and icon
 # make check-sanitizers - the tests and a long run under ASan and UBSan
 # make web - the web page in build/web (open index.html, or make run-web)
@@ -22,6 +23,7 @@ PREFIX ?=
 WEB_DIR ?= $(BUILD_DIR)/web
 WEB_CMAKE_DIR ?= $(BUILD_DIR)/web-cmake
 BENCH_FLAGS ?= --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+BENCH_SAVER_FLAGS ?=
 
 .PHONY: all deps configure build run run-second web run-web test bench bench-screen bench-saver install check-sanitizers fuzz lint clean
 
@@ -68,7 +70,7 @@ bench-screen: build
 
 bench-saver: build
 	@scripts/install-deps.sh xscreensaver-data xscreensaver-data-extra
-	bench/saver-side-by-side.py --saver $(BUILD_DIR)/first/vorlume-saver
+	bench/saver-side-by-side.py --saver $(BUILD_DIR)/first/vorlume-saver $(BENCH_SAVER_FLAGS)
 
 install: build
 	cmake --install $(BUILD_DIR) $(if $(PREFIX),--prefix $(PREFIX))

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """vorlume-saver's effects on a whole screen beside XScreenSaver's peers.
 
-    bench/saver-side-by-side.py --saver BUILD/first/vorlume-saver
+    bench/saver-side-by-side.py --saver [LABEL=]BUILD/first/vorlume-saver [--saver ...]
         [--effects rain,playwater,distort,distort2,rotate,ink,fade2,fade3]
         [--sizes 1920x1080:1,3840x2160:2] [--peers rotzoomer,swirl,distort,ripples]
         [--picture PHOTO] [--runs 3] [--seconds 5]
@@ -11,7 +11,9 @@ Every run starts its own Xvfb of the screen's size. The saver plays one effect
 window of its own on the photograph (colour, covering the screen), with each
 effect blocks of the pixel size (`SCREENxSIZE:N` in --sizes); each peer runs
 on the root window of a screen of the same size with the same photograph as its
-image, at 60 frames a second (`-delay 16667`). The contestants' runs alternate.
+image, at 60 frames a second (`-delay 16667`). The contestants' runs alternate;
+more than one saver (two builds, before and after a change) each play every
+effect in every round, under their labels.
 
 What is measured: the scheduler's run time of every thread of the program and
 of the X server, as a share of one core, and the frames a second shown.
@@ -92,10 +94,10 @@ def sample(pid, server_pid):
 
 
 @contextlib.contextmanager
-def frame_probe(saver):
+def frame_probe(saver, number):
     """A perf event on the saver's flip, called once a frame the effect
     shows; None where perf cannot probe the program (the writes count then)."""
-    event = "vorlume_bench:frame_%d" % os.getpid()
+    event = "vorlume_bench:frame_%d_%d" % (os.getpid(), number)
     added = subprocess.run(["perf", "probe", "-q", "-x", saver, "-a", event + "=" + FLIP_SYMBOL],
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
     try:
@@ -180,19 +182,19 @@ def effect_measured(saver, server_pid, timeline, warm_up, seconds):
             (frames[end] - frames[start]) / elapsed, elapsed)
 
 
-def saver_run(args, effect, screen, pixel_size):
+def saver_run(args, program, effect, screen, pixel_size):
     warm_up = WARM_UP_FRAMES.get(effect, WARM_UP_FRAMES_OTHERWISE)
 
     def run():
-        with XSession(args.saver, None, screen=screen) as s:
+        with XSession(program, None, screen=screen) as s:
             saver = subprocess.Popen(
-                [args.saver, "--fullscreen", "--effects", effect, "--cycle", "86400",
+                [program, "--fullscreen", "--effects", effect, "--cycle", "86400",
                  "--seed", "1", "--picture", args.picture, "--pixel-size", str(pixel_size)],
                 env=s.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                 stderr=subprocess.PIPE)
             try:
-                timeline = None if args.frame_event is None else \
-                    FrameTimeline(args.frame_event, saver.pid, s.workdir)
+                event = args.frame_events[program]
+                timeline = None if event is None else FrameTimeline(event, saver.pid, s.workdir)
                 wait_for("the saver's window", lambda: s.find_window("vorlume-saver") or
                          saver.poll() is not None, timeout=60, interval=0.02)
                 return effect_measured(saver, s.xvfb.pid, timeline, warm_up, args.seconds)
@@ -255,6 +257,12 @@ def peer_run(args, peer, screen):
     return run
 
 
+def saver_arg(text):
+    """[LABEL=]PATH; the label is the file's name when not given."""
+    label, _, path = text.rpartition("=")
+    return label or os.path.basename(path), os.path.abspath(path)
+
+
 def setup_arg(text):
     """SCREEN:PIXEL_SIZE, e.g. 1920x1080:1."""
     screen, _, size = text.partition(":")
@@ -281,7 +289,8 @@ def list_arg(known, what):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--saver", required=True)
+    parser.add_argument("--saver", required=True, action="append", type=saver_arg,
+                        help="[LABEL=]PATH; more than one are told apart by their labels")
     parser.add_argument("--effects", default=EFFECTS, type=list_arg(EFFECTS, "effect"))
     parser.add_argument("--sizes", default=[((1920, 1080), 1), ((3840, 2160), 2)],
                         type=lambda t: [setup_arg(v) for v in t.split(",") if v])
@@ -291,10 +300,10 @@ def main():
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--seconds", type=float, default=5.0)
     args = parser.parse_args()
-    args.saver = os.path.abspath(args.saver)
     args.picture = os.path.abspath(args.picture)
-    if not os.path.isfile(args.saver):
-        parser.error("--saver %s: no such file" % args.saver)
+    for _, program in args.saver:
+        if not os.path.isfile(program):
+            parser.error("--saver %s: no such file" % program)
     if not os.path.isfile(args.picture):
         parser.error("--picture %s: no such file" % args.picture)
     peers = [] if args.no_peers else args.peers
@@ -304,18 +313,23 @@ def main():
                          (peer, PEER_DIR, PEER_PACKAGES.get(peer, "xscreensaver-data")))
     rows = []
     for screen, pixel_size in args.sizes:
-        rows += [("%dx%d px%d" % (screen + (pixel_size,)), effect,
-                  saver_run(args, effect, screen, pixel_size)) for effect in args.effects]
+        rows += [("%dx%d px%d" % (screen + (pixel_size,)),
+                  effect if len(args.saver) == 1 else "%s %s" % (effect, label),
+                  saver_run(args, program, effect, screen, pixel_size))
+                 for effect in args.effects for label, program in args.saver]
     # The peers once for each screen size.
     for screen in dict.fromkeys(screen for screen, _ in args.sizes):
         rows += [("%dx%d" % screen, "peer " + PEER_NAMES.get(peer, peer),
                   peer_run(args, peer, screen)) for peer in peers]
     results = {(where, name): [] for where, name, _ in rows}
-    with frame_probe(args.saver) as event:
-        args.frame_event = event
-        if event is None:
-            sys.stderr.write("perf cannot probe %s: its frames are its writes to the server, "
-                             "more than one a frame where a frame has many parts\n" % args.saver)
+    with contextlib.ExitStack() as probes:
+        args.frame_events = {}
+        for number, (_, program) in enumerate(args.saver):
+            event = probes.enter_context(frame_probe(program, number))
+            args.frame_events[program] = event
+            if event is None:
+                sys.stderr.write("perf cannot probe %s: its frames are its writes to the server, "
+                                 "more than one a frame where a frame has many parts\n" % program)
         for _ in range(args.runs):
             for where, name, run in rows:
                 results[(where, name)].append(run())
@@ -325,13 +339,13 @@ def main():
     print("vorlume-saver beside XScreenSaver on %s; program + X server CPU, %% of one core; "
           "medians of %d alternating runs of up to %g s" %
           (os.path.basename(args.picture), args.runs, args.seconds))
-    print("%-18s %-20s %8s %8s %8s %7s %9s" % ("screen", "", "program", "server", "total",
+    print("%-18s %-24s %8s %8s %8s %7s %9s" % ("screen", "", "program", "server", "total",
                                               "fps", "measured"))
     for (where, name), runs in results.items():
         program, server, total = side.medians(runs)
         fps = statistics.median(r[2] for r in runs)
         seconds = statistics.median(r[3] for r in runs)
-        print("%-18s %-20s %7.1f%% %7.1f%% %7.1f%% %7.1f %8.1fs" % (where, name, program, server,
+        print("%-18s %-24s %7.1f%% %7.1f%% %7.1f%% %7.1f %8.1fs" % (where, name, program, server,
                                                                     total, fps, seconds))
     return 0
 
