@@ -42,8 +42,7 @@ void TakeWords(const PlaneBytes& plane, int width, int tileWidth, int y,
         bounds = Spanning(bounds, {first, y, end, y + 1});
     };
     constexpr int Word = DifferingBytes::WordBytes;
-    int x = 0;
-    for (; x + Word <= width; x += Word) {
+    const auto takeWord = [&](int x) {
         const uint64_t word = DifferingBytes::Word(now + x);
         const uint64_t differing = word ^ DifferingBytes::Word(before + x);
         if (differing != 0) {
@@ -51,6 +50,20 @@ void TakeWords(const PlaneBytes& plane, int width, int tileWidth, int y,
                  x + Word - DifferingBytes::After(differing));
             std::memcpy(before + x, &word, sizeof word);
         }
+    };
+    // Alike stretches are passed over four words at a time (a comparison of
+    // fixed size, done inline).
+    constexpr int Stretch = 4 * Word;
+    int x = 0;
+    for (; x + Stretch <= width; x += Stretch) {
+        if (std::memcmp(now + x, before + x, Stretch) != 0) {
+            for (int w = x; w < x + Stretch; w += Word) {
+                takeWord(w);
+            }
+        }
+    }
+    for (; x + Word <= width; x += Word) {
+        takeWord(x);
     }
     for (; x < width; ++x) {
         if (now[x] != before[x]) {
@@ -103,13 +116,13 @@ bool FindChanges(std::span<const PlaneBytes> planes, int width, int top, int row
     const bool byWords = tileWidth % DifferingBytes::WordBytes == 0;
     for (const PlaneBytes& plane : planes) {
         for (int y = top; y < top + rows; ++y) {
+            if (byWords) {
+                TakeWords(plane, width, tileWidth, y, changes);
+                continue;
+            }
             // Most rows of still water are alike whole: one quick comparison.
             if (std::memcmp(Row(plane.current, plane.currentStride, y),
                             Row(plane.shown, plane.shownStride, y), rowBytes) == 0) {
-                continue;
-            }
-            if (byWords) {
-                TakeWords(plane, width, tileWidth, y, changes);
                 continue;
             }
             for (std::size_t tile = 0; tile < changes.size(); ++tile) {

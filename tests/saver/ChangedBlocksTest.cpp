@@ -137,10 +137,10 @@ TEST(ChangedBlocks, TheFramesCornersAreFound) {
     }
 }
 
-// In the saver's 16-pixel tiles a changed row is read eight bytes at a time
+// In the saver's 16-pixel tiles a row is read 32 bytes, then eight, at a time
 // across all its tiles: changes on either side of a word's edge, of a tile's
-// edge, in the bytes after the last whole word, and in other columns of
-// other rows of one tile are each bounded tight.
+// edge, in the last word of 32 bytes, in the bytes after the last whole word,
+// and in other columns of other rows of one tile are each bounded tight.
 TEST(ChangedBlocks, ChangesInSixteenPixelTilesAreBoundedTight) {
     constexpr int Tile = 16;
     constexpr int Wide = 53;  // tiles of 16, 16, 16 and 5; the last 5 bytes no whole word
@@ -149,6 +149,7 @@ TEST(ChangedBlocks, ChangesInSixteenPixelTilesAreBoundedTight) {
         {"either side of a word's edge", {{7, 0}, {8, 0}}, {{7, 0, 9, 1}}},
         {"either side of a tile's edge", {{15, 2}, {16, 2}}, {{15, 2, 17, 3}}},
         {"inside one word", {{10, 4}, {12, 4}}, {{10, 4, 13, 5}}},
+        {"the last word of four", {{30, 6}}, {{30, 6, 31, 7}}},
         {"other columns of other rows", {{2, 3}, {13, 5}}, {{2, 3, 14, 6}}},
         {"after the last whole word", {{50, 1}, {52, 1}}, {{50, 1, 53, 2}}},
         {"the second row of tiles", {{40, 17}}, {{40, 17, 41, 18}}},
