@@ -6,6 +6,7 @@
 # use it when it is there. clang and libFuzzer are for make fuzz.
 # xscreensaver-data holds the settings descriptions the saver's is checked against
 # and the image helper; the daemon, xscreensaver, runs the saver in a test.
+# make bench-saver names xscreensaver-data-extra too: its peer rotzoomer.
 set -euo pipefail
 
 packages=(
