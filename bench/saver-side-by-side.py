@@ -20,7 +20,7 @@ of the X server, as a share of one core, and the frames a second shown.
 The saver's frames are counted by a perf probe on SaverDisplay::Flip, which
 runs once for every frame an effect shows (and not while the saver holds a
 still frame after it). Its pacer's sleep is no count: a frame late for its
-time skips the sleep. Nor are its writes to the server: a frame of many parts
+time skips the sleep. Nor are its writes to the server: a frame of many rectangles
 fills the connection's buffer more than once; they serve to see that an effect
 has ended. Many effects end within seconds (rotate's 65 frames last about a
 second at 60 a second), and then hold their last frame; so the saver's figures
@@ -329,7 +329,7 @@ def main():
             args.frame_events[program] = event
             if event is None:
                 sys.stderr.write("perf cannot probe %s: its frames are its writes to the server, "
-                                 "more than one a frame where a frame has many parts\n" % program)
+                                 "more than one a frame where a frame has many rectangles\n" % program)
         for _ in range(args.runs):
             for where, name, run in rows:
                 results[(where, name)].append(run())
