@@ -4,7 +4,9 @@
 # make bench - the frame routines' benchmarks, medians of several runs
 # make bench-screen - CPU of rain on screen beside XScreenSaver's ripples: the
 #                     window's, then the saver's on a whole screen
-# make bench-saver - CPU of the saver's rain on a whole screen beside ripples
+# make bench-saver - CPU of the saver's every effect on a whole screen beside
+#                    XScreenSaver's rotzoomer, swirl, distort and ripples
+#                    (BENCH_SAVER_FLAGS: e.g. --effects ink --sizes 3840x2160:1)
 # make install [PREFIX=dir] - both builds, the recorders, desktop entry and icon
 # make check-sanitizers - the tests and a long run under ASan and UBSan
 # make web - the web page in build/web (open index.html, or make run-web)
@@ -30,6 +32,7 @@ DEB_DIR ?= build-deb
 # prerequisites inherit its groups, and add their own (test-deb: deb's too).
 DEPS_GROUPS = run
 BENCH_FLAGS ?= --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+BENCH_SAVER_FLAGS ?=
 
 .PHONY: all deps configure build run run-second web run-web test bench bench-screen bench-saver install check-sanitizers fuzz lint deb test-deb clean
 
@@ -78,10 +81,11 @@ bench-screen: build
 	bench/cpu-side-by-side.py --vorlume $(BUILD_DIR)/first/vorlume \
 	  --send-close $(BUILD_DIR)/tests/e2e/vorlume-send-close --qt-path --large 1920x1080 \
 	  --floor $(BUILD_DIR)/bench/vorlume-present-floor
-	bench/saver-side-by-side.py --saver $(BUILD_DIR)/first/vorlume-saver
+	bench/saver-side-by-side.py --saver $(BUILD_DIR)/first/vorlume-saver --effects rain \
+	  --sizes 1920x1080:1,1920x1080:2 --peers ripples --runs 5 --seconds 8
 
 bench-saver: build
-	bench/saver-side-by-side.py --saver $(BUILD_DIR)/first/vorlume-saver
+	bench/saver-side-by-side.py --saver $(BUILD_DIR)/first/vorlume-saver $(BENCH_SAVER_FLAGS)
 
 install: build
 	cmake --install $(BUILD_DIR) $(if $(PREFIX),--prefix $(PREFIX))

@@ -9,6 +9,8 @@
 
 namespace DifferingBytes {
 
+constexpr int WordBytes = 8;
+
 inline uint64_t Word(const uint8_t* bytes) {
     uint64_t word = 0;
     std::memcpy(&word, bytes, sizeof word);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -23,6 +24,13 @@ uint32_t ScreenPixel(const uchar* row, int x) {
 // usual blocks, written eight bytes at a time).
 template <typename Pixel>
 void WidenRow(const Pixel* line, int n, int left, int width, uint32_t* out) {
+    if constexpr (std::is_same_v<Pixel, uint32_t>) {
+        // Screen pixels already: a block of one is a copy.
+        if (n == 1) {
+            std::copy_n(line + left, width, out);
+            return;
+        }
+    }
     const int end = left + width;
     int x = left / n;
     int at = left;

@@ -28,8 +28,54 @@ void TakeRow(const PlaneBytes& plane, int x, std::size_t bytes, int y, PixelRect
     }
 }
 
+// Takes row y's differing bytes into the bounds of the tiles they lie in, in
+// one pass of words over the row: tiles whole words wide, no word spans two.
+// Ink's edges change a few bytes of most rows, far apart; the tiles are not
+// visited one by one. The record takes each differing word while it is at
+// hand, and so holds the whole row afterwards.
+void TakeWords(const PlaneBytes& plane, int width, int tileWidth, int y,
+               std::vector<PixelRect>& changes) {
+    const uint8_t* now = Row(plane.current, plane.currentStride, y);
+    uint8_t* before = Row(plane.shown, plane.shownStride, y);
+    const auto take = [&](int first, int end) {
+        PixelRect& bounds = changes[static_cast<std::size_t>(first / tileWidth)];
+        bounds = Spanning(bounds, {first, y, end, y + 1});
+    };
+    constexpr int Word = DifferingBytes::WordBytes;
+    const auto takeWord = [&](int x) {
+        const uint64_t word = DifferingBytes::Word(now + x);
+        const uint64_t differing = word ^ DifferingBytes::Word(before + x);
+        if (differing != 0) {
+            take(x + DifferingBytes::Before(differing),
+                 x + Word - DifferingBytes::After(differing));
+            std::memcpy(before + x, &word, sizeof word);
+        }
+    };
+    // Alike stretches are passed over four words at a time (a comparison of
+    // fixed size, done inline).
+    constexpr int Stretch = 4 * Word;
+    int x = 0;
+    for (; x + Stretch <= width; x += Stretch) {
+        if (std::memcmp(now + x, before + x, Stretch) != 0) {
+            for (int w = x; w < x + Stretch; w += Word) {
+                takeWord(w);
+            }
+        }
+    }
+    for (; x + Word <= width; x += Word) {
+        takeWord(x);
+    }
+    for (; x < width; ++x) {
+        if (now[x] != before[x]) {
+            take(x, x + 1);
+            before[x] = now[x];
+        }
+    }
+}
+
 // The changed pixels of each tile of one row of tiles, in any plane.
-void FindChanges(std::span<const PlaneBytes> planes, int width, int top, int rows, int tileWidth,
+// Returns whether the record already took them.
+bool FindChanges(std::span<const PlaneBytes> planes, int width, int top, int rows, int tileWidth,
                  std::span<const uint8_t> mayDiffer, std::vector<PixelRect>& changes) {
     const auto bytesAt = [&](std::size_t tile) {
         return static_cast<std::size_t>(
@@ -64,11 +110,16 @@ void FindChanges(std::span<const PlaneBytes> planes, int width, int top, int row
                 }
             }
         }
-        return;
+        return false;
     }
     const auto rowBytes = static_cast<std::size_t>(width);
+    const bool byWords = tileWidth % DifferingBytes::WordBytes == 0;
     for (const PlaneBytes& plane : planes) {
         for (int y = top; y < top + rows; ++y) {
+            if (byWords) {
+                TakeWords(plane, width, tileWidth, y, changes);
+                continue;
+            }
             // Most rows of still water are alike whole: one quick comparison.
             if (std::memcmp(Row(plane.current, plane.currentStride, y),
                             Row(plane.shown, plane.shownStride, y), rowBytes) == 0) {
@@ -79,6 +130,7 @@ void FindChanges(std::span<const PlaneBytes> planes, int width, int top, int row
             }
         }
     }
+    return byWords;
 }
 
 // Copies the rectangle of every plane into the record.
@@ -156,15 +208,49 @@ std::vector<PixelRect> ChangedBlocks(std::span<const PlaneBytes> planes, int wid
                               : mayDiffer.subspan(static_cast<std::size_t>(top / tileRows) *
                                                       static_cast<std::size_t>(across),
                                                   static_cast<std::size_t>(across));
-        FindChanges(planes, width, top, rows, tileWidth, rowMayDiffer, changes);
+        const bool recorded =
+            FindChanges(planes, width, top, rows, tileWidth, rowMayDiffer, changes);
         for (const PixelRect& change : changes) {
-            if (!change.Empty()) {
+            if (!recorded && !change.Empty()) {
                 Record(planes, change);
             }
             tileChanges.push_back(change);
         }
     }
     return JoinedChanges(tileChanges, across, tileRows);
+}
+
+bool MostlyChanged(std::span<const PlaneBytes> planes, int width, int height, int tileWidth,
+                   int tileRows) {
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    const int across = (width + tileWidth - 1) / tileWidth;
+    const int down = (height + tileRows - 1) / tileRows;
+    const long long cells = static_cast<long long>(across) * down;
+    long long changed = 0;
+    long long left = cells;
+    for (int top = 0; top < height; top += tileRows) {
+        const int y = SampledRow(top, height, tileRows);
+        for (int x = 0; x < width; x += tileWidth) {
+            const auto bytes = static_cast<std::size_t>(std::min(tileWidth, width - x));
+            const bool differs =
+                std::any_of(planes.begin(), planes.end(), [&](const PlaneBytes& p) {
+                    return std::memcmp(Row(p.current, p.currentStride, y) + x,
+                                       Row(p.shown, p.shownStride, y) + x, bytes) != 0;
+                });
+            changed += differs ? 1 : 0;
+            --left;
+            // Decided as soon as the tiles left cannot change the answer.
+            if (changed * 2 > cells) {
+                return true;
+            }
+            if ((changed + left) * 2 <= cells) {
+                return false;
+            }
+        }
+    }
+    return false;
 }
 
 std::vector<PixelRect> RecordTiles(std::span<const PlaneBytes> planes, int width, int height,

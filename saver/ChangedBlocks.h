@@ -5,6 +5,7 @@
 // around them. Compared on the effects' own
 // planes of bytes, before anything is widened for the screen. No Qt.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -38,6 +39,18 @@ struct PlaneBytes {
 std::vector<PixelRect> ChangedBlocks(std::span<const PlaneBytes> planes, int width, int height,
                                      int tileWidth, int tileRows,
                                      std::span<const uint8_t> mayDiffer = {});
+
+// The row of the row of tiles from `top` that MostlyChanged reads: its middle one.
+inline int SampledRow(int top, int height, int tileRows) {
+    return top + std::min(tileRows, height - top) / 2;
+}
+
+// Whether the frame differs from the record in more than half of its tiles,
+// judged on one row of each row of tiles (SampledRow): a frame that
+// changed that much goes to the screen whole, and finding its changes tile by
+// tile would be work thrown away. Reads the record, writes nothing.
+bool MostlyChanged(std::span<const PlaneBytes> planes, int width, int height, int tileWidth,
+                   int tileRows);
 
 // Takes the tiles marked in `tiles` (row of tiles by row) into the record
 // whole, whether they differ or not, and returns them: for tiles whose record

@@ -90,6 +90,18 @@ void SaverDisplay::Put(const Image& image, const FrameChanges& changes) {
         PutWhole(image);
         return;
     }
+    // A frame changed nearly everywhere (a turn, a fade) goes whole without
+    // being compared tile by tile; a drawing that tells its changes is taken
+    // at its word.
+    if (changes.planes == 0 && record_.MostlyChanged(PlanesOf(image))) {
+        PutWhole(image, RecordKept::Sample);
+        return;
+    }
+    // After frames that went whole the record holds only what judges them.
+    if (!record_.Complete()) {
+        PutWhole(image);
+        return;
+    }
     putChanges_.Clear();
     record_.TakeChanges(PlanesOf(image), changes, putChanges_);
     for (const PixelRect& block : putChanges_.Rects()) {
@@ -105,11 +117,21 @@ void SaverDisplay::Put(const Image& image, const FrameChanges& changes) {
 }
 
 template <typename Image>
-void SaverDisplay::PutWhole(const Image& image) {
-    if (!ConvertToDisplayImage(image, converted_)) {
+void SaverDisplay::PutWhole(const Image& image, RecordKept kept) {
+    constexpr bool colour = std::is_same_v<Image, ColourPlanes>;
+    const QSize size(image.Width(), image.Height());
+    if (colour && converted_.size() == size && converted_.format() == QImage::Format_RGB32 &&
+        converted_.isDetached()) {
+        // Widened straight into the frame of the size already there.
+        Convert(image, {0, 0, size.width(), size.height()}, converted_);
+    } else if (!ConvertToDisplayImage(image, converted_)) {
         throw std::bad_alloc();
     }
-    record_.TakeWhole(PlanesOf(image));
+    if (kept == RecordKept::Sample) {
+        record_.TakeSample(PlanesOf(image));
+    } else {
+        record_.TakeWhole(PlanesOf(image));
+    }
     screenKnown_ = converted_.format() != QImage::Format_Indexed8;
     knownCorner_ = Corner();
     knownArea_ = window_.Size();

@@ -49,8 +49,12 @@ private:
     // screen's content is not known or much has changed.
     template <typename Image>
     void Put(const Image& image, const FrameChanges& changes);
+    // What the record of the screen takes of a frame that goes whole: all
+    // of it, or (of a frame changed in most tiles from the one it holds)
+    // only what judges the next frame.
+    enum class RecordKept { Whole, Sample };
     template <typename Image>
-    void PutWhole(const Image& image);
+    void PutWhole(const Image& image, RecordKept kept = RecordKept::Whole);
     // Makes the enlarged frame the converted one in blocks.
     void Enlarge();
     // Whether a frame of this kind and size can go as changed tiles.

@@ -18,7 +18,8 @@
 #   fuzz   make fuzz: clang and libFuzzer (run)
 #   lint   make lint (run)
 #   bench  make bench, bench-screen, bench-saver: callgrind, and XScreenSaver's
-#          ripples beside the saver on a screen of Xvfb (run)
+#          ripples, rotzoomer (xscreensaver-data-extra), swirl and distort
+#          beside the saver on a screen of Xvfb (run)
 #   deb    make deb: debhelper, and the package's checkers (run)
 #   graph  scripts/dependency-graph.sh: Graphviz (run)
 set -euo pipefail
@@ -72,7 +73,8 @@ add_group() {
       ;;
     bench)
       add_group run
-      packages+=(valgrind xvfb xdotool x11-utils imagemagick xscreensaver-data mate-backgrounds)
+      packages+=(valgrind xvfb xdotool x11-utils imagemagick xscreensaver-data
+                 xscreensaver-data-extra mate-backgrounds linux-perf)
       ;;
     deb)
       add_group run

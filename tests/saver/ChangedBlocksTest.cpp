@@ -137,6 +137,35 @@ TEST(ChangedBlocks, TheFramesCornersAreFound) {
     }
 }
 
+// In the saver's 16-pixel tiles a row is read 32 bytes, then eight, at a time
+// across all its tiles: changes on either side of a word's edge, of a tile's
+// edge, in the last word of 32 bytes, in the bytes after the last whole word,
+// and in other columns of other rows of one tile are each bounded tight.
+TEST(ChangedBlocks, ChangesInSixteenPixelTilesAreBoundedTight) {
+    constexpr int Tile = 16;
+    constexpr int Wide = 53;  // tiles of 16, 16, 16 and 5; the last 5 bytes no whole word
+    constexpr int Tall = 20;
+    const std::vector<Case> cases{
+        {"either side of a word's edge", {{7, 0}, {8, 0}}, {{7, 0, 9, 1}}},
+        {"either side of a tile's edge", {{15, 2}, {16, 2}}, {{15, 2, 17, 3}}},
+        {"inside one word", {{10, 4}, {12, 4}}, {{10, 4, 13, 5}}},
+        {"the last word of four", {{30, 6}}, {{30, 6, 31, 7}}},
+        {"other columns of other rows", {{2, 3}, {13, 5}}, {{2, 3, 14, 6}}},
+        {"after the last whole word", {{50, 1}, {52, 1}}, {{50, 1, 53, 2}}},
+        {"the second row of tiles", {{40, 17}}, {{40, 17, 41, 18}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> shown(static_cast<std::size_t>(Wide * Tall), 30);
+        std::vector<uint8_t> now = shown;
+        for (const auto& [x, y] : c.changed) {
+            now[static_cast<std::size_t>(y * Wide + x)] = 31;
+        }
+        const PlaneBytes plane{now.data(), Wide, shown.data(), Wide};
+        EXPECT_EQ(ChangedBlocks({&plane, 1}, Wide, Tall, Tile, Tile), c.expected) << c.name;
+        EXPECT_EQ(shown, now) << c.name << ": the record is not brought up to date";
+    }
+}
+
 // Tiles the caller knows to be alike are not looked at: their changes are
 // neither reported nor taken into the record.
 TEST(ChangedBlocks, OnlyTilesThatMayDifferAreCompared) {
@@ -150,5 +179,58 @@ TEST(ChangedBlocks, OnlyTilesThatMayDifferAreCompared) {
     EXPECT_EQ(shown[0], 0) << "a tile known alike was taken into the record";
     EXPECT_EQ(shown[2 * Width + 4], 1);
 }
+
+// A frame changed in more than half of its 12 tiles goes whole, judged on
+// each row of tiles' middle row (rows 1, 3, 5 and the last, 6): a tile
+// counts when any plane differs there; the record is only read.
+struct MostlyCase {
+    const char* name;
+    std::vector<std::pair<int, int>> changed;  // (x, y) of each changed pixel
+    bool mostly;
+};
+
+class MostlyChangedCases : public testing::TestWithParam<MostlyCase> {};
+
+TEST_P(MostlyChangedCases, JudgeOnTheMiddleRows) {
+    for (const int planeCount : {1, 3}) {
+        std::vector<std::vector<uint8_t>> shown(planeCount,
+                                                std::vector<uint8_t>(Width * Height, 7));
+        std::vector<std::vector<uint8_t>> now = shown;
+        for (const auto& [x, y] : GetParam().changed) {
+            now.back()[static_cast<std::size_t>(y * Width + x)] = 9;
+        }
+        const auto before = shown;
+        std::vector<PlaneBytes> planes;
+        for (int c = 0; c < planeCount; ++c) {
+            planes.push_back({now[c].data(), Width, shown[c].data(), Width});
+        }
+        EXPECT_EQ(MostlyChanged(planes, Width, Height, TileWidth, TileRows), GetParam().mostly)
+            << GetParam().name << ", " << planeCount << " planes";
+        EXPECT_EQ(shown, before) << "the record was written";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MostlyChangedCases,
+    testing::Values(
+        MostlyCase{"still", {}, false},
+        MostlyCase{"seven tiles of twelve",
+                   {{0, 1}, {4, 1}, {8, 1}, {0, 3}, {5, 3}, {9, 3}, {3, 5}},
+                   true},
+        MostlyCase{"six tiles, half", {{0, 1}, {4, 1}, {8, 1}, {0, 3}, {5, 3}, {9, 3}}, false},
+        MostlyCase{
+            "one tile changed in many pixels", {{4, 1}, {5, 1}, {6, 1}, {7, 1}, {4, 0}}, false},
+        MostlyCase{"the last row and the cropped column count",
+                   {{0, 6}, {4, 6}, {9, 6}, {9, 1}, {9, 3}, {9, 5}, {0, 5}},
+                   true},
+        MostlyCase{"every tile, but off the middle rows",
+                   {{0, 0}, {4, 0}, {8, 0}, {0, 2}, {4, 2}, {8, 2}, {0, 4}, {4, 4}, {8, 4}},
+                   false}),
+    [](const testing::TestParamInfo<MostlyCase>& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        std::erase(name, ',');
+        return name;
+    });
 
 }  // namespace

@@ -96,6 +96,15 @@ public:
     [[nodiscard]] bool Shows(const TDIB& frame) const { return Shows(PlanesOf(frame)); }
     [[nodiscard]] bool Shows(const ColourPlanes& frame) const { return Shows(PlanesOf(frame)); }
 
+    // Puts a frame that went whole as the display puts one that changed in
+    // most tiles: the record takes only its sample.
+    void PutSample(std::span<const TDIB> frame) {
+        record_.TakeSample(frame);
+        Show(frame, {0, 0, frame[0].Width(), frame[0].Height()});
+        changes_.Clear();
+    }
+    ScreenRecord& Record() { return record_; }
+
     // What the last put sent as changes.
     [[nodiscard]] std::vector<PixelRect> Sent() const {
         return {changes_.Rects().begin(), changes_.Rects().end()};
@@ -169,6 +178,27 @@ TEST(ScreenRecord, AFrameTheRecordCannotHoldGoesWhole) {
 
 // Each changed tile sends the smallest rectangle around its changes, in any
 // plane; what was sent is recorded, and a frame alike sends nothing.
+// A frame that went whole leaving the record only its sample rows: the
+// record judges the next frame by them, and the next frame it compares goes
+// whole, even where it is alike to what the record held before.
+TEST(ScreenRecord, AfterOnlyASampleWasTakenEveryTileGoes) {
+    Screen screen;
+    const TDIB before = Grey(Width, Height, 0);
+    const TDIB sampled = Grey(Width, Height, 1);
+    screen.Put(before);
+    EXPECT_TRUE(screen.Record().MostlyChanged(PlanesOf(sampled)));
+    screen.PutSample(PlanesOf(sampled));
+    EXPECT_FALSE(screen.Record().Complete());
+    EXPECT_FALSE(screen.Record().MostlyChanged(PlanesOf(sampled)))
+        << "the record did not take the sample rows";
+    EXPECT_TRUE(screen.Record().MostlyChanged(PlanesOf(before)));
+    screen.Put(before);
+    EXPECT_TRUE(screen.Shows(before)) << "tiles the record held from before were not sent";
+    EXPECT_TRUE(screen.Record().Complete());
+    screen.Put(before);
+    EXPECT_TRUE(screen.Sent().empty()) << "the record was not taken whole again";
+}
+
 TEST(ScreenRecord, ChangedTilesAreFoundTight) {
     Screen screen;
     TDIB grey = Grey(Width, Height, 1);
