@@ -135,6 +135,12 @@ test('the page as a user meets it', async (t) => {
     await t.test(`mouse positions reach the water in image pixels at zoom ${zoom}`, async () => {
       const page = await openPage(browser, `?zoom=${zoom}`);
       await page.setViewport({ width: 1280, height: 1000 });
+      // The page lays the display out anew on the resize, which may come
+      // after this; the zoom asked for fits once it has.
+      await page.waitForFunction((z) => {
+        const c = document.getElementById('display');
+        return c.getBoundingClientRect().width === c.width * z;
+      }, { polling: 20 }, zoom);
       const [x, y] = [37 * zoom, 25 + 31 * zoom];
       await page.mouse.move(...(await pagePoint(page, x, y)));
       await keepFrames(page);
