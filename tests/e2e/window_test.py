@@ -625,8 +625,9 @@ def case_close_then_clicks(case):
         # A slow machine can make an ending late but never early, so each
         # close is followed by a check that the program still runs.
         for closes in range(1, 4):
-            check(s.exit_status(3.0) is None,
-                  "%d close requests ended the program, not 4" % closes)
+            status = s.exit_status(3.0)
+            check(status is None, "%d close requests ended the program (status %s), not 4"
+                  % (closes, status))
             check(s.display_shot().data == frozen, "a frame was shown after the close request")
             s.send_close()
         wait_for_exit(s, timeout=60)
