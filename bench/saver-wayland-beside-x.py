@@ -47,8 +47,9 @@ def wayland_run(args, output_off):
             s.msg("output", name, "resolution", "%dx%d" % args.screen)
             # The photograph where the user can read it.
             picture = s.install(args.picture)
+            # Every pixel its own, as on X beside it.
             s.start_saver("--background", "--output", name, "--effects", "rain", "--cycle",
-                          "86400", "--seed", "1", "--picture", picture)
+                          "86400", "--seed", "1", "--pixel-size", "1", "--picture", picture)
             wait_for("the player", lambda: len(s.players()) == 1, timeout=60)
             (pid,) = s.players()
             time.sleep(WARM_UP_SECONDS)
