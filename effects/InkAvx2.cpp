@@ -32,14 +32,20 @@
 #include "core/Avx2Target.h"
 #include "effects/DarkenPixel.h"
 #include "effects/Ink.h"
+#include "effects/InkVisits.h"
 
 namespace {
 
-constexpr int MaskColumns = 64;
-
-// A pixel this light or darker is dark at its visit after its left
-// neighbour's visit took InkEdgeDarkening.
-constexpr uint8_t DarkAfterLeftVisit = DarkThreshold + InkEdgeDarkening - 1;
+using InkVisits::ColumnBits;
+using InkVisits::DarkAfterLeftVisit;
+using InkVisits::FewIn;
+using InkVisits::LowerBeside;
+using InkVisits::LowerEach;
+using InkVisits::MaskColumns;
+using InkVisits::MeetsDarkNotBlack;
+using InkVisits::PassRow;
+using InkVisits::VisitedColumns;
+using InkVisits::Visits;
 
 VORLUME_AVX2 __m256i Load32(const uint8_t* pixels) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
@@ -71,14 +77,6 @@ VORLUME_AVX2 __m256i BytesOfBits(uint32_t bits) {
     return _mm256_cmpeq_epi8(_mm256_and_si256(spread, select), select);
 }
 
-// The masks of one row's 64 columns from start: bit k for column start + k.
-struct ColumnBits {
-    uint64_t dark;       // below the threshold
-    uint64_t darkAfter;  // at most DarkAfterLeftVisit
-    uint64_t notBlack;   // above 0
-    uint64_t aboveFour;  // above InkEdgeDarkening
-};
-
 // For the up to 64 columns from start to the row's end.
 VORLUME_AVX2 ColumnBits BitsOf(const uint8_t* row, int start, int width) {
     const int count = std::min(MaskColumns, width - start);
@@ -94,40 +92,8 @@ VORLUME_AVX2 ColumnBits BitsOf(const uint8_t* row, int start, int width) {
                 ~AtMostBits64(row + first, 0) >> unwanted,
                 ~AtMostBits64(row + first, InkEdgeDarkening) >> unwanted};
     }
-    ColumnBits bits{0, 0, 0, 0};
-    for (int k = 0; k < count; ++k) {
-        const uint8_t v = row[start + k];
-        const uint64_t bit = uint64_t{1} << k;
-        bits.dark |= v < DarkThreshold ? bit : 0;
-        bits.darkAfter |= v <= DarkAfterLeftVisit ? bit : 0;
-        bits.notBlack |= v > 0 ? bit : 0;
-        bits.aboveFour |= v > InkEdgeDarkening ? bit : 0;
-    }
-    return bits;
+    return InkVisits::BitsOfEach(row, start, count);
 }
-
-// The columns of 64 that the pass visits, given whether the column before
-// them was visited. A column is visited when dark, or when dark after the
-// left visit and its left neighbour is visited. Within a run of columns dark
-// after the left visit, those before the first dark one, from a start that
-// follows no visit, are the ones left out: adding the start's bit to that
-// stretch carries through it.
-uint64_t VisitedColumns(const ColumnBits& bits, bool leftVisited) {
-    const uint64_t reach = bits.darkAfter;
-    const uint64_t waiting = reach & ~bits.dark;
-    const uint64_t starts = reach & ~(reach << 1 | (leftVisited ? 1U : 0U));
-    const uint64_t seeds = starts & waiting;
-    const uint64_t leftOut = waiting & ~(waiting + seeds);
-    return reach & ~leftOut;
-}
-
-// The visits at the columns of visited, of left (the column before is
-// visited) and of right (the column after is), for up to 64 columns.
-struct Visits {
-    uint64_t visited;
-    uint64_t left;
-    uint64_t right;
-};
 
 // What the rows above and below lose at 32 columns; the row itself loses
 // twice as much.
@@ -162,15 +128,6 @@ VORLUME_AVX2 int NextReach(const uint8_t* row, int start, int width) {
     return std::min(start, width);
 }
 
-// One row of a pass: the row, and the rows above and below it (null beyond
-// the image), as they lie in the pixel block.
-struct PassRow {
-    uint8_t* above;
-    uint8_t* row;
-    uint8_t* below;
-    int width;
-};
-
 VORLUME_AVX2 bool AllBlack64(const PassRow& pass, int first) {
     __m256i any = _mm256_or_si256(Load32(pass.row + first), Load32(pass.row + first + 32));
     for (const uint8_t* other : {pass.above, pass.below}) {
@@ -204,17 +161,6 @@ VORLUME_AVX2 void DarkenThree(uint8_t* row, int j, int width) {
     }
 }
 
-// Blocks of 64 columns with up to this many visits are lowered visit by
-// visit, each visit lowering its three pixels in each row, across the
-// block's edges too; the others by vectors, each block lowering only its own
-// columns, for its visits and those of the columns beside them in blocks
-// lowered so too.
-constexpr int FewVisits = 3;
-
-bool FewIn(uint64_t visited) {
-    return std::popcount(visited) <= FewVisits;
-}
-
 VORLUME_AVX2 void LowerVisitByVisit(const PassRow& pass, int start, uint64_t visited) {
     for (; visited != 0; visited &= visited - 1) {
         const int j = start + std::countr_zero(visited);
@@ -225,36 +171,6 @@ VORLUME_AVX2 void LowerVisitByVisit(const PassRow& pass, int start, uint64_t vis
             DarkenThree<InkDiagonalDarkening, InkEdgeDarkening>(pass.below, j, pass.width);
         }
         DarkenThree<InkEdgeDarkening, InkSelfDarkening>(pass.row, j, pass.width);
-    }
-}
-
-// Column j as a visit beside it lowers it.
-void LowerBeside(const PassRow& pass, int j) {
-    if (pass.above != nullptr) {
-        pass.above[j] = DarkenPixel(pass.above[j], InkDiagonalDarkening);
-    }
-    if (pass.below != nullptr) {
-        pass.below[j] = DarkenPixel(pass.below[j], InkDiagonalDarkening);
-    }
-    pass.row[j] = DarkenPixel(pass.row[j], InkEdgeDarkening);
-}
-
-// Lowers the three rows at the given columns of the 64 from start, one by one
-// (for rows narrower than the vectors).
-void LowerEach(const PassRow& pass, int start, const Visits& v) {
-    for (uint64_t columns = v.visited | v.left | v.right; columns != 0; columns &= columns - 1) {
-        const int k = std::countr_zero(columns);
-        const auto at = [k](uint64_t bits) { return static_cast<int>(bits >> k & 1U); };
-        const auto amount = static_cast<uint8_t>(InkEdgeDarkening * at(v.visited) +
-                                                 InkDiagonalDarkening * (at(v.left) + at(v.right)));
-        const int j = start + k;
-        if (pass.above != nullptr) {
-            pass.above[j] = DarkenPixel(pass.above[j], amount);
-        }
-        if (pass.below != nullptr) {
-            pass.below[j] = DarkenPixel(pass.below[j], amount);
-        }
-        pass.row[j] = DarkenPixel(pass.row[j], static_cast<uint8_t>(2 * amount));
     }
 }
 
@@ -340,9 +256,7 @@ VORLUME_AVX2 bool InkPassAvx2(TDIB& image) {
             }
             const Visits v{visited, (visited << 1 | before >> 63) & columns,
                            (visited >> 1 | next << 63) & columns};
-            // A visited pixel reads 1 to 15 unless it is black, or the left
-            // visit took it to black.
-            if ((v.visited & ((bits.notBlack & ~v.left) | (bits.aboveFour & v.left))) != 0) {
+            if (MeetsDarkNotBlack(bits, v)) {
                 done = false;
             }
             if (FewIn(visited)) {
