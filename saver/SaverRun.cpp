@@ -6,6 +6,7 @@
 #include "app/ApplicationPort.h"
 #include "app/StopRequested.h"
 #include "saver/EffectPlay.h"
+#include "saver/HeldAfterEarlyEnd.h"
 #include "saver/PictureSource.h"
 #include "saver/PlayPictureOf.h"
 #include "saver/SaverDisplay.h"
@@ -18,11 +19,6 @@ using Clock = std::chrono::steady_clock;
 
 // TfrmVorlume::SetPicture's largest side.
 constexpr int LargestPlayedSide = 32767;
-// An effect that ends before its cycle holds its last frame for a tenth of
-// the cycle, a second at least, and then the next one starts: ink ends dark
-// on a large screen.
-constexpr int HeldPartsOfCycle = 10;
-constexpr auto LeastHeld = std::chrono::seconds(1);
 
 // The effects' message processing: the window's events, the signals, and the
 // cycle's end, which stops a running effect as a close would.
@@ -103,8 +99,7 @@ int RunSaver(const BuildVariant& build, const SaverOptions& options, uint32_t se
         PlayEffect(build, options.effects[place % count], PlayPictureOf(picture), seed + place,
                    display, application);
         // An effect that ended early holds its last frame a while.
-        application.EndCycleBy(Clock::now() +
-                               std::max<Clock::duration>(LeastHeld, cycle / HeldPartsOfCycle));
+        application.EndCycleBy(Clock::now() + HeldAfterEarlyEnd(cycle));
         while (!application.Terminated() && !application.Restart() && !application.CycleOver()) {
             display.Hold();
             application.ProcessMessages();

@@ -2,12 +2,14 @@
 
 #include <QImage>
 #include <QSize>
+#include <algorithm>
 #include <chrono>
 
 #include "app/ApplicationPort.h"
 #include "app/StopRequested.h"
 #include "saver/DefaultPixelSize.h"
 #include "saver/EffectPlay.h"
+#include "saver/HeldAfterEarlyEnd.h"
 #include "saver/PictureSource.h"
 #include "saver/PlayPictureOf.h"
 #include "saver/SaverRun.h"
@@ -30,6 +32,8 @@ public:
         end_ = end;
         restart_ = false;
     }
+    // The cycle ends at `end` at the latest.
+    void EndCycleBy(Clock::time_point end) { end_ = std::min(end_, end); }
 
     void ProcessMessages() override {
         const SaverSurface::Happenings happened = surface_.Poll();
@@ -82,7 +86,8 @@ int PlayOnSurface(const BuildVariant& build, const SaverOptions& options, uint32
         // Every effect replayable on its own: seeded by its place in the sequence.
         PlayEffect(build, options.effects[place % count], PlayPictureOf(picture), seed + place,
                    display, application);
-        // An effect that ended early holds its last frame.
+        // An effect that ended early holds its last frame a while.
+        application.EndCycleBy(Clock::now() + HeldAfterEarlyEnd(cycle));
         while (!application.Terminated() && !application.Restart() && !application.CycleOver()) {
             display.Hold();
             application.ProcessMessages();

@@ -27,7 +27,7 @@ import zlib
 
 sys.dont_write_bytecode = True
 
-from saver_test import play_size, recorded_crcs, screen_crc, blocks_of  # noqa: E402
+from saver_test import play_size, recorded_crcs, recorded_frames, screen_crc, blocks_of  # noqa: E402
 from xsession import TestFailure, check, run_case, wait_for  # noqa: E402
 
 USER = "vorlume-wayland-check"
@@ -366,6 +366,30 @@ def case_output_added(args):
         ended(s, saver, "SIGTERM")
 
 
+def case_ended_hands_over(args):
+    """An effect that ends before its cycle holds its last frame for a tenth
+    of the cycle, then the next plays, as on X: ink's last frame, then
+    fade1's uniform field long before the 100 s cycle is over."""
+    with Sway(args) as s:
+        name, size = FIRST[0], (320, 200)
+        s.msg("output", name, "resolution", "%dx%d" % size)
+        last = recorded_frames(args, s.workdir, "ink", None, size, 3)[-1]
+        saver = s.start_saver("--background", "--effects", "ink,fade1", "--cycle", "100",
+                              "--seed", "3", "--pixel-size", "1")
+        wait_for("ink's last frame", lambda: shown_crc(s, name, size) == last, timeout=30,
+                 interval=0.1)
+        held = time.monotonic()
+
+        def uniform():
+            _, _, shot = s.shot(name)
+            return shot == shot[:3] * (len(shot) // 3)
+
+        wait_for("fade1 after ink", uniform, timeout=40, interval=0.2)
+        print("fade1 %.1f s after ink's last frame" % (time.monotonic() - held))
+        s.signal_saver(signal.SIGTERM)
+        ended(s, saver, "SIGTERM")
+
+
 def case_background_one_output(args):
     """--output NAME plays on that output only, and --pixel-size N in crisp
     N x N blocks of the recorder's frames at 1/N of the size, the blocks
@@ -603,6 +627,7 @@ CASES = {
     "background-outputs": case_background_outputs,
     "background-one-output": case_background_one_output,
     "output-added": case_output_added,
+    "ended-hands-over": case_ended_hands_over,
     "frames-asked": case_frames_asked,
     "overlay-key": case_overlay_key,
     "overlay-pointer": case_overlay_pointer,
