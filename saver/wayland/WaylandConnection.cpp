@@ -34,9 +34,19 @@ Proxy* Bind(wl_registry* registry, uint32_t name, const wl_interface* interface,
 }  // namespace
 
 WaylandConnection::WaylandConnection() {
+    // A display named by a relative name lies in XDG_RUNTIME_DIR; without
+    // it libwayland would print a line of its own before ours.
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != 0;
+    };
+    const char* named = std::getenv("WAYLAND_DISPLAY");
+    if (!set("WAYLAND_SOCKET") && !set("XDG_RUNTIME_DIR") &&
+        (named == nullptr || named[0] != '/')) {
+        throw WaylandError("cannot connect to the Wayland display: XDG_RUNTIME_DIR is not set");
+    }
     display_ = wl_display_connect(nullptr);
     if (display_ == nullptr) {
-        const char* named = std::getenv("WAYLAND_DISPLAY");
         throw WaylandError(std::string("cannot connect to the Wayland display") +
                            (named != nullptr ? std::string(" ") + named : std::string()) + ": " +
                            std::strerror(errno));

@@ -573,6 +573,11 @@ def case_refusals(args):
         gone = dict(s.env, WAYLAND_DISPLAY="wayland-none")
         check_refused(s.run(s.program, "--background", env=gone), 1, ["Wayland display"],
                       "no Wayland display")
+        # Where a display's socket would be is not known: still one line, ours.
+        nowhere = {k: v for k, v in s.env.items() if k != "XDG_RUNTIME_DIR"}
+        check_refused(subprocess.run(s.command(nowhere, s.program, "--background"),
+                                     capture_output=True, text=True, timeout=30), 1,
+                      ["Wayland display", "XDG_RUNTIME_DIR"], "no XDG_RUNTIME_DIR")
         check(not s.players(), "a player was left behind")
         check(s.shot(FIRST[0]) == before, "a refused saver drew on the output")
 
