@@ -71,19 +71,6 @@ const char* NameOf(CodeForm form) {
 
 using Times = std::vector<std::pair<std::string, double>>;
 
-// The picture stretched to a screen's size, nearest pixel.
-TDIB Stretched(const TDIB& picture, int width, int height) {
-    TDIB image;
-    image.SetSize(width, height, 8);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            image.SetPixel(
-                x, y, picture.Pixel(x * picture.Width() / width, y * picture.Height() / height));
-        }
-    }
-    return image;
-}
-
 // The fades, ink and turned frames in one form on one picture, each routine
 // named with the picture's size.
 void TimePictureRoutines(const TDIB& picture, CodeForm form, Times& times) {

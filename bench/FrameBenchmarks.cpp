@@ -44,19 +44,6 @@ TDIB WorkingImage() {
     return image;
 }
 
-// The picture stretched to a screen's size, nearest pixel.
-TDIB Stretched(const TDIB& picture, int width, int height) {
-    TDIB image;
-    image.SetSize(width, height, 8);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            image.SetPixel(
-                x, y, picture.Pixel(x * picture.Width() / width, y * picture.Height() / height));
-        }
-    }
-    return image;
-}
-
 const TDIB& PictureOfSize(int width, int height) {
     if (width == Picture().Width() && height == Picture().Height()) {
         return Picture();

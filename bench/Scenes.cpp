@@ -79,6 +79,18 @@ TDIB MakeInkedImage(InkedImage inked, const TDIB& picture) {
     }
 }
 
+TDIB Stretched(const TDIB& picture, int width, int height) {
+    TDIB image;
+    image.SetSize(width, height, 8);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            image.SetPixel(
+                x, y, picture.Pixel(x * picture.Width() / width, y * picture.Height() / height));
+        }
+    }
+    return image;
+}
+
 ColourPlanes ColourOf(const TDIB& grey) {
     ColourPlanes colour;
     colour.SetSize(grey.Width(), grey.Height());

@@ -14,6 +14,9 @@
 // The first build's stored picture.
 TDIB LoadStoredPicture();
 
+// The picture stretched to a screen's size, nearest pixel.
+TDIB Stretched(const TDIB& picture, int width, int height);
+
 // A colour picture of the grey one's size with three unlike planes, as a
 // photograph has: the grey picture, its inverse and its mirror image.
 ColourPlanes ColourOf(const TDIB& grey);
