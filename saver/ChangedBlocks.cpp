@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/DifferingBytes.h"
+#include "saver/ChangedRowAvx2.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ void TakeRow(const PlaneBytes& plane, int x, std::size_t bytes, int y, PixelRect
 // visited one by one. The record takes each differing word while it is at
 // hand, and so holds the whole row afterwards.
 void TakeWords(const PlaneBytes& plane, int width, int tileWidth, int y,
-               std::vector<PixelRect>& changes) {
+               std::vector<PixelRect>& changes, CodeForm form) {
     const uint8_t* now = Row(plane.current, plane.currentStride, y);
     uint8_t* before = Row(plane.shown, plane.shownStride, y);
     const auto take = [&](int first, int end) {
@@ -55,6 +56,11 @@ void TakeWords(const PlaneBytes& plane, int width, int tileWidth, int y,
     // fixed size, done inline).
     constexpr int Stretch = 4 * Word;
     int x = 0;
+#if defined(__x86_64__)
+    if (form == CodeForm::Avx2 && tileWidth % 16 == 0) {
+        x = TakeChangedRowAvx2(now, before, 0, width, tileWidth, y, changes.data());
+    }
+#endif
     for (; x + Stretch <= width; x += Stretch) {
         if (std::memcmp(now + x, before + x, Stretch) != 0) {
             for (int w = x; w < x + Stretch; w += Word) {
@@ -76,7 +82,8 @@ void TakeWords(const PlaneBytes& plane, int width, int tileWidth, int y,
 // The changed pixels of each tile of one row of tiles, in any plane.
 // Returns whether the record already took them.
 bool FindChanges(std::span<const PlaneBytes> planes, int width, int top, int rows, int tileWidth,
-                 std::span<const uint8_t> mayDiffer, std::vector<PixelRect>& changes) {
+                 std::span<const uint8_t> mayDiffer, std::vector<PixelRect>& changes,
+                 CodeForm form) {
     const auto bytesAt = [&](std::size_t tile) {
         return static_cast<std::size_t>(
             std::min(tileWidth, width - static_cast<int>(tile) * tileWidth));
@@ -117,7 +124,7 @@ bool FindChanges(std::span<const PlaneBytes> planes, int width, int top, int row
     for (const PlaneBytes& plane : planes) {
         for (int y = top; y < top + rows; ++y) {
             if (byWords) {
-                TakeWords(plane, width, tileWidth, y, changes);
+                TakeWords(plane, width, tileWidth, y, changes, form);
                 continue;
             }
             // Most rows of still water are alike whole: one quick comparison.
@@ -194,6 +201,12 @@ std::vector<PixelRect> JoinedChanges(std::span<const PixelRect> tileChanges, int
 std::vector<PixelRect> ChangedBlocks(std::span<const PlaneBytes> planes, int width, int height,
                                      int tileWidth, int tileRows,
                                      std::span<const uint8_t> mayDiffer) {
+    return ChangedBlocks(planes, width, height, tileWidth, tileRows, mayDiffer, BestCodeForm());
+}
+
+std::vector<PixelRect> ChangedBlocks(std::span<const PlaneBytes> planes, int width, int height,
+                                     int tileWidth, int tileRows,
+                                     std::span<const uint8_t> mayDiffer, CodeForm form) {
     if (width <= 0 || height <= 0) {
         return {};
     }
@@ -209,7 +222,7 @@ std::vector<PixelRect> ChangedBlocks(std::span<const PlaneBytes> planes, int wid
                                                       static_cast<std::size_t>(across),
                                                   static_cast<std::size_t>(across));
         const bool recorded =
-            FindChanges(planes, width, top, rows, tileWidth, rowMayDiffer, changes);
+            FindChanges(planes, width, top, rows, tileWidth, rowMayDiffer, changes, form);
         for (const PixelRect& change : changes) {
             if (!recorded && !change.Empty()) {
                 Record(planes, change);

@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "core/CodeForm.h"
 #include "core/PixelRect.h"
 
 // The changed pixels of each tile of a frame in tiles `across` a row
@@ -39,6 +40,10 @@ struct PlaneBytes {
 std::vector<PixelRect> ChangedBlocks(std::span<const PlaneBytes> planes, int width, int height,
                                      int tileWidth, int tileRows,
                                      std::span<const uint8_t> mayDiffer = {});
+// The same in the given code form, which the processor must be able to run.
+std::vector<PixelRect> ChangedBlocks(std::span<const PlaneBytes> planes, int width, int height,
+                                     int tileWidth, int tileRows,
+                                     std::span<const uint8_t> mayDiffer, CodeForm form);
 
 // The row of the row of tiles from `top` that MostlyChanged reads: its middle one.
 inline int SampledRow(int top, int height, int tileRows) {

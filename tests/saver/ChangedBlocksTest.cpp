@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "pixels/RunnableForms.h"
 #include "saver/ChangedBlocks.h"
 
 namespace {
@@ -178,6 +180,57 @@ TEST(ChangedBlocks, OnlyTilesThatMayDifferAreCompared) {
               (std::vector<PixelRect>{{4, 2, 8, 4}}));
     EXPECT_EQ(shown[0], 0) << "a tile known alike was taken into the record";
     EXPECT_EQ(shown[2 * Width + 4], 1);
+}
+
+// Every form finds the same rectangles and leaves the same record, on rows
+// around the fast form's 32 bytes and in tiles of 16 and 32 (which it takes
+// two halves at a time) and of 8 (which it leaves to the plain pass): changes
+// scattered single, in runs across a 32's and a tile's edge, and everywhere.
+TEST(ChangedBlocks, EveryFormFindsTheSameChanges) {
+    struct Frame {
+        const char* name;
+        int everyNth;   // one pixel in this many changed, at random
+        int runLength;  // or runs of this many, from the 32's last byte on
+    };
+    const Frame frames[] = {{"scattered", 97, 0}, {"dense", 2, 0}, {"runs over edges", 0, 3}};
+    constexpr int Tall = 35;
+    for (const int tile : {8, 16, 32}) {
+        for (const int wide : {1, 31, 32, 33, 47, 63, 64, 65, 130}) {
+            for (const Frame& frame : frames) {
+                std::mt19937 random(static_cast<unsigned>(wide * 131 + tile));
+                std::vector<uint8_t> shownStart(static_cast<std::size_t>(wide * Tall));
+                for (uint8_t& v : shownStart) {
+                    v = static_cast<uint8_t>(random());
+                }
+                std::vector<uint8_t> now = shownStart;
+                for (int y = 0; y < Tall; ++y) {
+                    for (int x = 0; x < wide; ++x) {
+                        const bool changed =
+                            frame.everyNth > 0
+                                ? random() % static_cast<unsigned>(frame.everyNth) == 0
+                                : (x + 1) % 32 < frame.runLength && y % 3 == 0;
+                        if (changed) {
+                            now[static_cast<std::size_t>(y * wide + x)] ^= 0x40;
+                        }
+                    }
+                }
+                std::vector<uint8_t> plainShown = shownStart;
+                const PlaneBytes plainPlane{now.data(), wide, plainShown.data(), wide};
+                const std::vector<PixelRect> expected =
+                    ChangedBlocks({&plainPlane, 1}, wide, Tall, tile, tile, {}, CodeForm::Plain);
+                for (const CodeForm form : FastForms()) {
+                    std::vector<uint8_t> shown = shownStart;
+                    const PlaneBytes plane{now.data(), wide, shown.data(), wide};
+                    EXPECT_EQ(ChangedBlocks({&plane, 1}, wide, Tall, tile, tile, {}, form),
+                              expected)
+                        << NameOf(form) << ", " << frame.name << ", " << wide << " wide, tiles of "
+                        << tile;
+                    EXPECT_EQ(shown, now) << NameOf(form) << ", " << frame.name << ", " << wide
+                                          << " wide: the record is not brought up to date";
+                }
+            }
+        }
+    }
 }
 
 // A frame changed in more than half of its 12 tiles goes whole, judged on
