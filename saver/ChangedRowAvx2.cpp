@@ -32,8 +32,8 @@ VORLUME_AVX2 int TakeChangedRowAvx2(const uint8_t* now, uint8_t* shown, int from
             if (bits != 0) {
                 const int start = x + half;
                 PixelRect& bounds = changes[start / tileWidth];
-                bounds = Spanning(bounds, {start + std::countr_zero(bits), y,
-                                           start + std::bit_width(bits), y + 1});
+                const int end = start + static_cast<int>(std::bit_width(bits));
+                bounds = Spanning(bounds, {start + std::countr_zero(bits), y, end, y + 1});
             }
         }
     }
