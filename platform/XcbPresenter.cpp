@@ -120,6 +120,7 @@ void XcbPresenter::ReleaseBuffers() {
     image_ = QRect();
     sent_ = QRect();
     preparedPixels_ = nullptr;
+    sharedFrame_ = false;
 }
 
 void XcbPresenter::Prepare(const QImage& shown, QPoint corner, QSize area,
@@ -142,6 +143,7 @@ void XcbPresenter::Prepare(const QImage& shown, QPoint corner, QSize area,
     }
     const bool whole = sent_ == image;
     preparedPixels_ = nullptr;
+    sharedFrame_ = false;
     if (sent_.isEmpty()) {
         return;
     }
@@ -149,26 +151,7 @@ void XcbPresenter::Prepare(const QImage& shown, QPoint corner, QSize area,
     const auto width = static_cast<std::size_t>(sent_.width());
     const std::size_t bytes = width * static_cast<std::size_t>(sent_.height()) * 4;
 
-    uint32_t* out = nullptr;
-    if (sharedMemory_ && whole && bytes > PlainPutBytes) {
-        // The other segment may still be on its way to the screen. This one
-        // was put a frame before, but a busy server may not have read it yet:
-        // written now, that put would show parts of both frames, the older
-        // one's at the ends of rows. The server has almost always answered
-        // the mark by now.
-        SharedSegment& segment = segments_[nextSegment_];
-        segment.WaitUntilRead();
-        if (segment.Reserve(bytes)) {
-            out = reinterpret_cast<uint32_t*>(segment.Memory());
-            preparedSegment_ = nextSegment_;
-            nextSegment_ ^= 1;
-        } else {
-            sharedMemory_ = false;
-            for (SharedSegment& s : segments_) {
-                s.Free();
-            }
-        }
-    }
+    uint32_t* out = whole && bytes > PlainPutBytes ? NextSegment(bytes) : nullptr;
     if (out == nullptr) {
         plain_.resize(width * static_cast<std::size_t>(sent_.height()));
         out = plain_.data();
@@ -190,6 +173,52 @@ void XcbPresenter::Prepare(const QImage& shown, QPoint corner, QSize area,
         }
         out += width;
     }
+}
+
+uint32_t* XcbPresenter::PrepareShared(QSize size, QPoint corner, QSize area) {
+    const QRect image(corner, size);
+    const std::size_t bytes =
+        static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()) * 4;
+    if (!sharedMemory_ || image.isEmpty() || !QRect(QPoint(0, 0), area).contains(image) ||
+        bytes <= PlainPutBytes) {
+        return nullptr;
+    }
+    preparedPixels_ = nullptr;
+    sharedFrame_ = false;
+    uint32_t* out = NextSegment(bytes);
+    if (out == nullptr) {
+        return nullptr;
+    }
+    area_ = area;
+    corner_ = corner;
+    image_ = image;
+    sent_ = image;
+    preparedPixels_ = reinterpret_cast<const uint8_t*>(out);
+    sharedFrame_ = true;
+    return out;
+}
+
+uint32_t* XcbPresenter::NextSegment(std::size_t bytes) {
+    if (!sharedMemory_) {
+        return nullptr;
+    }
+    // The other segment may still be on its way to the screen. This one
+    // was put a frame before, but a busy server may not have read it yet:
+    // written now, that put would show parts of both frames, the older
+    // one's at the ends of rows. The server has almost always answered
+    // the mark by now.
+    SharedSegment& segment = segments_[nextSegment_];
+    segment.WaitUntilRead();
+    if (!segment.Reserve(bytes)) {
+        sharedMemory_ = false;
+        for (SharedSegment& s : segments_) {
+            s.Free();
+        }
+        return nullptr;
+    }
+    preparedSegment_ = nextSegment_;
+    nextSegment_ ^= 1;
+    return reinterpret_cast<uint32_t*>(segment.Memory());
 }
 
 void XcbPresenter::Show() {

@@ -47,6 +47,17 @@ public:
     // When the window shows the image before it at the same place, only the
     // part `changed` says differs from it is sent (none at all when none does).
     void Prepare(const QImage& shown, QPoint corner, QSize area, const PixelRect& changed) override;
+    // Where a whole frame of `size`, at `corner` in `area` and wholly inside
+    // it, is written for Show to put through shared memory, sparing the
+    // copy Prepare makes: rows of size.width() 32-bit pixels, one after
+    // another. Null where Prepare would not send it through a segment (no
+    // shared memory, a small frame, one the area crops); Prepare is the way then.
+    uint32_t* PrepareShared(QSize size, QPoint corner, QSize area);
+    // The frame last made ready by PrepareShared, as written there, until
+    // the next Prepare; null when another way came after it.
+    const uint32_t* SharedFrame() const {
+        return sharedFrame_ ? reinterpret_cast<const uint32_t*>(preparedPixels_) : nullptr;
+    }
     // Puts the prepared image into the window, and black over the rest of the
     // area where the window may show something else; then flushes.
     void Show() override;
@@ -62,6 +73,9 @@ public:
 private:
     XcbPresenter(xcb_connection_t* connection, uint32_t window);
     void ShowBlack(QSize area);
+    // The next segment's memory for `bytes`, once the server has read the
+    // put from it; null without shared memory.
+    uint32_t* NextSegment(std::size_t bytes);
     void PutPlain();
     void FillSurround();
 
@@ -85,6 +99,7 @@ private:
     QRect sent_;
     const uint8_t* preparedPixels_ = nullptr;
     int preparedSegment_ = -1;  // -1: plain_
+    bool sharedFrame_ = false;  // prepared by PrepareShared
 
     // What the window shows: the image's place in an area of this size, with
     // black around it; and whether the image there is the last one shown.

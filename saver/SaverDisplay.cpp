@@ -1,5 +1,6 @@
 #include "saver/SaverDisplay.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -32,15 +33,20 @@ void Convert(const TDIB& image, const PixelRect& block, QImage& converted) {
     }
 }
 
-void Convert(const ColourPlanes& image, const PixelRect& block, QImage& converted) {
-    uchar* const top = converted.bits();
+// Rectangle `block` of the image widened into rows of `stride` pixels from `top`.
+void Widen(const ColourPlanes& image, const PixelRect& block, uint32_t* top, std::size_t stride) {
     for (int y = block.top; y < block.bottom; ++y) {
-        auto* out = reinterpret_cast<uint32_t*>(top + y * converted.bytesPerLine()) + block.left;
         WidenColourRow(image[Channel::Red].ScanLine(y) + block.left,
                        image[Channel::Green].ScanLine(y) + block.left,
-                       image[Channel::Blue].ScanLine(y) + block.left, out,
+                       image[Channel::Blue].ScanLine(y) + block.left,
+                       top + static_cast<std::size_t>(y) * stride + block.left,
                        static_cast<std::size_t>(block.Width()));
     }
+}
+
+void Convert(const ColourPlanes& image, const PixelRect& block, QImage& converted) {
+    Widen(image, block, reinterpret_cast<uint32_t*>(converted.bits()),
+          static_cast<std::size_t>(converted.bytesPerLine()) / sizeof(uint32_t));
 }
 
 }  // namespace
@@ -120,10 +126,25 @@ template <typename Image>
 void SaverDisplay::PutWhole(const Image& image, RecordKept kept) {
     constexpr bool colour = std::is_same_v<Image, ColourPlanes>;
     const QSize size(image.Width(), image.Height());
+    convertedHolds_ = true;
     if (colour && converted_.size() == size && converted_.format() == QImage::Format_RGB32 &&
         converted_.isDetached()) {
-        // Widened straight into the frame of the size already there.
-        Convert(image, {0, 0, size.width(), size.height()}, converted_);
+        if constexpr (colour) {
+            // A frame whose record is a sample is followed by another that
+            // goes whole: widened straight into the segment that the screen
+            // takes it from, converted_ keeping only its size.
+            if (kept == RecordKept::Sample && pixelSize_ == 1) {
+                if (uint32_t* segment = presenter_->PrepareShared(size, Corner(), window_.Size())) {
+                    Widen(image, {0, 0, size.width(), size.height()}, segment,
+                          static_cast<std::size_t>(size.width()));
+                    convertedHolds_ = false;
+                }
+            }
+        }
+        if (convertedHolds_) {
+            // Widened straight into the frame of the size already there.
+            Convert(image, {0, 0, size.width(), size.height()}, converted_);
+        }
     } else if (!ConvertToDisplayImage(image, converted_)) {
         throw std::bad_alloc();
     }
@@ -135,7 +156,12 @@ void SaverDisplay::PutWhole(const Image& image, RecordKept kept) {
     screenKnown_ = converted_.format() != QImage::Format_Indexed8;
     knownCorner_ = Corner();
     knownArea_ = window_.Size();
-    PrepareWhole();
+    if (convertedHolds_) {
+        PrepareWhole();
+    } else {
+        wholePending_ = true;
+        pending_.Clear();
+    }
 }
 
 bool SaverDisplay::ScreenShows(QSize size, bool colour) const {
@@ -144,9 +170,22 @@ bool SaverDisplay::ScreenShows(QSize size, bool colour) const {
 }
 
 void SaverDisplay::PrepareWhole() {
-    Enlarge();
-    presenter_->Prepare(Shown(), knownCorner_, knownArea_,
-                        {0, 0, Shown().width(), Shown().height()});
+    // Blocks of 32-bit pixels are enlarged straight into the segment the
+    // screen takes them from, where there is one for them.
+    const QSize size = converted_.size() * pixelSize_;
+    uint32_t* segment = pixelSize_ > 1 && converted_.format() == QImage::Format_RGB32
+                            ? presenter_->PrepareShared(size, knownCorner_, knownArea_)
+                            : nullptr;
+    if (segment != nullptr) {
+        EnlargeRows(converted_.constBits(), static_cast<std::size_t>(converted_.bytesPerLine()),
+                    reinterpret_cast<uint8_t*>(segment),
+                    static_cast<std::size_t>(size.width()) * sizeof(uint32_t), converted_.width(),
+                    sizeof(uint32_t), pixelSize_, 0, converted_.height());
+    } else {
+        Enlarge();
+        presenter_->Prepare(Shown(), knownCorner_, knownArea_,
+                            {0, 0, Shown().width(), Shown().height()});
+    }
     wholePending_ = true;
     pending_.Clear();
 }
@@ -198,6 +237,16 @@ void SaverDisplay::Hold() {
 }
 
 void SaverDisplay::Reshown() {
+    if (!convertedHolds_) {
+        // The last frame is only in the segment it was widened into.
+        const uint32_t* frame = presenter_->SharedFrame();
+        const auto width = static_cast<std::size_t>(converted_.width());
+        for (int y = 0; y < converted_.height(); ++y) {
+            std::copy_n(frame + static_cast<std::size_t>(y) * width, width,
+                        reinterpret_cast<uint32_t*>(converted_.scanLine(y)));
+        }
+        convertedHolds_ = true;
+    }
     presenter_->Forget();
     Enlarge();
     knownCorner_ = Corner();

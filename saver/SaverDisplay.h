@@ -73,7 +73,15 @@ private:
     FramePacer pacer_;
     bool shutDown_ = false;
     QImage converted_;  // the last frame put, as the screen takes it
-    QImage shown_;      // the same in blocks, when they are larger than a pixel
+    // The same in blocks, when they are larger than a pixel; enlarged anew
+    // before each use, as whole frames of 32-bit pixels are enlarged
+    // straight into the presenter's segment.
+    QImage shown_;
+    // Whether converted_ holds the last frame's pixels too: not when they
+    // were widened straight into the presenter's segment, as frames that go
+    // whole with only a sample kept are. The next frame then goes whole too
+    // (the record is not complete); a reshow takes them back from the segment.
+    bool convertedHolds_ = true;
 
     // What the screen shows after the next flip: the last frame put, at
     // this place in an area of this size, when known.

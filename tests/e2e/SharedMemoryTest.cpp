@@ -17,9 +17,14 @@
 #include <memory>
 #include <vector>
 
+#include "core/ColourPlanes.h"
+#include "core/FrameChanges.h"
 #include "platform/SharedSegment.h"
 #include "platform/XcbPresenter.h"
 #include "saver/BlockSender.h"
+#include "saver/SaverDisplay.h"
+#include "saver/SaverOptions.h"
+#include "saver/SaverWindow.h"
 
 namespace {
 
@@ -96,6 +101,44 @@ QRgb Grey(int value) {
         }
     }
     return ::testing::AssertionSuccess();
+}
+
+// A colour frame that differs from the one of any other seed in every pixel.
+ColourPlanes Pattern(int width, int height, int seed) {
+    ColourPlanes frame;
+    frame.SetSize(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            frame[Channel::Red].ScanLine(y)[x] = static_cast<uint8_t>(x * 3 + y + seed * 50);
+            frame[Channel::Green].ScanLine(y)[x] = static_cast<uint8_t>(y * 5 + seed * 70);
+            frame[Channel::Blue].ScanLine(y)[x] = static_cast<uint8_t>((x ^ y) + seed * 90);
+        }
+    }
+    return frame;
+}
+
+QImage AsImage(const ColourPlanes& frame) {
+    QImage image(frame.Width(), frame.Height(), QImage::Format_RGB32);
+    for (int y = 0; y < frame.Height(); ++y) {
+        for (int x = 0; x < frame.Width(); ++x) {
+            image.setPixel(
+                x, y,
+                qRgb(frame[Channel::Red].ScanLine(y)[x], frame[Channel::Green].ScanLine(y)[x],
+                     frame[Channel::Blue].ScanLine(y)[x]));
+        }
+    }
+    return image;
+}
+
+// A rectangle of the frame inverted, the rest as it was.
+void Invert(ColourPlanes& frame, const PixelRect& rect) {
+    for (TDIB& plane : frame.planes) {
+        for (int y = rect.top; y < rect.bottom; ++y) {
+            for (int x = rect.left; x < rect.right; ++x) {
+                plane.ScanLine(y)[x] = static_cast<uint8_t>(~plane.ScanLine(y)[x]);
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -197,4 +240,63 @@ TEST_F(SharedMemory, ThePresenterWritesASegmentOnlyOnceTheServerHasReadIt) {
     EXPECT_EQ(early, std::future_status::timeout)
         << "a segment was written before the server read the put from it";
     EXPECT_TRUE(ShowsBlocks(Shown(), frames[4], 1));
+}
+
+// Frames changed everywhere (a fade's, a turn's) go whole, widened straight
+// into the segment the screen takes them from; the display's own copy of the
+// frame is left behind. Whatever comes next must still show the last frame:
+// the window shown anew after it lost its content, and frames that go as
+// their changes after such frames, however they go.
+TEST_F(SharedMemory, TheDisplayShowsTheLastFrameAfterFramesWidenedIntoTheSegment) {
+    SaverOptions options;
+    options.target = SaverTarget::WindowId;
+    options.windowId = window;
+    for (const int n : {1, 2}) {
+        SCOPED_TRACE("blocks of " + std::to_string(n));
+        SaverWindow saverWindow(options);
+        const QSize picture(WindowWidth / n, WindowHeight / n);
+        SaverDisplay display(saverWindow, picture, n, 0, false);
+        const auto put = [&](const ColourPlanes& frame) {
+            display.PutImage(frame, FrameChanges{});
+            display.Flip();
+            // Shown once the server has handled the display's puts.
+            std::free(xcb_get_input_focus_reply(
+                saverWindow.Connection(), xcb_get_input_focus(saverWindow.Connection()), nullptr));
+        };
+        // The window loses its content, and is shown anew.
+        const auto lostAndReshown = [&](const ColourPlanes& frame) {
+            xcb_clear_area(connection, 0, window, 0, 0, 0, 0);
+            ASSERT_FALSE(ShowsBlocks(Shown(), AsImage(frame), n)) << "the window was not cleared";
+            display.Reshown();
+            std::free(xcb_get_input_focus_reply(
+                saverWindow.Connection(), xcb_get_input_focus(saverWindow.Connection()), nullptr));
+        };
+
+        put(Pattern(picture.width(), picture.height(), 0));
+        ColourPlanes frame;
+        for (const int seed : {1, 2}) {
+            frame = Pattern(picture.width(), picture.height(), seed);
+            put(frame);
+            ASSERT_TRUE(ShowsBlocks(Shown(), AsImage(frame), n)) << "the frame of seed " << seed;
+        }
+        lostAndReshown(frame);
+        EXPECT_TRUE(ShowsBlocks(Shown(), AsImage(frame), n)) << "shown anew after a whole frame";
+
+        // Two more frames changed everywhere, then frames changed in a small
+        // part each: those go as their changes once the display holds the
+        // whole of the frame before them.
+        for (const int seed : {3, 4}) {
+            frame = Pattern(picture.width(), picture.height(), seed);
+            put(frame);
+        }
+        for (const PixelRect& changed :
+             {PixelRect{4, 4, 20, 12}, PixelRect{30, 20, 44, 30}, PixelRect{10, 40, 30, 50}}) {
+            Invert(frame, changed);
+            put(frame);
+            EXPECT_TRUE(ShowsBlocks(Shown(), AsImage(frame), n))
+                << "after the change at (" << changed.left << ", " << changed.top << ")";
+        }
+        lostAndReshown(frame);
+        EXPECT_TRUE(ShowsBlocks(Shown(), AsImage(frame), n)) << "shown anew after changes";
+    }
 }
