@@ -1,12 +1,12 @@
 #pragma once
 // Shows 8-bit images in an X window straight through XCB, bypassing the
 // toolkit's backing store: each image is widened to 32 bits into one of two
-// shared-memory segments, used alternately, and put into the window by the X
-// server; a segment is written again only once the server has read the put
-// from it, which it has almost always done a frame later. Of an image that
-// follows the one shown, only the part that changed travels. A frame costs at
-// most one write to the server's socket, and a frame through a segment one
-// small answer back.
+// shared-memory segments, used alternately (or written there by the caller,
+// sparing a copy), and put into the window by the X server; a segment is
+// written again only once the server has read the put from it, which it has
+// almost always done a frame later. Of an image that follows the one shown,
+// only the part that changed travels. A frame costs at most one write to the
+// server's socket, and a frame through a segment one small answer back.
 //
 // Its record of the window: the image's place in an area of some size with
 // black around it, and whether the image there is the last one shown.
