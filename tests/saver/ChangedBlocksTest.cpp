@@ -31,23 +31,36 @@ struct Case {
 
 class ChangedBlocksCases : public testing::TestWithParam<Case> {};
 
+// A Width x Height frame of planeCount planes beside its record: all 7,
+// but for the changed pixels, 9 in the frame's last plane.
+struct PlanesBesideRecord {
+    std::vector<std::vector<uint8_t>> shown;
+    std::vector<std::vector<uint8_t>> now;
+    std::vector<PlaneBytes> planes;
+
+    PlanesBesideRecord(int planeCount, const std::vector<std::pair<int, int>>& changed)
+        : shown(planeCount, std::vector<uint8_t>(Width * Height, 7)), now(shown) {
+        for (const auto& [x, y] : changed) {
+            now.back()[static_cast<std::size_t>(y * Width + x)] = 9;
+        }
+        for (int c = 0; c < planeCount; ++c) {
+            planes.push_back({now[c].data(), Width, shown[c].data(), Width});
+        }
+    }
+    // planes points into the vectors.
+    PlanesBesideRecord(const PlanesBesideRecord&) = delete;
+    PlanesBesideRecord& operator=(const PlanesBesideRecord&) = delete;
+};
+
 // The frame as one plane or as three, the change in the last of them: a
 // change in any plane counts.
 TEST_P(ChangedBlocksCases, CoverEveryChangeInFewRectangles) {
     for (const int planeCount : {1, 3}) {
-        std::vector<std::vector<uint8_t>> shown(planeCount,
-                                                std::vector<uint8_t>(Width * Height, 7));
-        std::vector<std::vector<uint8_t>> now = shown;
-        for (const auto& [x, y] : GetParam().changed) {
-            now.back()[static_cast<std::size_t>(y * Width + x)] = 9;
-        }
-        std::vector<PlaneBytes> planes;
-        for (int c = 0; c < planeCount; ++c) {
-            planes.push_back({now[c].data(), Width, shown[c].data(), Width});
-        }
+        PlanesBesideRecord frame(planeCount, GetParam().changed);
+        const std::vector<PlaneBytes>& planes = frame.planes;
         EXPECT_EQ(ChangedBlocks(planes, Width, Height, TileWidth, TileRows), GetParam().expected)
             << GetParam().name << ", " << planeCount << " planes";
-        EXPECT_EQ(shown, now) << "the record is not brought up to date";
+        EXPECT_EQ(frame.shown, frame.now) << "the record is not brought up to date";
         EXPECT_TRUE(ChangedBlocks(planes, Width, Height, TileWidth, TileRows).empty());
     }
 }
@@ -246,20 +259,12 @@ class MostlyChangedCases : public testing::TestWithParam<MostlyCase> {};
 
 TEST_P(MostlyChangedCases, JudgeOnTheMiddleRows) {
     for (const int planeCount : {1, 3}) {
-        std::vector<std::vector<uint8_t>> shown(planeCount,
-                                                std::vector<uint8_t>(Width * Height, 7));
-        std::vector<std::vector<uint8_t>> now = shown;
-        for (const auto& [x, y] : GetParam().changed) {
-            now.back()[static_cast<std::size_t>(y * Width + x)] = 9;
-        }
-        const auto before = shown;
-        std::vector<PlaneBytes> planes;
-        for (int c = 0; c < planeCount; ++c) {
-            planes.push_back({now[c].data(), Width, shown[c].data(), Width});
-        }
-        EXPECT_EQ(MostlyChanged(planes, Width, Height, TileWidth, TileRows), GetParam().mostly)
+        PlanesBesideRecord frame(planeCount, GetParam().changed);
+        const auto before = frame.shown;
+        EXPECT_EQ(MostlyChanged(frame.planes, Width, Height, TileWidth, TileRows),
+                  GetParam().mostly)
             << GetParam().name << ", " << planeCount << " planes";
-        EXPECT_EQ(shown, before) << "the record was written";
+        EXPECT_EQ(frame.shown, before) << "the record was written";
     }
 }
 
